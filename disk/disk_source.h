@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tembrix {
+
+// One file read off a disk, whole.
+struct DiskFile {
+    std::vector<std::uint8_t> bytes;
+    // Empty when every byte was read soundly; otherwise what was wrong
+    // (unreadable sectors, clusters past the end of the image, ...).
+    std::string damage;
+};
+
+// Read-only access to the files in the root folder of a sequencer disk: a
+// folder (a mounted floppy, copied files) or a raw FAT image or device.
+class DiskSource {
+public:
+    virtual ~DiskSource() = default;
+
+    // Reads the root file `name` (e.g. "mc500dir.tnb"), whatever the case of
+    // its stored name. Returns nothing when there is no such file, or when it
+    // cannot be read at all; `error` then says why.
+    virtual std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) = 0;
+
+    // The host path of the root file `name`, when the disk has real files
+    // (a folder); empty otherwise.
+    virtual std::string HostPath(std::string_view name) = 0;
+
+    // Where the disk is, for messages: the folder or image path.
+    virtual const std::string& Location() const = 0;
+
+    // Problems of the disk as a whole (e.g. an image shorter than its boot
+    // sector says); empty when none.
+    virtual std::string Warning() const { return {}; }
+};
+
+// Opens a folder, a disk image or a device, told apart by what `path` is.
+// Returns nothing and sets `error` when it is none of them.
+std::unique_ptr<DiskSource> OpenDisk(const std::string& path, std::string& error);
+
+} // namespace tembrix

@@ -47,5 +47,9 @@ test: build
 demo: build
 	@bash tools/demo.sh $(BUILD)
 
+screenshots: build
+	$(call ensure_packages,$(SHOT_PACKAGES))
+	@bash tools/screenshots.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) demo-out

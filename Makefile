@@ -13,7 +13,7 @@ TEST_PACKAGES  := mtools dosfstools python3-mido
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 
-.PHONY: all deps demo test build bench screenshots clean
+.PHONY: all deps demo test build bench screenshots test-sanitize fuzz clean
 
 all: build
 
@@ -50,6 +50,23 @@ demo: build
 screenshots: build
 	$(call ensure_packages,$(SHOT_PACKAGES))
 	@bash tools/screenshots.sh $(BUILD)
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+SAN_BUILD ?= build-sanitize
+test-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTEMBRIX_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	$(call ensure_packages,$(BENCH_PACKAGES))
+	cmake -S . -B $(BUILD) -DTEMBRIX_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	@bash bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) demo-out

@@ -1,0 +1,181 @@
+#include "disk/fat_image.h"
+
+#include <algorithm>
+
+namespace tembrix {
+
+namespace {
+
+std::string Plural(std::uint64_t count, const std::string& thing)
+{
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+std::string Join(const std::vector<std::string>& parts, std::string_view separator)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+// Reads `bytes` at `offset`, or says which region lies past the image's end.
+std::optional<std::vector<std::uint8_t>> ReadRegion(ImageReader& image, std::uint64_t offset, std::uint64_t bytes,
+                                                    std::string_view region, std::string& error)
+{
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
+    if (!image.ReadAt(offset, data)) {
+        error = offset + bytes > image.Size()
+                    ? "the image ends at byte " + std::to_string(image.Size()) + ", inside its " + std::string(region)
+                    : "its " + std::string(region) + " cannot be read";
+        return std::nullopt;
+    }
+    return data;
+}
+
+// Sectors of a system region that the imager could not read: the files
+// they describe may be listed wrongly or not at all.
+std::uint64_t CountMarkedSectors(std::span<const std::uint8_t> region, std::uint32_t bytesPerSector)
+{
+    std::uint64_t count = 0;
+    for (std::size_t offset = 0; offset < region.size(); offset += bytesPerSector)
+        count += IsBadSectorMarker(region.subspan(offset, std::min<std::size_t>(bytesPerSector, region.size() - offset)));
+    return count;
+}
+
+std::string DescribeWarnings(const std::string& location, const FatGeometry& geometry, std::uint64_t imageSize,
+                             std::uint64_t markedFatSectors, std::uint64_t markedRootSectors)
+{
+    std::vector<std::string> warnings;
+    if (imageSize != geometry.TotalBytes())
+        warnings.push_back("the image is " + std::to_string(imageSize) + " bytes, but its boot sector describes " +
+                           std::to_string(geometry.TotalBytes()) + " (" + std::to_string(geometry.totalSectors) +
+                           " sectors of " + std::to_string(geometry.bytesPerSector) + " bytes)");
+    if (markedFatSectors != 0)
+        warnings.push_back(Plural(markedFatSectors, "sector") + " of its FAT could not be read by the imager");
+    if (markedRootSectors != 0)
+        warnings.push_back(Plural(markedRootSectors, "sector") + " of its root directory could not be read by the imager");
+    return warnings.empty() ? std::string() : location + ": " + Join(warnings, "; ");
+}
+
+} // namespace
+
+bool IsBadSectorMarker(std::span<const std::uint8_t> sector)
+{
+    if (sector.empty() || sector.size() % kBadSectorMarker.size() != 0)
+        return false;
+    for (std::size_t i = 0; i < sector.size(); ++i)
+        if (sector[i] != static_cast<std::uint8_t>(kBadSectorMarker[i % kBadSectorMarker.size()]))
+            return false;
+    return true;
+}
+
+FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry,
+                   FatTable table, std::vector<FatFileEntry> files, std::string warning)
+    : image_(std::move(image)), location_(std::move(location)), geometry_(geometry), table_(std::move(table)),
+      files_(std::move(files)), warning_(std::move(warning))
+{
+}
+
+std::unique_ptr<FatImage> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location,
+                                         std::string& error)
+{
+    std::vector<std::uint8_t> boot(kBootSectorSize);
+    std::string why;
+    std::optional<FatGeometry> geometry;
+    if (!image->ReadAt(0, boot))
+        why = "too small to hold a boot sector (" + std::to_string(image->Size()) + " bytes)";
+    else
+        geometry = ParseBootSector(boot, why);
+    if (!geometry) {
+        error = "not a FAT disk image: " + location + ": " + why;
+        return nullptr;
+    }
+
+    auto fat = ReadRegion(*image, geometry->fatOffset, geometry->fatBytes, "FAT", why);
+    auto root = fat ? ReadRegion(*image, geometry->rootOffset, geometry->rootBytes, "root directory", why)
+                    : std::nullopt;
+    if (!root) {
+        error = "cannot read " + location + ": " + why;
+        return nullptr;
+    }
+    std::string warning = DescribeWarnings(location, *geometry, image->Size(),
+                                           CountMarkedSectors(*fat, geometry->bytesPerSector),
+                                           CountMarkedSectors(*root, geometry->bytesPerSector));
+    FatTable table(geometry->type, geometry->LastCluster(), std::move(*fat));
+    return std::unique_ptr<FatImage>(new FatImage(std::move(image), std::move(location), *geometry, std::move(table),
+                                                  ListRootFiles(*root), std::move(warning)));
+}
+
+std::optional<DiskFile> FatImage::ReadFile(std::string_view name, std::string& error)
+{
+    const auto entry = FindRootFile(files_, name);
+    if (!entry) {
+        error = "no " + std::string(name) + " on " + location_;
+        return std::nullopt;
+    }
+    DiskFile file;
+    if (entry->size == 0)
+        return file;
+    const std::uint32_t first = entry->firstCluster;
+    if (first < kFirstCluster || first > geometry_.LastCluster()) {
+        error = "cannot read " + entry->name + " on " + location_ + ": it starts at cluster " + std::to_string(first) +
+                ", outside the disk's clusters 2 to " + std::to_string(geometry_.LastCluster());
+        return std::nullopt;
+    }
+
+    const ClusterChain chain = FollowChain(table_, first);
+    const std::uint64_t clusterBytes = geometry_.ClusterBytes();
+    const std::uint64_t needed = (entry->size + clusterBytes - 1) / clusterBytes;
+    std::vector<std::string> problems;
+    if (!chain.problem.empty())
+        problems.push_back(chain.problem);
+    if (chain.clusters.size() < needed)
+        problems.push_back("its cluster chain holds " + Plural(chain.clusters.size(), "cluster") + ", short of the " +
+                           std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs");
+    else if (chain.clusters.size() > needed && chain.problem.empty())
+        problems.push_back("its cluster chain runs " + Plural(chain.clusters.size(), "cluster") + ", more than the " +
+                           std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs");
+
+    const std::uint32_t bps = geometry_.bytesPerSector;
+    std::vector<std::uint8_t> sector(bps);
+    std::uint64_t markedSectors = 0;
+    std::uint64_t failedSectors = 0;
+    bool pastEnd = false;
+    for (std::size_t i = 0; i < chain.clusters.size() && i < needed && !pastEnd; ++i) {
+        const std::uint64_t clusterOffset = geometry_.ClusterOffset(chain.clusters[i]);
+        for (std::uint32_t s = 0; s < geometry_.sectorsPerCluster && file.bytes.size() < entry->size; ++s) {
+            const std::uint64_t offset = clusterOffset + std::uint64_t{s} * bps;
+            if (offset + bps > image_->Size()) {
+                problems.push_back("cluster " + std::to_string(chain.clusters[i]) +
+                                   " lies past the end of the image, which is cut short");
+                pastEnd = true;
+                break;
+            }
+            if (!image_->ReadAt(offset, sector)) {
+                ++failedSectors;
+                std::fill(sector.begin(), sector.end(), std::uint8_t{0});
+            } else if (IsBadSectorMarker(sector)) {
+                ++markedSectors;
+                std::fill(sector.begin(), sector.end(), std::uint8_t{0});
+            }
+            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(bps, entry->size - file.bytes.size()));
+            file.bytes.insert(file.bytes.end(), sector.begin(), sector.begin() + static_cast<std::ptrdiff_t>(take));
+        }
+    }
+    if (markedSectors != 0)
+        problems.push_back(Plural(markedSectors, "sector") + " could not be read by the imager (zero-filled)");
+    if (failedSectors != 0)
+        problems.push_back(Plural(failedSectors, "sector") + " could not be read (zero-filled)");
+    if (file.bytes.size() < entry->size)
+        problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
+                           " bytes could be placed");
+    if (!problems.empty())
+        file.damage = entry->name + ": " + Join(problems, "; ");
+    return file;
+}
+
+} // namespace tembrix

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "disk/fat_boot_sector.h"
+#include "disk/fat_directory.h"
+#include "disk/fat_table.h"
+#include "disk/image_reader.h"
+
+namespace tembrix {
+
+// Flux imagers write this over every byte of a sector they could not read.
+inline constexpr std::string_view kBadSectorMarker = "-=[BAD SECTOR]=-";
+
+// A raw FAT12/FAT16 image or device, read without mounting it. A file's
+// sectors that hold the bad-sector marker or fail to read come back as
+// zeros; a file whose clusters run past the end of a short image stops where
+// the image does. Either way its `damage` says so.
+class FatImage final : public DiskSource {
+public:
+    // Nothing, with `error` naming `location`, when the image holds no sound
+    // FAT12/FAT16 volume or its FAT or root directory cannot be read.
+    static std::unique_ptr<FatImage> Open(std::unique_ptr<ImageReader> image, std::string location,
+                                          std::string& error);
+
+    std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) override;
+    std::string HostPath(std::string_view) override { return {}; }
+    const std::string& Location() const override { return location_; }
+    std::string Warning() const override { return warning_; }
+
+private:
+    FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry, FatTable table,
+             std::vector<FatFileEntry> files, std::string warning);
+
+    std::unique_ptr<ImageReader> image_;
+    std::string location_;
+    FatGeometry geometry_;
+    FatTable table_;
+    std::vector<FatFileEntry> files_;
+    std::string warning_;
+};
+
+// True when `sector` is the bad-sector marker repeated over its whole length.
+bool IsBadSectorMarker(std::span<const std::uint8_t> sector);
+
+} // namespace tembrix

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "disk/disk_source.h"
+
+namespace tembrix {
+
+// A mounted floppy or the files copied off one. Names match whatever the case
+// stored on the disk: Linux shows FAT floppies in upper and in lower case.
+class FolderDisk final : public DiskSource {
+public:
+    explicit FolderDisk(std::string folder) : folder_(std::move(folder)) {}
+
+    std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) override;
+    std::string HostPath(std::string_view name) override;
+    const std::string& Location() const override { return folder_; }
+
+private:
+    std::string folder_;
+};
+
+// Nothing on a sequencer floppy comes near this; a bigger file is not one of its.
+inline constexpr std::uint64_t kMaxDiskFileBytes = 16u << 20;
+
+} // namespace tembrix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tembrix {
+
+// Raw bytes of a disk image or device, read-only.
+class ImageReader {
+public:
+    virtual ~ImageReader() = default;
+
+    virtual std::uint64_t Size() const = 0;
+
+    // Fills `out` from `offset`. False when the bytes are not all inside the
+    // image or the device fails to deliver them.
+    virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+// An image held in memory: tests, and images that came from elsewhere.
+class MemoryImageReader final : public ImageReader {
+public:
+    explicit MemoryImageReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    std::uint64_t Size() const override { return bytes_.size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace tembrix

@@ -1,0 +1,93 @@
+#include "engine/byte_sink.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tembrix {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        if (put == 0) return EIO;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+} // namespace
+
+void ByteSink::Write(std::span<const std::uint8_t> bytes) {
+    if (error_ != 0 || finished_ || bytes.empty()) return;
+    if (const int error = Store(position_, bytes); error != 0) {
+        Fail(error);
+        return;
+    }
+    position_ += bytes.size();
+    size_ = std::max(size_, position_);
+}
+
+int ByteSink::Finish() {
+    if (!finished_) {
+        finished_ = true;
+        if (const int error = Release(); error != 0) Fail(error);
+    }
+    return error_;
+}
+
+FileByteSink::~FileByteSink() {
+    Finish();
+}
+
+int FileByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    const std::uint64_t bufferEnd = bufferStart_ + buffer_.size();
+    const bool inside = offset >= bufferStart_ && offset <= bufferEnd;
+    if (!inside || offset - bufferStart_ + bytes.size() > kBufferSize) {
+        if (const int error = Flush(); error != 0) return error;
+        bufferStart_ = offset;
+    }
+    const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
+    if (at + bytes.size() > kBufferSize) {
+        // Larger than the whole buffer: straight through.
+        return WriteAllAt(fd_, bytes.data(), bytes.size(), offset);
+    }
+    if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
+    if (at + bytes.size() > buffer_.size()) buffer_.resize(at + bytes.size());
+    std::memcpy(buffer_.data() + at, bytes.data(), bytes.size());
+    return 0;
+}
+
+int FileByteSink::Flush() {
+    if (const int error = WriteAllAt(fd_, buffer_.data(), buffer_.size(), bufferStart_); error != 0) return error;
+    bufferStart_ += buffer_.size();
+    buffer_.clear();
+    return 0;
+}
+
+int FileByteSink::Release() {
+    if (fd_ < 0) return 0;
+    int error = Error() == 0 ? Flush() : 0;
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    return error;
+}
+
+int MemoryByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    const std::size_t at = static_cast<std::size_t>(offset);
+    const std::size_t end = at + bytes.size();
+    const std::size_t kept = std::min(end, std::max(capacity_, at)) - at;
+    if (at + kept > bytes_.size()) bytes_.resize(at + kept);
+    if (kept > 0) std::memcpy(bytes_.data() + at, bytes.data(), kept);
+    return kept == bytes.size() ? 0 : ENOSPC;
+}
+
+} // namespace tembrix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/platform.h"
+#include "engine/song_layout.h"
+
+namespace tembrix {
+
+// One step of an event list: a record and the step extensions in front of it.
+struct EventStep {
+    SongEvent record;
+    std::uint32_t extensionSum = 0;
+    // The step began with an end record, or the list ran out of bytes (the
+    // record is then an end record standing in for what could not be read).
+    bool endSeen = false;
+};
+
+// Reads the six-byte records of one list, a step at a time.
+class EventListReader {
+public:
+    EventListReader(StatusWindow& statusWindow, SongReader& song, BlockPointer pointer, std::string what)
+        : statusWindow_(statusWindow), song_(song), pointer_(pointer), what_(std::move(what)) {}
+
+    // Reads a record and, while it is a step extension and AbortRequested is
+    // clear, the records after it, pumping once per extension record.
+    EventStep NextStep();
+
+    // The bytes read have reached the list's stored length.
+    bool AtLength() const { return bytesRead_ >= pointer_.length; }
+
+private:
+    SongEvent ReadRecord(bool& ranOut);
+
+    StatusWindow& statusWindow_;
+    SongReader& song_;
+    BlockPointer pointer_;
+    std::string what_;
+    std::uint64_t bytesRead_ = 0;
+};
+
+} // namespace tembrix

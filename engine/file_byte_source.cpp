@@ -1,0 +1,70 @@
+#include "engine/file_byte_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tembrix {
+
+namespace {
+constexpr std::size_t kCacheSize = 64 * 1024;
+}
+
+FileByteSource::~FileByteSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int FileByteSource::Open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    size_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    cache_.clear();
+    return 0;
+}
+
+std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    std::size_t copied = 0;
+    while (copied < out.size()) {
+        const std::uint64_t at = offset + copied;
+        if (at < cacheStart_ || at >= cacheStart_ + cache_.size()) {
+            // Refill from `at`; an empty cache afterwards means the file ends here.
+            cache_.resize(kCacheSize);
+            std::size_t filled = 0;
+            while (filled < kCacheSize) {
+                const ssize_t got = ::pread(fd_, cache_.data() + filled, kCacheSize - filled,
+                                            static_cast<off_t>(at + filled));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) break;
+                filled += static_cast<std::size_t>(got);
+            }
+            cache_.resize(filled);
+            cacheStart_ = at;
+            if (filled == 0) break;
+        }
+        const std::size_t from = static_cast<std::size_t>(at - cacheStart_);
+        const std::size_t count = std::min(out.size() - copied, cache_.size() - from);
+        std::memcpy(out.data() + copied, cache_.data() + from, count);
+        copied += count;
+    }
+    return copied;
+}
+
+} // namespace tembrix

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/byte_source.h"
+
+namespace tembrix {
+
+// A file opened read-only, read through a small cache: the converters read
+// records of a few bytes, one after another.
+class FileByteSource final : public ByteSource {
+public:
+    FileByteSource() = default;
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    // Returns 0, or the errno that kept the file from opening.
+    int Open(const std::string& path);
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+    // Bytes the file held when it was opened (0 for what is not a regular file).
+    std::uint64_t Size() const { return size_; }
+    // The file's identity, to tell whether another path names the same file.
+    dev_t Device() const { return device_; }
+    ino_t Inode() const { return inode_; }
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::vector<std::uint8_t> cache_;
+    std::uint64_t cacheStart_ = 0;
+};
+
+} // namespace tembrix

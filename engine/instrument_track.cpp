@@ -1,0 +1,128 @@
+#include "engine/instrument_track.h"
+
+#include <array>
+#include <string>
+
+#include "engine/event_list.h"
+#include "engine/midi_output.h"
+#include "engine/note_off_queue.h"
+#include "engine/ticks.h"
+
+namespace tembrix {
+
+namespace {
+
+constexpr std::uint8_t kNoteOffVelocity = 0x40;
+
+// Writes note-offs from the front of the queue at their own ticks.
+class NoteOffWriter {
+public:
+    NoteOffWriter(StatusWindow& statusWindow, TrackChunk& chunk, std::int32_t& currentTime)
+        : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime) {}
+
+    NoteOffQueue& Queue() { return queue_; }
+
+    // Those due by `eventTime`; at the end of the track every one, for as
+    // long as AbortRequested stays clear.
+    void WriteDue(std::int32_t eventTime, bool endOfTrack) {
+        while (NoteOffEntry* front = FrontNoteOff(queue_)) {
+            if (!(front->dueTime <= eventTime || (endOfTrack && !AbortRequested))) return;
+            Write(*front);
+        }
+    }
+
+    void WriteAll() {
+        while (NoteOffEntry* front = FrontNoteOff(queue_)) {
+            if (AbortRequested) return;
+            Write(*front);
+        }
+    }
+
+private:
+    void Write(NoteOffEntry& entry) {
+        const std::array<std::uint8_t, 3> event = {entry.offStatus, entry.offKey, kNoteOffVelocity};
+        chunk_.WriteEvent(TicksBetween(currentTime_, entry.dueTime), event);
+        currentTime_ = entry.dueTime;
+        entry.inUse = 0;
+        statusWindow_.PumpPendingMessage();
+        CompactNoteOffQueue(queue_);
+    }
+
+    StatusWindow& statusWindow_;
+    TrackChunk& chunk_;
+    std::int32_t& currentTime_;
+    NoteOffQueue queue_;
+};
+
+// The bytes of a channel event after its delta time: none for a record that
+// is not converted.
+std::size_t ChannelEventBytes(const SongEvent& record, std::array<std::uint8_t, 3>& out) {
+    out = {record.status, record.data1, record.data2};
+    switch (record.status & 0xF0) {
+    case 0x90:
+    case 0xA0:
+    case 0xB0:
+    case 0xE0: return 3;
+    case 0xC0:
+    case 0xD0: return 2;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::uint8_t PortNumber(std::uint8_t trackOutput) {
+    switch (trackOutput & 0xF0) {
+    case 0x90:
+    case 0xB0: return 0;
+    case 0xA0: return 1;
+    default: return trackOutput;
+    }
+}
+
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track) {
+    const std::string number = std::to_string(track + 1);
+    statusWindow.SetStatusLine(kFirstTrackStatusLine + track, "Track " + number + "\n");
+    // The header was checked whole before any track: a miss here is a source
+    // that lost bytes since, and counts as an empty track.
+    const std::uint8_t output = song.ReadU8(TrackOutputOffset(track), "the song header").value_or(0);
+    const BlockPointer pointer =
+        song.ReadBlockPointer(InstrumentTrackPointerOffset(track), "the song header").value_or(BlockPointer{});
+
+    std::int32_t currentTime = 0;
+    TrackChunk chunk(destination);
+    const std::array<std::uint8_t, 11> name = {0x00, 0xFF, 0x03, 0x07, 'T', 'r', 'a', 'c', 'k', ' ',
+                                               static_cast<std::uint8_t>(number.back())};
+    chunk.Write(name);
+    const std::array<std::uint8_t, 4> port = {0xFF, 0x21, 0x01, PortNumber(output)};
+    chunk.WriteEvent(0, port);
+
+    NoteOffWriter noteOffs(statusWindow, chunk, currentTime);
+    if (pointer.length > 0) {
+        EventListReader list(statusWindow, song, pointer, "track " + number);
+        bool end = false;
+        do {
+            const EventStep step = list.NextStep();
+            // An end record closing a chain of extensions ends the track too.
+            end = step.endSeen || step.record.status == kEndOfList;
+            const std::int32_t eventTime = AddTicks(currentTime, step.extensionSum + step.record.delta);
+            noteOffs.WriteDue(eventTime, end);
+
+            std::array<std::uint8_t, 3> event{};
+            if (const std::size_t size = ChannelEventBytes(step.record, event); size > 0) {
+                chunk.WriteEvent(TicksBetween(currentTime, eventTime), std::span(event).first(size));
+                currentTime = eventTime;
+                if ((step.record.status & 0xF0) == 0x90)
+                    QueueNoteOff(noteOffs.Queue(), AddTicks(eventTime, step.record.gate),
+                                 static_cast<std::uint8_t>(step.record.status & 0x0F), step.record.data1);
+            }
+            statusWindow.PumpPendingMessage();
+        } while (!end && !list.AtLength() && !AbortRequested);
+    }
+    // Records that ran out at the length without an end record end the track
+    // as one would; a cancel leaves the pending note-offs unwritten.
+    noteOffs.WriteAll();
+    chunk.Close();
+}
+
+} // namespace tembrix

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/byte_sink.h"
+#include "engine/platform.h"
+#include "engine/song_layout.h"
+
+namespace tembrix {
+
+// Status line of instrument track t is kFirstTrackStatusLine + t.
+inline constexpr int kFirstTrackStatusLine = 101;
+
+// The MIDI port that a track's output byte stands for.
+std::uint8_t PortNumber(std::uint8_t trackOutput);
+
+// Appends the chunk "Track <t + 1>": the channel events of instrument track
+// `track` (0 to 7), each note as a note-on and, at its gate time, a note-off.
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track);
+
+} // namespace tembrix

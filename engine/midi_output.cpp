@@ -1,0 +1,82 @@
+#include "engine/midi_output.h"
+
+#include <array>
+#include <cstring>
+
+namespace tembrix {
+
+void PutBigEndian32(std::uint32_t* value) {
+    const std::uint32_t native = *value;
+    const std::array<std::uint8_t, 4> bytes = {
+        static_cast<std::uint8_t>(native >> 24), static_cast<std::uint8_t>(native >> 16),
+        static_cast<std::uint8_t>(native >> 8), static_cast<std::uint8_t>(native)};
+    std::memcpy(value, bytes.data(), bytes.size());
+}
+
+void PutBigEndian16(std::uint16_t* value) {
+    const std::uint16_t native = *value;
+    const std::array<std::uint8_t, 2> bytes = {static_cast<std::uint8_t>(native >> 8),
+                                               static_cast<std::uint8_t>(native)};
+    std::memcpy(value, bytes.data(), bytes.size());
+}
+
+std::uint16_t EncodeDeltaTime(std::int32_t value, std::span<std::uint8_t, 4> out) {
+    if (value > kMaxDeltaTime) value = kMaxDeltaTime;
+    // Groups of seven bits, the most significant first; bit 7 marks "more follows".
+    std::uint32_t packed = static_cast<std::uint32_t>(value) & 0x7F;
+    for (std::int32_t rest = value >> 7; rest > 0; rest >>= 7)
+        packed = (packed << 8) | 0x80 | (static_cast<std::uint32_t>(rest) & 0x7F);
+    std::uint16_t count = 0;
+    for (;;) {
+        const auto byte = static_cast<std::uint8_t>(packed);
+        out[count++] = byte;
+        if ((byte & 0x80) == 0) return count;
+        packed >>= 8;
+    }
+}
+
+std::uint16_t WriteDeltaTime(ByteSink& sink, std::int32_t value) {
+    std::array<std::uint8_t, 4> bytes{};
+    const std::uint16_t count = EncodeDeltaTime(value, bytes);
+    sink.Write(std::span(bytes).first(count));
+    return count;
+}
+
+TrackChunk::TrackChunk(ByteSink& sink) : sink_(sink) {
+    static constexpr std::array<std::uint8_t, 4> kType = {'M', 'T', 'r', 'k'};
+    sink_.Write(kType);
+    lengthOffset_ = sink_.Tell();
+    std::uint32_t length = 0;
+    PutBigEndian32(&length);
+    sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
+}
+
+void TrackChunk::Write(std::span<const std::uint8_t> bytes) {
+    sink_.Write(bytes);
+    byteCount_ += static_cast<std::uint32_t>(bytes.size());
+}
+
+void TrackChunk::WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes) {
+    byteCount_ += WriteDeltaTime(sink_, deltaTime);
+    Write(bytes);
+}
+
+void TrackChunk::WriteBigEndian24(std::uint32_t value) {
+    PutBigEndian32(&value);
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &value, bytes.size());
+    Write(std::span(bytes).subspan(1));
+}
+
+void TrackChunk::Close() {
+    // Readers need End of Track to find where a track stops.
+    static constexpr std::array<std::uint8_t, 3> kEndOfTrack = {0xFF, 0x2F, 0x00};
+    WriteEvent(0, kEndOfTrack);
+    sink_.Seek(lengthOffset_);
+    std::uint32_t length = byteCount_;
+    PutBigEndian32(&length);
+    sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
+    sink_.SeekToEnd();
+}
+
+} // namespace tembrix

@@ -1,0 +1,84 @@
+#include "engine/setup_track.h"
+
+#include <array>
+#include <bit>
+
+#include "engine/event_list.h"
+#include "engine/midi_output.h"
+#include "engine/tempo.h"
+#include "engine/ticks.h"
+
+namespace tembrix {
+
+namespace {
+
+void WriteSetTempo(TrackChunk& chunk, std::int32_t deltaTime, std::uint32_t tempo) {
+    static constexpr std::array<std::uint8_t, 3> kSetTempo = {0xFF, 0x51, 0x03};
+    chunk.WriteEvent(deltaTime, kSetTempo);
+    chunk.WriteBigEndian24(tempo);
+}
+
+// Time signatures of `table`, written one by one as their ticks come up.
+class TimeSignatureWriter {
+public:
+    TimeSignatureWriter(StatusWindow& statusWindow, TrackChunk& chunk, const MeasureTable& table, std::int32_t& currentTime)
+        : statusWindow_(statusWindow), chunk_(chunk), table_(table), currentTime_(currentTime) {}
+
+    bool Remaining() const { return next_ < table_.entries.size(); }
+    bool NextDueBy(std::int32_t tick) const { return Remaining() && table_.entries[next_].startTick <= tick; }
+
+    void WriteNext() {
+        const TimeSignatureEntry& entry = table_.entries[next_++];
+        const auto power = static_cast<std::uint8_t>(std::countr_zero(entry.denominator));
+        const std::array<std::uint8_t, 7> event = {
+            0xFF, 0x58, 0x04, entry.numerator, power, static_cast<std::uint8_t>(96 / entry.denominator), 0x08};
+        chunk_.WriteEvent(TicksBetween(currentTime_, entry.startTick), event);
+        currentTime_ = entry.startTick;
+        statusWindow_.PumpPendingMessage();
+    }
+
+private:
+    StatusWindow& statusWindow_;
+    TrackChunk& chunk_;
+    const MeasureTable& table_;
+    std::int32_t& currentTime_;
+    std::size_t next_ = 0;
+};
+
+} // namespace
+
+void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, const MeasureTable& table) {
+    statusWindow.SetStatusLine(kSetupStatusLine, "Setup");
+    // The header was checked whole before any track: a miss here is a source
+    // that lost bytes since, and counts as an empty track.
+    const std::uint8_t baseTempo = song.ReadU8(kBaseTempoOffset, "the song header").value_or(0);
+    const BlockPointer pointer = song.ReadBlockPointer(kSetupTrackPointerOffset, "the song header").value_or(BlockPointer{});
+
+    std::int32_t currentTime = 0;
+    TrackChunk chunk(destination);
+    static constexpr std::array<std::uint8_t, 9> kName = {0x00, 0xFF, 0x03, 0x05, 'S', 'e', 't', 'u', 'p'};
+    chunk.Write(kName);
+    WriteSetTempo(chunk, 0, BaseTempoMicroseconds(baseTempo));
+
+    TimeSignatureWriter timeSignatures(statusWindow, chunk, table, currentTime);
+    if (pointer.length > 0) {
+        EventListReader list(statusWindow, song, pointer, "the setup track");
+        EventStep step;
+        do {
+            step = list.NextStep();
+            // Tempo changes stand only in songs that have measures.
+            if (step.record.status == kTempoChange && !table.entries.empty()) {
+                const std::int32_t eventTime = AddTicks(currentTime, step.extensionSum + step.record.delta);
+                while (timeSignatures.NextDueBy(eventTime) && !AbortRequested) timeSignatures.WriteNext();
+                const auto factor = static_cast<std::uint16_t>(step.record.data1 | (step.record.data2 << 8));
+                WriteSetTempo(chunk, TicksBetween(currentTime, eventTime), TempoChangeMicroseconds(baseTempo, factor));
+                currentTime = eventTime;
+            }
+            statusWindow.PumpPendingMessage();
+        } while (!step.endSeen && !list.AtLength() && !AbortRequested);
+    }
+    while (timeSignatures.Remaining() && !AbortRequested) timeSignatures.WriteNext();
+    chunk.Close();
+}
+
+} // namespace tembrix

@@ -1,0 +1,46 @@
+#include "disk_location_picker.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QWidget>
+
+namespace tembrix {
+namespace {
+
+DiskLocationPicker& Picker()
+{
+    static DiskLocationPicker picker;
+    return picker;
+}
+
+} // namespace
+
+QString PickDiskLocation(QWidget* owner, const QString& current)
+{
+    if (Picker())
+        return Picker()(owner, current);
+
+    // No standard dialog picks a folder and a file alike, so ask which first.
+    QMenu menu(owner);
+    QAction* folder = menu.addAction(QObject::tr("&Folder..."));
+    QAction* image = menu.addAction(QObject::tr("Disk &Image or Device..."));
+    const QPoint at = owner ? owner->mapToGlobal(QPoint(0, owner->height())) : QCursor::pos();
+    QAction* chosen = menu.exec(at);
+
+    const QFileInfo info(current);
+    const QString start = current.isEmpty() ? QString() : (info.isDir() ? current : info.absolutePath());
+    if (chosen == folder)
+        return QFileDialog::getExistingDirectory(owner, QObject::tr("Disk Folder"), start);
+    if (chosen == image)
+        return QFileDialog::getOpenFileName(owner, QObject::tr("Disk Image or Device"), start,
+                                            QObject::tr("Disk images (*.img *.ima *.dsk *.raw);;All files (*)"));
+    return {};
+}
+
+DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker)
+{
+    return std::exchange(Picker(), std::move(picker));
+}
+
+} // namespace tembrix

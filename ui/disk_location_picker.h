@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+namespace tembrix {
+
+// Asks the user for a folder, a disk image or a device, starting from
+// `current`. Empty when the user cancels.
+QString PickDiskLocation(QWidget* owner, const QString& current);
+
+// Answers every PickDiskLocation instead of asking, for tests; an empty
+// picker puts the real dialogs back. Returns the picker it replaces.
+using DiskLocationPicker = std::function<QString(QWidget* owner, const QString& current)>;
+DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker);
+
+} // namespace tembrix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+
+#include <QMainWindow>
+
+namespace tembrix {
+
+// The menu's command numbers.
+enum MenuCommand : int {
+    AboutCommand = 100,
+    PreferencesCommand = 101,
+    ExitCommand = 102,
+    ConvertCommand = 103,
+};
+
+// The program's only top-level window: a caption, the menu and a white
+// client area. Each command runs its dialog modally with this window as owner.
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // What command 103 runs, given the owner; until it is set the command
+    // does nothing.
+    using DialogCommand = std::function<void(QWidget* owner)>;
+    void SetConvertCommand(DialogCommand command);
+
+    // Runs menu command `id`; a number outside 100 to 103 does nothing.
+    void RunCommand(int id);
+
+    // The user's session is ending: ends any open dialog as its Close would,
+    // closes this window and leaves the event loop with exit code 0, saving
+    // nothing and asking nothing.
+    void EndSession();
+
+    // The menu item of command `id`, or null.
+    QAction* CommandAction(int id) const;
+
+private:
+    void RaiseOnActivation(Qt::ApplicationState state);
+
+    DialogCommand convertCommand_;
+    QList<QAction*> commands_;
+};
+
+} // namespace tembrix

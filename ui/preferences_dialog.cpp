@@ -1,0 +1,83 @@
+#include "preferences_dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+#include "disk_location_picker.h"
+#include "drive_location.h"
+#include "settings.h"
+
+namespace tembrix {
+namespace {
+
+// Turns typed letters into capitals, as the drive field always did.
+class UppercaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+PreferencesDialog::PreferencesDialog(QWidget* owner)
+    : TemplateDialog("DEFAULTS_DIALOG", owner)
+{
+    auto* drive = FindControlAs<QLineEdit>(this, DriveField);
+    auto* path = FindControlAs<QLineEdit>(this, PathField);
+    auto* location = FindControlAs<QLineEdit>(this, LocationField);
+    if (!drive || !path || !location)
+        return;
+
+    drive->setText(Settings.DriveLetter);
+    path->setText(Settings.DefaultPath);
+    drive->setMaxLength(DriveKey.limit);
+    path->setMaxLength(PathKey.limit);
+    drive->setValidator(new UppercaseValidator(drive));
+    drive->setFocus();
+    drive->selectAll();
+
+    shownLetter_ = drive->text();
+    location->setText(StoredDriveLocation(shownLetter_));
+    connect(drive, &QLineEdit::textChanged, this, &PreferencesDialog::ShowLocationFor);
+
+    if (auto* browse = FindControlAs<QPushButton>(this, BrowseButton))
+        connect(browse, &QPushButton::clicked, this, &PreferencesDialog::Browse);
+    if (auto* ok = FindControlAs<QPushButton>(this, OkButton))
+        connect(ok, &QPushButton::clicked, this, &PreferencesDialog::Save);
+    if (auto* cancel = FindControlAs<QPushButton>(this, CancelButton))
+        connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
+}
+
+void PreferencesDialog::ShowLocationFor(const QString& letter)
+{
+    auto* location = FindControlAs<QLineEdit>(this, LocationField);
+    typedLocations_.insert(shownLetter_, location->text());
+    shownLetter_ = letter;
+    location->setText(typedLocations_.contains(letter) ? typedLocations_.value(letter)
+                                                       : StoredDriveLocation(letter));
+}
+
+void PreferencesDialog::Browse()
+{
+    auto* location = FindControlAs<QLineEdit>(this, LocationField);
+    const QString picked = PickDiskLocation(this, location->text());
+    if (!picked.isEmpty())
+        location->setText(picked);
+}
+
+void PreferencesDialog::Save()
+{
+    // Memory first, then the file; a failed write leaves the new values in use.
+    Settings.DriveLetter = FindControlAs<QLineEdit>(this, DriveField)->text().left(DriveKey.limit);
+    Settings.DefaultPath = FindControlAs<QLineEdit>(this, PathField)->text().left(PathKey.limit);
+    SaveSettings();
+    StoreDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    done(0);
+}
+
+} // namespace tembrix

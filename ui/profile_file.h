@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+namespace tembrix {
+
+// An initialization file of named sections of key=value lines, read and
+// written the way the old profile calls did: section and key names match
+// whatever their case, values are stored raw (no escaping, backslashes stay
+// backslashes), and a write keeps every other line where it stood.
+class ProfileFile {
+public:
+    // An absent or unreadable file reads as an empty one.
+    static ProfileFile Read(const QString& path);
+
+    // Nothing when the section or key is missing; an empty string when the
+    // key is present without a value.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+
+    // Replaces the key's line in place, or adds it at the end of its section,
+    // adding the section at the end of the file when there is none.
+    void SetValue(const QString& section, const QString& key, const QString& value);
+
+    // Writes the whole file, creating its folder when needed. False when it
+    // could not be written.
+    bool Write(const QString& path) const;
+
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    QStringList lines_;
+};
+
+} // namespace tembrix

@@ -17,6 +17,14 @@ inline std::string AsciiLower(std::string_view text)
     return lower;
 }
 
+inline std::string AsciiUpper(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = AsciiUpper(c);
+    return upper;
+}
+
 inline bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

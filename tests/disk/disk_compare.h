@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disk/disk_source.h"
+#include "tests/disk/recording_song_list.h"
+
+namespace tembrix {
+
+// What FillSongList shows for `disk`.
+std::vector<SongItem> ListSongs(DiskSource& disk);
+
+// The bytes of `name` on `disk`, recording a failure when it cannot be read
+// soundly.
+std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name);
+
+// Converts `bytes` in memory and the host file `songPath` directly, into two
+// files under `folder`, and records a failure unless both complete and are
+// byte-identical.
+void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& songPath, const std::string& folder);
+
+// The whole of a host file.
+std::vector<std::uint8_t> ReadHostBytes(const std::string& path);
+
+} // namespace tembrix

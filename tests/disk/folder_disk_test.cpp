@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "disk/folder_disk.h"
+#include "disk/song_list.h"
+#include "tests/disk/directory_writer.h"
+#include "tests/disk/recording_song_list.h"
+#include "tests/disk/temp_folder.h"
+
+namespace tembrix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Read(DiskSource& disk, std::string_view name)
+{
+    std::string error;
+    const auto file = disk.ReadFile(name, error);
+    EXPECT_TRUE(file.has_value()) << name << ": " << error;
+    if (!file)
+        return {};
+    EXPECT_EQ(file->damage, "");
+    return file->bytes;
+}
+
+TEST(FolderDisk, FindsFilesWhateverTheCaseOfTheirStoredNames)
+{
+    TempFolder folder;
+    folder.Write("MC500DIR.TNB", MakeDirectoryFile({{.slotIndex = 0, .name = "First"}, {.slotIndex = 10, .name = "Tenth"}}));
+    folder.Write("TNB00000.SNG", {0x00});
+    folder.Write("Tnb0000A.sng", {0x0A});
+    FolderDisk disk(folder.Path());
+
+    RecordingSongList list;
+    FillSongList(list, &disk);
+    EXPECT_EQ(list.items, (std::vector<SongItem>{{"First", 0}, {"Tenth", 10}}));
+    EXPECT_EQ(Read(disk, SongFileName(0)), Bytes{0x00});
+    EXPECT_EQ(Read(disk, SongFileName(10)), Bytes{0x0A});
+    EXPECT_EQ(disk.HostPath("tnb0000a.sng"), folder.PathOf("Tnb0000A.sng"));
+    EXPECT_EQ(disk.Location(), folder.Path());
+}
+
+TEST(FolderDisk, PrefersTheExactLowerCaseNameThenTheFirstInSortedOrder)
+{
+    TempFolder folder;
+    folder.Write("TNB00000.SNG", {1});
+    folder.Write("tnb00000.sng", {2});
+    folder.Write("Tnb00000.sng", {3});
+    folder.Write("tnb00001.SNG", {4});
+    folder.Write("TNB00001.sng", {5});
+    folder.Write("Tnb00001.Sng", {6});
+    FolderDisk disk(folder.Path());
+
+    EXPECT_EQ(Read(disk, "TNB00000.SNG"), Bytes{2});
+    EXPECT_EQ(Read(disk, "tnb00001.sng"), Bytes{5}); // "TNB00001.sng" < "Tnb00001.Sng" < "tnb00001.SNG"
+}
+
+TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.PathOf("tnb00003.sng"));
+    FolderDisk disk(folder.Path());
+    std::string error;
+
+    EXPECT_FALSE(disk.ReadFile("mc500dir.tnb", error));
+    EXPECT_NE(error.find("mc500dir.tnb"), std::string::npos) << error;
+    EXPECT_NE(error.find(folder.Path()), std::string::npos) << error;
+    EXPECT_EQ(disk.HostPath("mc500dir.tnb"), "");
+
+    EXPECT_FALSE(disk.ReadFile("tnb00003.sng", error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+    RecordingSongList list;
+    FillSongList(list, &disk);
+    EXPECT_EQ(list.messages.size(), 1u);
+}
+
+TEST(FolderDisk, ReadsEmptyFiles)
+{
+    TempFolder folder;
+    folder.Write("MC500DIR.TNB", {});
+    FolderDisk disk(folder.Path());
+    EXPECT_EQ(Read(disk, "mc500dir.tnb"), Bytes{});
+}
+
+} // namespace
+} // namespace tembrix

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "disk/ascii_case.h"
+#include "disk/disk_source.h"
+
+namespace tembrix {
+
+// A disk whose root files live in memory, looked up by lower-case name.
+class MemoryDisk final : public DiskSource {
+public:
+    void Put(std::string_view name, std::vector<std::uint8_t> bytes, std::string damage = {})
+    {
+        files_[AsciiLower(name)] = DiskFile{std::move(bytes), std::move(damage)};
+    }
+
+    std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) override
+    {
+        const auto found = files_.find(AsciiLower(name));
+        if (found == files_.end()) {
+            error = "no " + std::string(name) + " in memory";
+            return std::nullopt;
+        }
+        return found->second;
+    }
+    std::string HostPath(std::string_view) override { return {}; }
+    const std::string& Location() const override { return location_; }
+
+private:
+    std::map<std::string, DiskFile> files_;
+    std::string location_ = "memory";
+};
+
+} // namespace tembrix

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "disk/disk_source.h"
+#include "tests/disk/fat_image_builder.h"
+#include "tests/disk/temp_folder.h"
+
+namespace tembrix {
+namespace {
+
+TEST(OpenDisk, TellsFoldersImagesAndDevicesApart)
+{
+    TempFolder folder;
+    folder.Write("MC500DIR.TNB", {0});
+    FatImageBuilder builder;
+    builder.AddFile("MC500DIR.TNB", {1}, {2});
+    const std::string image = folder.Write("disk.img", builder.Bytes());
+    std::string error;
+
+    auto asFolder = OpenDisk(folder.Path(), error);
+    ASSERT_NE(asFolder, nullptr) << error;
+    EXPECT_EQ(asFolder->HostPath("mc500dir.tnb"), folder.PathOf("MC500DIR.TNB"));
+    EXPECT_EQ(asFolder->ReadFile("mc500dir.tnb", error).value().bytes, std::vector<std::uint8_t>{0});
+
+    auto asImage = OpenDisk(image, error);
+    ASSERT_NE(asImage, nullptr) << error;
+    EXPECT_EQ(asImage->HostPath("mc500dir.tnb"), "");
+    EXPECT_EQ(asImage->ReadFile("mc500dir.tnb", error).value().bytes, std::vector<std::uint8_t>{1});
+}
+
+TEST(OpenDisk, ErrorsNameThePathAndWhatIsWrong)
+{
+    TempFolder folder;
+    const std::string text = folder.Write("notes.txt", std::vector<std::uint8_t>(600, 'x'));
+    const std::string empty = folder.Write("empty.img", {});
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {folder.PathOf("missing.img"), "cannot open " + folder.PathOf("missing.img") + ": No such file or directory"},
+        {"/dev/null", "cannot open /dev/null: neither a folder, a disk image nor a block device"},
+        {text, "not a FAT disk image: " + text + ": bytes per sector is 30840, not 512, 1024, 2048 or 4096"},
+        {empty, "not a FAT disk image: " + empty + ": too small to hold a boot sector (0 bytes)"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(OpenDisk(c.path, error), nullptr) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+} // namespace
+} // namespace tembrix

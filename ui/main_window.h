@@ -17,6 +17,8 @@ enum MenuCommand : int {
 // The program's only top-level window: a caption, the menu and a white
 // client area. Each command runs its dialog modally with this window as owner.
 class MainWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 

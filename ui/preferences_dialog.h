@@ -11,6 +11,8 @@ namespace tembrix {
 // where the letter's disk is. Ok stores all three; Cancel and Close store
 // nothing and leave `Settings` as it was.
 class PreferencesDialog : public TemplateDialog {
+    Q_OBJECT
+
 public:
     enum Control : int {
         DriveField = 100,

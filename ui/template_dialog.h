@@ -20,6 +20,8 @@ namespace tembrix {
 // as its Cancel button would; a template without "sysmenu" offers no Close
 // and ignores it. Escape does nothing, as the dialogs never handled it.
 class TemplateDialog : public QDialog {
+    Q_OBJECT
+
 public:
     TemplateDialog(const QString& templateName, QWidget* owner);
 

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "disk_location_picker.h"
+#include "drive_location.h"
+#include "preferences_dialog.h"
+#include "profile_file.h"
+#include "scratch_profile.h"
+
+namespace tembrix {
+namespace {
+
+using testing::ScratchProfile;
+
+// One open Preferences dialog over a scratch profile.
+class Preferences : public ::testing::Test {
+public:
+    void Open()
+    {
+        dialog = std::make_unique<PreferencesDialog>(nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    }
+
+    QLineEdit* Field(int id) { return FindControlAs<QLineEdit>(dialog.get(), id); }
+    void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
+    std::optional<QString> Stored(const char* section, const char* key)
+    {
+        return ProfileFile::Read(profile.Path()).Value(section, key);
+    }
+
+    ScratchProfile profile;
+    std::unique_ptr<PreferencesDialog> dialog;
+};
+
+TEST_F(Preferences, OpensWithTheValuesAndTheDriveLetterFocusedAndSelected)
+{
+    Settings = SettingsRecord{"B", "C:\\songs\\out.mid"};
+    Open();
+    EXPECT_EQ(Field(PreferencesDialog::DriveField)->text(), "B");
+    EXPECT_EQ(Field(PreferencesDialog::PathField)->text(), "C:\\songs\\out.mid");
+    EXPECT_TRUE(Field(PreferencesDialog::DriveField)->hasFocus());
+    EXPECT_EQ(Field(PreferencesDialog::DriveField)->selectedText(), "B");
+}
+
+TEST_F(Preferences, TypedLetterReplacesTheOldOneAsACapitalAndIsStoredSo)
+{
+    Settings = SettingsRecord{"A", "tembrix.mid"};
+    Open();
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "cd");
+    EXPECT_EQ(Field(PreferencesDialog::DriveField)->text(), "C") << "one character, in capitals";
+
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Settings.DriveLetter, "C");
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString("C"));
+}
+
+TEST_F(Preferences, PathFieldTakes143Characters)
+{
+    Settings = SettingsRecord{"A", ""};
+    Open();
+    QTest::keyClicks(Field(PreferencesDialog::PathField), QString(150, 'p'));
+    EXPECT_EQ(Field(PreferencesDialog::PathField)->text(), QString(143, 'p'));
+}
+
+TEST_F(Preferences, OkWritesBothKeysEvenWhenNothingChanged)
+{
+    LoadSettings();
+    Open();
+    ASSERT_FALSE(profile.Exists());
+    QTest::keyClick(Field(PreferencesDialog::PathField), Qt::Key_Return);   // Ok is the default
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 0);
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString("A"));
+    EXPECT_EQ(Stored("Preferences", "Path"), QString("tembrix.mid"));
+}
+
+TEST_F(Preferences, EmptyDriveIsStoredEmptyAndReadBackEmpty)
+{
+    Settings = SettingsRecord{"A", "tembrix.mid"};
+    Open();
+    Field(PreferencesDialog::DriveField)->clear();
+    Click(PreferencesDialog::OkButton);
+
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString(""));
+    EXPECT_FALSE(Stored("Drives", "").has_value());
+    LoadSettings();
+    EXPECT_EQ(Settings.DriveLetter, "");
+}
+
+TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
+{
+    const std::pair<const char*, std::function<void(Preferences&)>> endings[] = {
+        {"Cancel", [](Preferences& t) { t.Click(PreferencesDialog::CancelButton); }},
+        {"Close", [](Preferences& t) { t.dialog->close(); }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        Settings = SettingsRecord{"A", "tembrix.mid"};
+        Open();
+        QTest::keyClicks(Field(PreferencesDialog::DriveField), "q");
+        QTest::keyClicks(Field(PreferencesDialog::PathField), "changed");
+        QTest::keyClicks(Field(PreferencesDialog::LocationField), "/elsewhere");
+        dialog->setResult(7);
+
+        end(*this);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), 0);
+        EXPECT_EQ(Settings.DriveLetter, "A");
+        EXPECT_EQ(Settings.DefaultPath, "tembrix.mid");
+        EXPECT_FALSE(profile.Exists());
+    }
+}
+
+// Answers Browse... with `answer`, noting what it was asked.
+struct FakePicker {
+    explicit FakePicker(QString answer)
+    {
+        previous = SetDiskLocationPicker([this, answer](QWidget* owner, const QString& current) {
+            askedOwner = owner;
+            askedWith = current;
+            return answer;
+        });
+    }
+    ~FakePicker() { SetDiskLocationPicker(previous); }
+
+    DiskLocationPicker previous;
+    QWidget* askedOwner = nullptr;
+    QString askedWith;
+};
+
+TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
+{
+    profile.Write("[Drives]\nA=/media/floppy\nB=/disks/b.img\n");
+    Settings = SettingsRecord{"A", "tembrix.mid"};
+    Open();
+    QLineEdit* location = Field(PreferencesDialog::LocationField);
+    EXPECT_EQ(location->text(), "/media/floppy");
+
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(location->text(), "/disks/b.img");
+    {
+        FakePicker cancelled{QString()};
+        Click(PreferencesDialog::BrowseButton);
+        EXPECT_EQ(cancelled.askedOwner, dialog.get());
+        EXPECT_EQ(cancelled.askedWith, "/disks/b.img");
+        EXPECT_EQ(location->text(), "/disks/b.img") << "a cancelled pick changes nothing";
+    }
+    FakePicker picker{"/home/me/songs.img"};
+    Click(PreferencesDialog::BrowseButton);
+    EXPECT_EQ(location->text(), "/home/me/songs.img");
+
+    // Going to another letter and back keeps what was picked for this one.
+    Field(PreferencesDialog::DriveField)->setText("A");
+    EXPECT_EQ(location->text(), "/media/floppy");
+    Field(PreferencesDialog::DriveField)->setText("B");
+    EXPECT_EQ(location->text(), "/home/me/songs.img");
+
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(ResolveDrivePath("B", DriveStyle::Posix), "/home/me/songs.img");
+    EXPECT_EQ(ResolveDrivePath("A", DriveStyle::Posix), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+}
+
+} // namespace
+} // namespace tembrix

@@ -129,30 +129,46 @@ std::optional<DiskFile> FatImage::ReadFile(std::string_view name, std::string& e
 
     const ClusterChain chain = FollowChain(table_, first);
     const std::uint64_t clusterBytes = geometry_.ClusterBytes();
-    const std::uint64_t needed = (entry->size + clusterBytes - 1) / clusterBytes;
+    const std::size_t needed = static_cast<std::size_t>((entry->size + clusterBytes - 1) / clusterBytes);
     std::vector<std::string> problems;
     if (!chain.problem.empty())
         problems.push_back(chain.problem);
+    const std::string sizeText = std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs";
     if (chain.clusters.size() < needed)
         problems.push_back("its cluster chain holds " + Plural(chain.clusters.size(), "cluster") + ", short of the " +
-                           std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs");
+                           sizeText);
     else if (chain.clusters.size() > needed && chain.problem.empty())
         problems.push_back("its cluster chain runs " + Plural(chain.clusters.size(), "cluster") + ", more than the " +
-                           std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs");
+                           sizeText);
 
+    const std::size_t used = std::min(needed, chain.clusters.size());
+    file.bytes = ReadClusters(std::span(chain.clusters).first(used), entry->size, problems);
+    if (file.bytes.size() < entry->size)
+        problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
+                           " bytes could be placed");
+    if (!problems.empty())
+        file.damage = entry->name + ": " + Join(problems, "; ");
+    return file;
+}
+
+std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
+                                                 std::vector<std::string>& problems)
+{
     const std::uint32_t bps = geometry_.bytesPerSector;
+    std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> sector(bps);
     std::uint64_t markedSectors = 0;
     std::uint64_t failedSectors = 0;
-    bool pastEnd = false;
-    for (std::size_t i = 0; i < chain.clusters.size() && i < needed && !pastEnd; ++i) {
-        const std::uint64_t clusterOffset = geometry_.ClusterOffset(chain.clusters[i]);
-        for (std::uint32_t s = 0; s < geometry_.sectorsPerCluster && file.bytes.size() < entry->size; ++s) {
+    bool cut = false;
+    for (const std::uint32_t cluster : clusters) {
+        const std::uint64_t clusterOffset = geometry_.ClusterOffset(cluster);
+        for (std::uint32_t s = 0; s < geometry_.sectorsPerCluster && bytes.size() < size; ++s) {
             const std::uint64_t offset = clusterOffset + std::uint64_t{s} * bps;
             if (offset + bps > image_->Size()) {
-                problems.push_back("cluster " + std::to_string(chain.clusters[i]) +
+                // Nothing beyond can be placed at its offset, so the file ends here.
+                problems.push_back("cluster " + std::to_string(cluster) +
                                    " lies past the end of the image, which is cut short");
-                pastEnd = true;
+                cut = true;
                 break;
             }
             if (!image_->ReadAt(offset, sector)) {
@@ -162,20 +178,17 @@ std::optional<DiskFile> FatImage::ReadFile(std::string_view name, std::string& e
                 ++markedSectors;
                 std::fill(sector.begin(), sector.end(), std::uint8_t{0});
             }
-            const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(bps, entry->size - file.bytes.size()));
-            file.bytes.insert(file.bytes.end(), sector.begin(), sector.begin() + static_cast<std::ptrdiff_t>(take));
+            const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(bps, size - bytes.size()));
+            bytes.insert(bytes.end(), sector.begin(), sector.begin() + take);
         }
+        if (cut)
+            break;
     }
     if (markedSectors != 0)
         problems.push_back(Plural(markedSectors, "sector") + " could not be read by the imager (zero-filled)");
     if (failedSectors != 0)
         problems.push_back(Plural(failedSectors, "sector") + " could not be read (zero-filled)");
-    if (file.bytes.size() < entry->size)
-        problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
-                           " bytes could be placed");
-    if (!problems.empty())
-        file.damage = entry->name + ": " + Join(problems, "; ");
-    return file;
+    return bytes;
 }
 
 } // namespace tembrix

@@ -35,6 +35,10 @@ private:
     FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry, FatTable table,
              std::vector<FatFileEntry> files, std::string warning);
 
+    // The first `size` bytes held by `clusters`; what cannot be read is noted in `problems`.
+    std::vector<std::uint8_t> ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
+                                           std::vector<std::string>& problems);
+
     std::unique_ptr<ImageReader> image_;
     std::string location_;
     FatGeometry geometry_;

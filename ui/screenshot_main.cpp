@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -45,8 +48,15 @@ int main(int argc, char* argv[])
 
     bool ok = Shoot(window, folder, "main_window");
 
+    QMenu* fileMenu = window.menuBar()->actions().value(0)->menu();
+    fileMenu->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
+    ok = Shoot(*fileMenu, folder, "file_menu") && ok;
+    fileMenu->hide();
+
     tembrix::AboutDialog about(&window);
     ok = Shoot(about, folder, "about_dialog") && ok;
+    // The whole screen once, to show where a dialog stands over its owner.
+    ok = window.screen()->grabWindow(0).save(QDir(folder).filePath("screen_with_about.png")) && ok;
     about.done(0);
 
     tembrix::PreferencesDialog preferences(&window);

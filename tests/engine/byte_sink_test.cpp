@@ -1,0 +1,73 @@
+#include "engine/byte_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/engine/engine_test_support.h"
+
+namespace tembrix::test {
+namespace {
+
+Bytes ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
+    const auto path = std::filesystem::temp_directory_path() / ("tembrix_sink_" + std::to_string(::getpid()));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    Bytes expected;
+    {
+        FileByteSink sink(fd);
+        sink.Write(Hex("00 00 00 00"));
+        // Far more than one buffer, so the patch below lands on flushed bytes.
+        const Bytes filler(200'000, 0x5A);
+        for (std::size_t i = 0; i < filler.size(); i += 1000) sink.Write(Bytes(filler.begin(), filler.begin() + 1000));
+        sink.Write(Hex("11 22"));
+        sink.Seek(0);
+        sink.Write(Hex("DE AD BE EF"));
+        sink.Seek(200'004);
+        sink.Write(Hex("33"));  // inside the buffer still held
+        sink.SeekToEnd();
+        sink.Write(Hex("44"));
+        EXPECT_EQ(sink.Finish(), 0);
+
+        expected = Hex("DE AD BE EF");
+        expected.insert(expected.end(), filler.begin(), filler.end());
+        const Bytes tail = Hex("33 22 44");
+        expected.insert(expected.end(), tail.begin(), tail.end());
+    }
+    EXPECT_EQ(ReadFile(path), expected);
+    std::filesystem::remove(path);
+}
+
+TEST(FileByteSink, ReportsAFullDisk) {
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full here";
+    FileByteSink sink(fd);
+    sink.Write(Hex("01 02 03"));
+    EXPECT_EQ(sink.Finish(), ENOSPC);
+}
+
+TEST(MemoryByteSink, LatchesTheFirstErrorAndDropsLaterWrites) {
+    MemoryByteSink sink(5);
+    sink.Write(Hex("01 02 03"));
+    EXPECT_EQ(sink.Error(), 0);
+    sink.Write(Hex("04 05 06"));
+    EXPECT_EQ(sink.Error(), ENOSPC);
+    sink.Seek(0);
+    sink.Write(Hex("FF"));
+    EXPECT_EQ(ToHex(sink.Bytes()), "01 02 03 04 05");
+    EXPECT_EQ(sink.Finish(), ENOSPC);
+}
+
+} // namespace
+} // namespace tembrix::test

@@ -1,0 +1,34 @@
+#include "tools/demo_song.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/byte_sink.h"
+#include "engine/convert.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace tembrix::test {
+namespace {
+
+TEST(DemoSong, CommittedFileIsWhatTheGeneratorMakes) {
+    std::ifstream in(TEMBRIX_SOURCE_DIR "/examples/demo.sng", std::ios::binary);
+    ASSERT_TRUE(in) << "examples/demo.sng is missing";
+    const Bytes committed{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(committed == BuildSongFile(DemoSong()))
+        << "examples/demo.sng is stale: run build/bin/tembrix-make-demo examples/demo.sng";
+}
+
+TEST_F(EngineTest, DemoSongConvertsCleanly) {
+    const Bytes song = BuildSongFile(DemoSong());
+    MemoryByteSource source(song);
+    MemoryByteSink sink;
+    SilentStatusWindow status;
+    const ConvertResult result = ConvertSong(status, source, song.size(), sink);
+    EXPECT_TRUE(result.Clean()) << DescribeResult(result, "demo", "memory");
+    EXPECT_EQ(result.outcome, ConvertOutcome::Completed);
+}
+
+} // namespace
+} // namespace tembrix::test

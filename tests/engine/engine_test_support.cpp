@@ -1,0 +1,73 @@
+#include "tests/engine/engine_test_support.h"
+
+#include <cstdio>
+
+#include "engine/byte_sink.h"
+#include "engine/convert.h"
+
+namespace tembrix::test {
+
+Bytes Hex(std::string_view text) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+        } else if (text[i] == '\'') {
+            const std::size_t end = text.find('\'', i + 1);
+            for (std::size_t k = i + 1; k < end; ++k) bytes.push_back(static_cast<std::uint8_t>(text[k]));
+            i = end + 1;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(std::string(text.substr(i, 2)), nullptr, 16)));
+            i += 2;
+        }
+    }
+    return bytes;
+}
+
+std::string ToHex(const Bytes& bytes) {
+    std::string text;
+    char part[4];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(part, sizeof part, "%02X ", b);
+        text += part;
+    }
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+std::vector<Chunk> SplitChunks(const Bytes& file) {
+    std::vector<Chunk> chunks;
+    std::size_t at = 0;
+    while (at + 8 <= file.size()) {
+        Chunk chunk;
+        chunk.type.assign(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        chunk.declaredLength = static_cast<std::uint32_t>(file[at + 4] << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7]);
+        const std::size_t end = std::min(file.size(), at + 8 + chunk.declaredLength);
+        chunk.body.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(end));
+        EXPECT_EQ(chunk.body.size(), chunk.declaredLength) << "chunk " << chunks.size() << " runs past the file";
+        chunks.push_back(chunk);
+        at = end;
+    }
+    EXPECT_EQ(at, file.size()) << "bytes after the last chunk";
+    return chunks;
+}
+
+Bytes WithoutEndOfTrack(const Bytes& body) {
+    const Bytes end = Hex("00 FF 2F 00");
+    if (body.size() < end.size() || !std::equal(end.begin(), end.end(), body.end() - 4)) {
+        ADD_FAILURE() << "track does not end with End of Track: " << ToHex(body);
+        return body;
+    }
+    return Bytes(body.begin(), body.end() - 4);
+}
+
+Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow) {
+    const Bytes songBytes = BuildSongFile(song);
+    MemoryByteSource source(songBytes);
+    MemoryByteSink sink;
+    const ConvertResult result = ConvertSong(statusWindow, source, songBytes.size(), sink);
+    EXPECT_FALSE(result.Failed()) << DescribeResult(result, "song", "memory");
+    return sink.Bytes();
+}
+
+} // namespace tembrix::test

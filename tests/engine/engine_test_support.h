@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform.h"
+#include "tools/song_writer.h"
+
+namespace tembrix::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// "00 FF 03" -> {0x00, 0xFF, 0x03}; "'Setup'" puts the quoted text's characters.
+Bytes Hex(std::string_view text);
+std::string ToHex(const Bytes& bytes);
+
+// Records the status lines and counts pump calls. Asks for an abort at the
+// pump call numbered `abortAtPump` (1 is the first), or at the first pump
+// after status line `abortAfterLine` was set.
+class RecordingStatusWindow final : public StatusWindow {
+public:
+    void SetStatusLine(int controlId, std::string_view text) override {
+        lines[controlId] = std::string(text);
+        if (controlId == abortAfterLine) abortAtPump = pumps + 1;
+    }
+    void PumpPendingMessage() override {
+        ++pumps;
+        if (pumps == abortAtPump) AbortRequested = 1;
+    }
+
+    std::map<int, std::string> lines;
+    long pumps = 0;
+    long abortAtPump = -1;
+    int abortAfterLine = -1;
+};
+
+// Names a TEST_P case by its `name` field.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& caseInfo) const {
+        return caseInfo.param.name;
+    }
+};
+
+// Every engine test starts and ends with AbortRequested clear.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { AbortRequested = 0; }
+    void TearDown() override { AbortRequested = 0; }
+};
+
+struct Chunk {
+    std::string type;
+    std::uint32_t declaredLength = 0;
+    Bytes body;  // the bytes the length field covers (as far as the file holds them)
+};
+
+// Splits a MIDI file into its chunks; fails the test if a length field is wrong.
+std::vector<Chunk> SplitChunks(const Bytes& file);
+
+// The body of a track without its End of Track event, after checking that it
+// ends with one.
+Bytes WithoutEndOfTrack(const Bytes& body);
+
+// Converts `song` through a memory sink and returns the file's bytes.
+Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow);
+
+} // namespace tembrix::test

@@ -1,0 +1,99 @@
+#include "engine/note_off_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tembrix {
+namespace {
+
+// Takes every entry off the front the way the track writer's walk does.
+std::vector<NoteOffEntry> Drain(NoteOffQueue& queue) {
+    std::vector<NoteOffEntry> written;
+    while (NoteOffEntry* front = FrontNoteOff(queue)) {
+        written.push_back(*front);
+        front->inUse = 0;
+        CompactNoteOffQueue(queue);
+    }
+    return written;
+}
+
+std::string DueTimesAndKeys(const std::vector<NoteOffEntry>& entries) {
+    std::string text;
+    for (const NoteOffEntry& e : entries) text += std::to_string(e.dueTime) + "/" + std::to_string(e.offKey) + " ";
+    return text;
+}
+
+TEST(NoteOffQueue, GivesNoteOffsInDueOrderAndTiesInQueueingOrder) {
+    NoteOffQueue queue;
+    QueueNoteOff(queue, 10, 0, 1);
+    QueueNoteOff(queue, 5, 0, 2);
+    QueueNoteOff(queue, 10, 0, 3);
+    QueueNoteOff(queue, 7, 0, 4);
+    QueueNoteOff(queue, 5, 0, 5);   // behind the pending 5
+    QueueNoteOff(queue, -3, 0, 6);  // earlier than all
+    EXPECT_EQ(DueTimesAndKeys(Drain(queue)), "-3/6 5/2 5/5 7/4 10/1 10/3 ");
+    EXPECT_EQ(FrontNoteOff(queue), nullptr);
+}
+
+TEST(NoteOffQueue, StatusCarriesTheChannel) {
+    NoteOffQueue queue;
+    QueueNoteOff(queue, 1, 0, 60);
+    QueueNoteOff(queue, 2, 15, 61);
+    const std::vector<NoteOffEntry> written = Drain(queue);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].offStatus, 0x80);
+    EXPECT_EQ(written[1].offStatus, 0x8F);
+    EXPECT_EQ(written[1].offKey, 61);
+    EXPECT_EQ(written[1].inUse, 1);
+}
+
+TEST(NoteOffQueue, CompactingChangesNothingWhileTheFrontIsPending) {
+    NoteOffQueue queue;
+    CompactNoteOffQueue(queue);
+    EXPECT_EQ(FrontNoteOff(queue), nullptr);
+    QueueNoteOff(queue, 4, 0, 1);
+    QueueNoteOff(queue, 2, 0, 2);
+    CompactNoteOffQueue(queue);
+    EXPECT_EQ(queue.entries.size(), 2u);
+    ASSERT_NE(FrontNoteOff(queue), nullptr);
+    EXPECT_EQ(FrontNoteOff(queue)->dueTime, 2);
+}
+
+// Beyond the old 400 slots nothing is lost, neither the late nor the early,
+// and the usual depth does not allocate.
+TEST(NoteOffQueue, KeepsEveryNoteOffBeyondFourHundred) {
+    NoteOffQueue queue;
+    const auto* storage = queue.entries.data();
+    for (int i = 0; i < 400; ++i) QueueNoteOff(queue, 1000 + i, 0, static_cast<std::uint8_t>(i % 128));
+    EXPECT_EQ(queue.entries.data(), storage);
+    QueueNoteOff(queue, 5000, 1, 1);  // later than all
+    QueueNoteOff(queue, 1399, 1, 2);  // ties with the last
+    QueueNoteOff(queue, 0, 1, 3);     // earlier than all
+    const std::vector<NoteOffEntry> written = Drain(queue);
+    ASSERT_EQ(written.size(), 403u);
+    EXPECT_EQ(written.front().dueTime, 0);
+    EXPECT_EQ(written[400].dueTime, 1399);
+    EXPECT_EQ(written[400].offStatus, 0x80);
+    EXPECT_EQ(written[401].dueTime, 1399);
+    EXPECT_EQ(written[401].offKey, 2);
+    EXPECT_EQ(written.back().dueTime, 5000);
+}
+
+TEST(NoteOffQueue, DeepQueuesStayInOrder) {
+    NoteOffQueue queue;
+    // Ten thousand overlapping notes queued latest first, with ties.
+    for (int i = 0; i < 10000; ++i) QueueNoteOff(queue, 20000 - 2 * (i / 2), 0, static_cast<std::uint8_t>(i % 2));
+    const std::vector<NoteOffEntry> written = Drain(queue);
+    ASSERT_EQ(written.size(), 10000u);
+    for (std::size_t i = 1; i < written.size(); ++i) {
+        ASSERT_LE(written[i - 1].dueTime, written[i].dueTime);
+        if (written[i - 1].dueTime == written[i].dueTime) {
+            ASSERT_LT(written[i - 1].offKey, written[i].offKey);
+        }
+    }
+}
+
+} // namespace
+} // namespace tembrix

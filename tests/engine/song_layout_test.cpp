@@ -1,0 +1,69 @@
+#include "engine/song_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+#include "tests/engine/engine_test_support.h"
+
+namespace tembrix::test {
+namespace {
+
+// Holds `bytes` but says it holds more, as a disk with a bad sector might.
+class ShortByteSource final : public ByteSource {
+public:
+    explicit ShortByteSource(Bytes bytes) : bytes_(std::move(bytes)) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t count = std::min<std::size_t>(out.size(), bytes_.size() - offset);
+        std::memcpy(out.data(), bytes_.data() + offset, count);
+        return count;
+    }
+
+private:
+    Bytes bytes_;
+};
+
+TEST(SongReader, ReadsLittleEndianFieldsAndRecords) {
+    const Bytes bytes = Hex("34 12 AA 78 56  90 60 3E 64 30 01");
+    MemoryByteSource source(bytes);
+    SongReader reader(source, bytes.size());
+    EXPECT_EQ(reader.ReadLe16(0, "x"), 0x1234);
+    const auto pointer = reader.ReadBlockPointer(0, "x");
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->startOffset, 0x1234);
+    EXPECT_EQ(pointer->length, 0x5678);
+    const auto record = reader.ReadSongEvent(5, "x");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->status, 0x90);
+    EXPECT_EQ(record->delta, 0x60);
+    EXPECT_EQ(record->data1, 0x3E);
+    EXPECT_EQ(record->data2, 0x64);
+    EXPECT_EQ(record->gate, 0x0130);
+    EXPECT_FALSE(reader.Damaged());
+}
+
+TEST(SongReader, AReadThatFallsShortDeliversNothingAndMarksDamage) {
+    const Bytes bytes = Hex("01 02 03 04 05 06 07 08");
+    MemoryByteSource source(bytes);
+    SongReader reader(source, bytes.size());
+    std::array<std::uint8_t, 6> out{};
+    out.fill(0xEE);
+    EXPECT_FALSE(reader.ReadBytes(4, out, "track 2"));
+    EXPECT_EQ(ToHex(Bytes(out.begin(), out.end())), "EE EE EE EE EE EE");
+    EXPECT_FALSE(reader.ReadU8(8, "later"));
+    EXPECT_FALSE(reader.ReadU8(~std::uint64_t{0}, "far"));
+    EXPECT_TRUE(reader.Damaged());
+    EXPECT_EQ(reader.Damage(), "track 2 ends early, at byte 4");  // the first damage stays
+}
+
+TEST(SongReader, DoesNotTrustASourceThatDeliversLessThanItsSize) {
+    ShortByteSource source(Hex("01 02 03"));
+    SongReader reader(source, 100);
+    EXPECT_FALSE(reader.ReadSongEvent(0, "the setup track"));
+    EXPECT_TRUE(reader.Damaged());
+}
+
+} // namespace
+} // namespace tembrix::test

@@ -23,7 +23,7 @@ enum class ConvertOutcome {
 struct ConvertResult {
     ConvertOutcome outcome = ConvertOutcome::Completed;
     // The song ended before its header said it would: converted as far as it
-    // goes. Can accompany Completed and Cancelled.
+    // goes. Can accompany Completed, Cancelled and WriteFailed.
     bool damaged = false;
     int systemError = 0;  // errno behind a failure, 0 when none
     std::string damage;   // what was found damaged, for people
@@ -43,7 +43,8 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, const std::string& sourceP
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           const std::string& destinationPath);
 
-// The core: any source into any sink (tests inject failing sinks here).
+// The core: any source into any sink (tests inject failing sinks here). The
+// sink is finished on return, so a failure to flush is in the result too.
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination);
 

@@ -1,6 +1,7 @@
 #include "tools/song_writer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tembrix {
 
@@ -24,7 +25,9 @@ public:
     explicit ListLayout(std::vector<std::uint8_t>& file) : file_(file) {}
 
     void Place(std::size_t pointerOffset, const std::vector<std::uint8_t>& bytes, const ListPlacement& placement) {
-        const std::size_t at = placement.offset.value_or(static_cast<std::uint16_t>(next_));
+        const std::size_t at = placement.offset ? *placement.offset : next_;
+        // The header stores 16-bit offsets: no list can start further in.
+        if (at > 0xFFFF) throw std::length_error("song list would start past 64 KiB");
         if (!placement.offset) next_ += bytes.size();
         if (file_.size() < at + bytes.size()) file_.resize(at + bytes.size());
         std::copy(bytes.begin(), bytes.end(), file_.begin() + static_cast<std::ptrdiff_t>(at));

@@ -69,6 +69,8 @@ struct SongSpec {
 // Where the first automatically placed list starts; the header lies below.
 inline constexpr std::uint16_t kFirstListOffset = 512;
 
+// Throws std::length_error when a list would start past 64 KiB, where the
+// header's 16-bit offsets cannot point.
 std::vector<std::uint8_t> BuildSongFile(const SongSpec& song);
 
 } // namespace tembrix

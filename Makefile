@@ -13,7 +13,7 @@ TEST_PACKAGES  := mtools dosfstools python3-mido
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 
-.PHONY: all deps demo test build bench screenshots test-sanitize fuzz clean
+.PHONY: all deps demo test build bench screenshots test-sanitize fuzz install clean
 
 all: build
 
@@ -67,6 +67,10 @@ bench: deps
 	cmake -S . -B $(BUILD) -DTEMBRIX_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BUILD)
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) demo-out

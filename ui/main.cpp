@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "convert_dialog.h"
 #include "main_window.h"
 #include "settings.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("tembrix");
 
     tembrix::MainWindow window;
+    window.SetConvertCommand(tembrix::RunConvertDialog);
     window.show();
     // After the window is on screen and before any event can open a dialog.
     tembrix::LoadSettings();

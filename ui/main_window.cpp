@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "about_dialog.h"
+#include "conversion_guard.h"
 #include "menu_template.h"
 #include "preferences_dialog.h"
 #include "resources_init.h"
@@ -74,6 +75,9 @@ void MainWindow::RunCommand(int id)
 
 void MainWindow::EndSession()
 {
+    // A running conversion first closes its chunk and returns; then we end.
+    if (DeferUntilConversionEnds([this] { EndSession(); }))
+        return;
     for (QDialog* dialog : findChildren<QDialog*>())
         if (dialog->isVisible())
             dialog->done(0);

@@ -32,7 +32,8 @@ public:
 
     // The user's session is ending: ends any open dialog as its Close would,
     // closes this window and leaves the event loop with exit code 0, saving
-    // nothing and asking nothing.
+    // nothing and asking nothing. A running conversion is stopped first and
+    // the rest happens once it has returned.
     void EndSession();
 
     // The menu item of command `id`, or null.

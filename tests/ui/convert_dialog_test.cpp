@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "convert_dialog.h"
+#include "drive_location.h"
+#include "fixture_disk.h"
+#include "list_song_list.h"
+#include "main_window.h"
+#include "message_box.h"
+#include "scratch_profile.h"
+#include "status_dialog.h"
+#include "tools/song_writer.h"
+
+namespace tembrix {
+namespace {
+
+using testing::Bytes;
+using testing::ConvertedByTheEngine;
+using testing::DiskKind;
+using testing::DiskSong;
+using testing::ReadBytes;
+using testing::ScratchProfile;
+using testing::WriteDisk;
+
+// Every track plays `notes` notes from `key` up, so songs of different
+// slots convert to different files and a track can be cut inside.
+Bytes Song(int notes, std::uint8_t key)
+{
+    SongSpec song;
+    song.measures = {{0xF4, 0, 4}};
+    song.setup = {EndRecord()};
+    for (int t = 0; t < 8; ++t) {
+        const auto channel = static_cast<std::uint8_t>(t);
+        for (int n = 0; n < notes; ++n)
+            song.tracks[t].push_back(NoteRecord(24, channel, static_cast<std::uint8_t>(key + n % 12), 100, 12));
+        song.tracks[t].push_back(EndRecord());
+    }
+    return BuildSongFile(song);
+}
+
+// Slots 0, 2 and 5 in use, the last with a name of 16 bytes and no NUL, the
+// second with a byte that is not ASCII.
+const std::vector<DiskSong> ThreeSongs = {
+    {{0, 1, "First Song"}, Song(3, 60)},
+    {{2, 0x0100, "Caf\xE9 Bossa"}, Song(4, 48)},
+    {{5, 0xFFFF, "SIXTEEN-CHARS-AB"}, Song(200, 36)},
+};
+
+struct Chunk {
+    std::string type;
+    std::uint32_t length;
+};
+
+// The chunks of a MIDI file, in order; fails when a length runs past the end.
+std::vector<Chunk> ChunksOf(const Bytes& file)
+{
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 0; at + 8 <= file.size();) {
+        const std::uint32_t length = std::uint32_t{file[at + 4]} << 24 | std::uint32_t{file[at + 5]} << 16
+                                     | std::uint32_t{file[at + 6]} << 8 | file[at + 7];
+        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
+                                      file.begin() + static_cast<std::ptrdiff_t>(at + 4)),
+                          length});
+        at += 8 + std::size_t{length};
+        EXPECT_LE(at, file.size()) << "chunk " << chunks.size() << " runs past the end";
+    }
+    return chunks;
+}
+
+// A scratch profile whose drive A is a fixture disk, and the message boxes
+// the dialog shows, answered at once.
+class ConvertDialogTest : public ::testing::TestWithParam<DiskKind> {
+public:
+    ConvertDialogTest()
+        : handler_([this](const MessageBoxRequest& request) {
+              messages.push_back(request);
+              if (onMessage)
+                  onMessage(request);
+          })
+    {
+        diskPath = work.filePath(GetParam() == DiskKind::Image ? "disk.img" : "disk");
+        Settings = SettingsRecord{"A", work.filePath("out.mid")};
+        StoreDriveLocation("A", diskPath);
+    }
+    ~ConvertDialogTest() override { AbortRequested = 0; }
+
+    void PutDisk(const std::vector<DiskSong>& songs, void (*damage)(FatImageBuilder&) = nullptr)
+    {
+        WriteDisk(diskPath, GetParam(), songs, damage);
+    }
+    void Open()
+    {
+        dialog = std::make_unique<ConvertDialog>(nullptr);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    }
+
+    QListWidget* List() const { return FindControlAs<QListWidget>(dialog.get(), ConvertDialog::SongList); }
+    QLineEdit* Destination() const { return FindControlAs<QLineEdit>(dialog.get(), ConvertDialog::DestinationField); }
+    QWidget* Convert() const { return FindControl(dialog.get(), ConvertDialog::ConvertButton); }
+    void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
+    void DoubleClickRow(int row)
+    {
+        QWidget* viewport = List()->viewport();
+        const QPoint at = List()->visualItemRect(List()->item(row)).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    }
+
+    std::vector<std::pair<QString, int>> Items() const
+    {
+        std::vector<std::pair<QString, int>> items;
+        for (int row = 0; row < List()->count(); ++row)
+            items.emplace_back(List()->item(row)->text(), List()->item(row)->data(SlotIndexRole).toInt());
+        return items;
+    }
+
+    ScratchProfile profile;
+    QTemporaryDir work;
+    QString diskPath;
+    std::vector<MessageBoxRequest> messages;
+    std::function<void(const MessageBoxRequest&)> onMessage;
+    std::unique_ptr<ConvertDialog> dialog;
+
+private:
+    ScopedMessageBoxHandler handler_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Disks, ConvertDialogTest, ::testing::Values(DiskKind::Folder, DiskKind::Image),
+                         [](const auto& row) { return row.param == DiskKind::Image ? "Image" : "Folder"; });
+
+using ItemList = std::vector<std::pair<QString, int>>;
+
+TEST_P(ConvertDialogTest, AsksForTheDiskBeforeItShowsThenListsTheSongsAndTheDefaultPath)
+{
+    PutDisk(ThreeSongs);
+    bool shownBeforeTheAnswer = true;
+    int itemsBeforeTheAnswer = -1;
+    onMessage = [&](const MessageBoxRequest& request) {
+        shownBeforeTheAnswer = request.owner->isVisible();
+        itemsBeforeTheAnswer = FindControlAs<QListWidget>(request.owner, ConvertDialog::SongList)->count();
+    };
+    Open();
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(messages[0].text, "Please insert disk to convert into floppy drive");
+    EXPECT_EQ(messages[0].caption, "Convert MRC to MIDI");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(shownBeforeTheAnswer);
+    EXPECT_EQ(itemsBeforeTheAnswer, 0) << "the list is read after the answer";
+
+    EXPECT_EQ(Items(), (ItemList{{"First Song", 0}, {QString::fromUtf8("Caf\u00e9 Bossa"), 2}, {"SIXTEEN-CHARS-AB", 5}}));
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_TRUE(List()->item(0)->isSelected());
+    EXPECT_TRUE(Convert()->isEnabled());
+    EXPECT_EQ(Destination()->text(), Settings.DefaultPath);
+}
+
+TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePerPress)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    List()->setCurrentRow(2);
+
+    PutDisk({{{7, 1, "Other Disk"}, Song(1, 40)}, {{9, 1, "Second"}, Song(1, 41)}});
+    Click(ConvertDialog::ChangeDiskButton);
+    EXPECT_EQ(Items(), (ItemList{{"Other Disk", 7}, {"Second", 9}}));
+    EXPECT_EQ(List()->currentRow(), 0) << "the first song, whatever was selected before";
+    EXPECT_TRUE(Convert()->isEnabled());
+    EXPECT_EQ(messages.size(), 1u) << "the disk is asked for only when the dialog opens";
+
+    const std::pair<const char*, std::function<void()>> missing[] = {
+        {"no such path", [&] { StoreDriveLocation("A", work.filePath("gone")); }},
+        {"not a sequencer disk", [&] {
+             if (GetParam() == DiskKind::Folder)
+                 QFile::remove(diskPath + "/mc500dir.tnb");
+             else
+                 testing::WriteBytes(diskPath, Bytes(1024, 0));
+         }},
+        {"no location for the drive", [&] { StoreDriveLocation("A", ""); }},
+        {"no drive letter", [&] { Settings.DriveLetter.clear(); }},
+    };
+    for (const auto& [name, makeMissing] : missing) {
+        SCOPED_TRACE(name);
+        Settings.DriveLetter = "A";
+        PutDisk(ThreeSongs);
+        StoreDriveLocation("A", diskPath);
+        Click(ConvertDialog::ChangeDiskButton);
+        ASSERT_EQ(List()->count(), 3);
+
+        makeMissing();
+        messages.clear();
+        Click(ConvertDialog::ChangeDiskButton);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, "Cannot locate MRC format disk");
+        EXPECT_EQ(messages[0].caption, QString());
+        EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(messages[0].owner, dialog.get());
+        EXPECT_EQ(List()->count(), 0);
+        EXPECT_FALSE(Convert()->isEnabled());
+    }
+}
+
+TEST_P(ConvertDialogTest, ADiskWithoutSongsDisablesConvertAndConvertWithoutASelectionDoesNothing)
+{
+    PutDisk({{{3, 0, "Free Slot"}, {}}});
+    Open();
+    EXPECT_EQ(List()->count(), 0);
+    EXPECT_FALSE(Convert()->isEnabled());
+    EXPECT_EQ(messages.size(), 1u) << "no message for a disk without songs";
+
+    // As a double-click on the empty list would ask for it.
+    dialog->ConvertSelectedSong();
+    PutDisk(ThreeSongs);
+    Click(ConvertDialog::ChangeDiskButton);
+    List()->clearSelection();
+    dialog->ConvertSelectedSong();
+
+    EXPECT_FALSE(QFile::exists(Settings.DefaultPath));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(dialog->isEnabled());
+}
+
+TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSelectedSlot)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    const QString first = work.filePath("first.mid");
+    const QString second = work.filePath("second.mid");
+
+    Destination()->setText(first);
+    Click(ConvertDialog::ConvertButton);
+    Destination()->setText(second);
+    DoubleClickRow(1);
+
+    EXPECT_EQ(ReadBytes(first), ConvertedByTheEngine(ThreeSongs[0].file));
+    EXPECT_EQ(ReadBytes(second), ConvertedByTheEngine(ThreeSongs[1].file));
+    EXPECT_EQ(messages.size(), 1u) << "a conversion that succeeds says nothing";
+    EXPECT_EQ(List()->currentRow(), 1);
+    EXPECT_EQ(Destination()->text(), second);
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(dialog->findChild<StatusDialog*>(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Converting again replaces the file, and a long destination is cut to 255.
+    const QString folder = work.filePath("d");
+    QDir().mkpath(folder);
+    const QString cut = folder + "/" + QString(ConvertDialog::DestinationLimit - 1 - static_cast<int>(folder.size()), 'n');
+    Destination()->setText(cut + "-past-the-limit.mid");
+    Click(ConvertDialog::ConvertButton);
+    EXPECT_EQ(ReadBytes(cut), ConvertedByTheEngine(ThreeSongs[1].file));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
+// What the pump shows while a conversion runs, checked from a zero timer,
+// which only the engine's pumps can fire.
+struct ConversionWatch {
+    explicit ConversionWatch(ConvertDialog* dialog)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, dialog] {
+            auto* status = dialog->findChild<StatusDialog*>();
+            if (!status)
+                return;
+            ++ticks;
+            dialogDisabled = dialogDisabled && !dialog->isEnabled();
+            waitCursor = waitCursor && QApplication::overrideCursor()
+                         && QApplication::overrideCursor()->shape() == Qt::WaitCursor
+                         && status->cursor().shape() == Qt::WaitCursor;
+            lines.clear();
+            for (int id = StatusDialog::FirstLine; id <= StatusDialog::LastLine; ++id)
+                lines.push_back(FindControlAs<QLabel>(status, id)->text());
+            if (onTick)
+                onTick(*status);
+        });
+        timer.start();
+    }
+
+    QTimer timer;
+    int ticks = 0;
+    bool dialogDisabled = true;
+    bool waitCursor = true;
+    QStringList lines;  // as the last tick saw them
+    std::function<void(StatusDialog&)> onTick;
+};
+
+TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConversionRunsToItsEnd)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    List()->setCurrentRow(2);
+    const QString out = work.filePath("cancelled.mid");
+    Destination()->setText(out);
+
+    ConversionWatch watch(dialog.get());
+    bool cancelled = false;
+    QStringList linesAtCancel;
+    watch.onTick = [&](StatusDialog& status) {
+        if (cancelled || watch.lines[3].isEmpty())
+            return;
+        cancelled = true;
+        linesAtCancel = watch.lines;
+        QTest::mouseClick(FindControl(&status, StatusDialog::CancelButton), Qt::LeftButton);
+    };
+    Click(ConvertDialog::ConvertButton);
+
+    ASSERT_TRUE(cancelled);
+    const QStringList filled = {"Setup", "Track 1\n", "Track 2\n", "Track 3\n", "", "", "", "", ""};
+    EXPECT_EQ(linesAtCancel, filled);
+    EXPECT_EQ(watch.lines, filled) << "nothing was begun after Cancel";
+    EXPECT_TRUE(watch.dialogDisabled);
+    EXPECT_TRUE(watch.waitCursor);
+
+    const Bytes whole = ConvertedByTheEngine(ThreeSongs[2].file);
+    const std::vector<Chunk> chunks = ChunksOf(ReadBytes(out));
+    const std::vector<Chunk> complete = ChunksOf(whole);
+    ASSERT_EQ(chunks.size(), 5u) << "header, Setup, two whole tracks and the third";
+    ASSERT_EQ(complete.size(), 10u);
+    EXPECT_EQ(chunks[0].type, "MThd");
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(chunks[i].length, complete[i].length) << "chunk " << i << " is whole";
+    EXPECT_EQ(chunks[4].type, "MTrk");
+    EXPECT_LT(chunks[4].length, complete[4].length) << "the third track was cut short";
+    EXPECT_EQ(messages.size(), 1u) << "a cancelled conversion says nothing";
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    Click(ConvertDialog::ConvertButton);
+    EXPECT_EQ(ReadBytes(out), whole);
+    EXPECT_EQ(watch.lines, (QStringList{"Setup", "Track 1\n", "Track 2\n", "Track 3\n", "Track 4\n", "Track 5\n",
+                                        "Track 6\n", "Track 7\n", "Track 8\n"}));
+}
+
+void CutTheFirstSongsChain(FatImageBuilder& image)
+{
+    // The directory file takes clusters 2 to 5, the first song starts at 6.
+    image.SetFatEntry(6, kEndOfChain);
+}
+
+struct Failure {
+    const char* name;
+    const char* destination;  // in the work folder; "@disk" is the disk, "@song" its first song file
+    const char* expected;     // what the message begins with; empty for a damaged song
+    std::vector<DiskSong> songs = ThreeSongs;
+    std::optional<DiskKind> only = std::nullopt;
+    void (*damage)(FatImageBuilder&) = nullptr;
+};
+
+Bytes CutShort(Bytes song)
+{
+    song.resize(song.size() - 200);
+    return song;
+}
+
+TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
+{
+    const Failure failures[] = {
+        {"destination folder missing", "no/such/folder/out.mid", "Cannot create "},
+        {"destination is a folder", ".", "Cannot create "},
+        {"song file missing", "out.mid", "Cannot read song file tnb00000.sng", {{{0, 1, "Ghost"}, {}}}},
+        {"song cut short", "out.mid", "", {{{0, 1, "Short"}, CutShort(Song(20, 60))}}},
+        {"destination is the disk image", "@disk", "Refusing to write ", ThreeSongs, DiskKind::Image},
+        {"destination is the song file", "@song", "Refusing to write ", ThreeSongs, DiskKind::Folder},
+        {"cluster chain cut on the image", "out.mid", "", {{{0, 1, "Long"}, Song(200, 30)}}, DiskKind::Image,
+         CutTheFirstSongsChain},
+    };
+    for (const Failure& failure : failures) {
+        if (failure.only && failure.only != GetParam())
+            continue;
+        SCOPED_TRACE(failure.name);
+        PutDisk(failure.songs, failure.damage);
+        const Bytes diskBefore = testing::DiskBytes(diskPath);
+        Open();
+        messages.clear();
+        const QString named = failure.destination;
+        const QString destination = named == "@disk" ? diskPath
+                                    : named == "@song" ? diskPath + "/tnb00000.sng"
+                                                       : work.filePath(named);
+        Destination()->setText(destination);
+        bool messageDuringConversion = false;
+        onMessage = [&](const MessageBoxRequest&) {
+            messageDuringConversion = dialog->findChild<StatusDialog*>() != nullptr;
+        };
+        Click(ConvertDialog::ConvertButton);
+        onMessage = nullptr;
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].owner, dialog.get());
+        EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(messages[0].caption, "Convert MRC to MIDI");
+        EXPECT_FALSE(messageDuringConversion);
+        if (*failure.expected)
+            EXPECT_TRUE(messages[0].text.startsWith(failure.expected)) << messages[0].text.toStdString();
+        else
+            EXPECT_TRUE(messages[0].text.contains("is damaged")) << messages[0].text.toStdString();
+        EXPECT_EQ(testing::DiskBytes(diskPath), diskBefore) << "the disk is never written";
+        EXPECT_TRUE(dialog->isEnabled());
+        QFile::remove(work.filePath("out.mid"));
+    }
+}
+
+TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuitsWithZero)
+{
+    PutDisk(ThreeSongs);
+    Settings.DefaultPath = work.filePath("ending.mid");
+    MainWindow window;
+    window.SetConvertCommand(RunConvertDialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    bool convertDialogStayed = false;
+    bool sessionEnded = false;
+    std::unique_ptr<ConversionWatch> watch;
+    QTimer::singleShot(0, [&] { window.RunCommand(ConvertCommand); });
+    QTimer::singleShot(0, [&] {
+        auto* convert = qobject_cast<ConvertDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(convert, nullptr);
+        FindControlAs<QListWidget>(convert, ConvertDialog::SongList)->setCurrentRow(2);
+        watch = std::make_unique<ConversionWatch>(convert);
+        watch->onTick = [&, convert](StatusDialog&) {
+            if (sessionEnded || watch->lines[3].isEmpty())
+                return;
+            sessionEnded = true;
+            window.EndSession();
+            convertDialogStayed = convert->isVisible() && convert->findChild<StatusDialog*>();
+        };
+        QTest::mouseClick(FindControl(convert, ConvertDialog::ConvertButton), Qt::LeftButton);
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    stuck.start(10000);
+
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(sessionEnded);
+    EXPECT_TRUE(convertDialogStayed) << "the dialogs end only after the engine returned";
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
+    const std::vector<Chunk> chunks = ChunksOf(ReadBytes(Settings.DefaultPath));
+    EXPECT_EQ(chunks.size(), 5u) << "header, Setup, two tracks and the third closed where it stopped";
+}
+
+} // namespace
+} // namespace tembrix

@@ -1,0 +1,113 @@
+#include "convert_dialog.h"
+
+#include <memory>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "conversion_guard.h"
+#include "disk/disk_source.h"
+#include "disk_song_conversion.h"
+#include "drive_location.h"
+#include "list_song_list.h"
+#include "message_box.h"
+#include "settings.h"
+#include "status_dialog.h"
+
+namespace tembrix {
+namespace {
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString Sentence(const std::string& line)
+{
+    QString text = QString::fromStdString(line);
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace
+
+ConvertDialog::ConvertDialog(QWidget* owner)
+    : TemplateDialog("TEMBRIX_DIALOG", owner)
+{
+    auto* songs = FindControlAs<QListWidget>(this, SongList);
+    auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
+    if (!songs || !destination)
+        return;
+    connect(songs, &QListWidget::itemDoubleClicked, this, &ConvertDialog::ConvertSelectedSong);
+    if (auto* button = FindControlAs<QPushButton>(this, ChangeDiskButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::ChangeDisk);
+    if (auto* button = FindControlAs<QPushButton>(this, ConvertButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::ConvertSelectedSong);
+    if (auto* button = FindControlAs<QPushButton>(this, CancelButton))
+        connect(button, &QPushButton::clicked, this, [this] { done(0); });
+
+    ShowMessageBox(this, "Please insert disk to convert into floppy drive", "Convert MRC to MIDI",
+                   MessageIcon::Exclamation);
+    ChangeDisk();
+    destination->setText(Settings.DefaultPath);
+}
+
+void ConvertDialog::ChangeDisk()
+{
+    auto* songs = FindControlAs<QListWidget>(this, SongList);
+    const QString location = ResolveDrivePath(Settings.DriveLetter);
+    std::string ignored;  // the list's own message says the disk is missing
+    const std::unique_ptr<DiskSource> disk = location.isEmpty() ? nullptr : OpenDisk(LocalPath(location), ignored);
+    ListSongList list(songs, this);
+    FillSongList(list, disk.get());
+
+    const bool any = songs->count() > 0;
+    FindControl(this, ConvertButton)->setEnabled(any);
+    if (any)
+        songs->setCurrentRow(0);
+}
+
+void ConvertDialog::ConvertSelectedSong()
+{
+    const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
+    if (selected.isEmpty() || converting_)
+        return;
+    ConversionGuard guard;  // last to go: what waits for the conversion runs after the clean-up
+    converting_ = true;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
+    const QString disk = ResolveDrivePath(Settings.DriveLetter);
+    const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
+    setEnabled(false);
+    auto status = std::make_unique<StatusDialog>(this);
+    AbortRequested = 0;
+    const std::string problem = ConvertSongOnDisk(*status, LocalPath(disk), slotIndex, LocalPath(destination));
+    setEnabled(true);
+    status.reset();
+    QApplication::restoreOverrideCursor();
+
+    converting_ = false;
+    if (!problem.empty() && !ConversionGuard::WorkWaiting())
+        ShowMessageBox(this, Sentence(problem), windowTitle(), MessageIcon::Stop);
+}
+
+void ConvertDialog::closeEvent(QCloseEvent* event)
+{
+    // A conversion in progress is stopped with the status dialog's Cancel.
+    if (converting_) {
+        event->ignore();
+        return;
+    }
+    TemplateDialog::closeEvent(event);
+}
+
+void RunConvertDialog(QWidget* owner)
+{
+    ConvertDialog dialog(owner);
+    dialog.exec();
+}
+
+} // namespace tembrix

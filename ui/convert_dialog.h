@@ -1,0 +1,45 @@
+#pragma once
+
+#include "template_dialog.h"
+
+namespace tembrix {
+
+// The Convert dialog: the songs of the current drive's disk, the destination
+// file, and conversions of the selected song with progress and Cancel. It
+// asks for the disk and lists its songs as it is made, before it shows.
+class ConvertDialog : public TemplateDialog {
+    Q_OBJECT
+
+public:
+    enum Control : int {
+        SongList = 100,
+        DestinationField = 101,
+        ChangeDiskButton = 102,
+        ConvertButton = 103,
+        CancelButton = 104,
+    };
+
+    // The destination is cut to this many characters.
+    static constexpr int DestinationLimit = 255;
+
+    explicit ConvertDialog(QWidget* owner);
+
+    // Lists the songs of the disk of Settings.DriveLetter again.
+    void ChangeDisk();
+
+    // Converts the selected song into the destination file, the dialog
+    // disabled meanwhile; tells the user afterwards of anything that went
+    // wrong. Nothing happens when no song is selected.
+    void ConvertSelectedSong();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool converting_ = false;
+};
+
+// What menu command 103 runs: the Convert dialog, modal over `owner`.
+void RunConvertDialog(QWidget* owner);
+
+} // namespace tembrix

@@ -1,0 +1,25 @@
+#include "list_song_list.h"
+
+#include <QListWidget>
+
+#include "message_box.h"
+
+namespace tembrix {
+
+void ListSongList::Reset() { list_->clear(); }
+
+void ListSongList::Append(const std::string& text, int slotIndex)
+{
+    // The sequencer's names are single bytes in no declared encoding;
+    // Latin-1 gives every byte a character and never fails.
+    auto* item = new QListWidgetItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), list_);
+    item->setData(SlotIndexRole, slotIndex);
+}
+
+void ListSongList::ReportMissingDisk(std::string_view message)
+{
+    ShowMessageBox(owner_, QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())), QString(),
+                   MessageIcon::Stop);
+}
+
+} // namespace tembrix

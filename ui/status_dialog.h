@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "qt_pump.h"
+#include "template_dialog.h"
+
+namespace tembrix {
+
+// The Convert Status dialog: the engine's nine lines and a Cancel button
+// that only sets AbortRequested. Modeless and visible at once; it offers no
+// Close and keeps the wait cursor while it lives.
+class StatusDialog : public TemplateDialog, public StatusWindow {
+    Q_OBJECT
+
+public:
+    enum Control : int {
+        FirstLine = 100,
+        LastLine = 108,
+        CancelButton = 109,
+    };
+
+    explicit StatusDialog(QWidget* owner);
+
+    // The text goes on as sent; a trailing line feed shows as nothing.
+    void SetStatusLine(int controlId, std::string_view text) override;
+    void PumpPendingMessage() override { pump_.PumpPendingMessage(); }
+
+    const QtMessagePump& Pump() const { return pump_; }
+
+private:
+    QtMessagePump pump_;
+};
+
+} // namespace tembrix

@@ -49,27 +49,24 @@ FileByteSink::~FileByteSink() {
 }
 
 int FileByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    const std::uint64_t bufferEnd = bufferStart_ + buffer_.size();
-    const bool inside = offset >= bufferStart_ && offset <= bufferEnd;
+    const bool inside = offset >= bufferStart_ && offset <= bufferStart_ + buffered_;
     if (!inside || offset - bufferStart_ + bytes.size() > kBufferSize) {
         if (const int error = Flush(); error != 0) return error;
         bufferStart_ = offset;
-    }
-    const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
-    if (at + bytes.size() > kBufferSize) {
         // Larger than the whole buffer: straight through.
-        return WriteAllAt(fd_, bytes.data(), bytes.size(), offset);
+        if (bytes.size() > kBufferSize) return WriteAllAt(fd_, bytes.data(), bytes.size(), offset);
     }
-    if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
-    if (at + bytes.size() > buffer_.size()) buffer_.resize(at + bytes.size());
-    std::memcpy(buffer_.data() + at, bytes.data(), bytes.size());
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
+    std::memcpy(buffer_.get() + at, bytes.data(), bytes.size());
+    buffered_ = std::max(buffered_, at + bytes.size());
     return 0;
 }
 
 int FileByteSink::Flush() {
-    if (const int error = WriteAllAt(fd_, buffer_.data(), buffer_.size(), bufferStart_); error != 0) return error;
-    bufferStart_ += buffer_.size();
-    buffer_.clear();
+    if (const int error = WriteAllAt(fd_, buffer_.get(), buffered_, bufferStart_); error != 0) return error;
+    bufferStart_ += buffered_;
+    buffered_ = 0;
     return 0;
 }
 

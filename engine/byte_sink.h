@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,7 +68,9 @@ private:
     int Flush();
 
     int fd_ = -1;
-    std::vector<std::uint8_t> buffer_;
+    // Allocated at the first write and never resized: events are a few bytes each.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t buffered_ = 0;
     std::uint64_t bufferStart_ = 0;
 };
 

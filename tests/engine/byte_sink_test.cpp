@@ -49,6 +49,31 @@ TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
     std::filesystem::remove(path);
 }
 
+TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
+    const auto path = std::filesystem::temp_directory_path() / ("tembrix_sink_large_" + std::to_string(::getpid()));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    Bytes block(150'000);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i % 251);
+    {
+        FileByteSink sink(fd);
+        sink.Write(Hex("01 02 03"));  // held back when the block goes straight through
+        sink.Write(block);
+        sink.Write(Hex("04"));
+        sink.Seek(1);
+        sink.Write(Hex("AA"));
+        sink.SeekToEnd();
+        sink.Write(block);
+        EXPECT_EQ(sink.Finish(), 0);
+    }
+    Bytes expected = Hex("01 AA 03");
+    expected.insert(expected.end(), block.begin(), block.end());
+    expected.push_back(0x04);
+    expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_EQ(ReadFile(path), expected);
+    std::filesystem::remove(path);
+}
+
 TEST(FileByteSink, ReportsAFullDisk) {
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (fd < 0) GTEST_SKIP() << "no /dev/full here";

@@ -1,24 +1,41 @@
 #pragma once
 
 #include <ostream>
+#include <string_view>
 
 #include "engine/platform.h"
 
 namespace tembrix {
 
 // Exit statuses of the tool.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;      // a conversion failed part-way
+inline constexpr int kExitOk = 0;          // damaged songs included: converted as far as they go
+inline constexpr int kExitFailed = 1;      // a song (or a write) failed
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitUnusable = 3;    // the input or the output cannot be used
+inline constexpr int kExitUnusable = 3;    // the disk, the song or the destination cannot be used
 inline constexpr int kExitInterrupted = 130;
 
-// What a subcommand works with, and where it leaves its exit status.
+enum class Verbosity { Quiet, Normal, Verbose };
+
+// What a subcommand works with.
 struct CliContext {
     std::ostream& out;
     std::ostream& err;
     StatusWindow& statusWindow;
-    int exitCode = kExitOk;
+    bool outIsTerminal = false;
+    bool errIsTerminal = false;
+    bool colour = false;
+    Verbosity verbosity = Verbosity::Normal;
+
+    bool Quiet() const { return verbosity == Verbosity::Quiet; }
+    bool Verbose() const { return verbosity == Verbosity::Verbose; }
+    // Progress lines only make sense where someone watches them.
+    bool ShowsProgress() const { return errIsTerminal && !Quiet(); }
+
+    // "tembrix: error: ..." and its kin, one line each on err.
+    void Error(std::string_view text) const;
+    void Warning(std::string_view text) const;
+    // Said only with --verbose.
+    void Detail(std::string_view text) const;
 };
 
 } // namespace tembrix

@@ -4,10 +4,18 @@
 
 namespace tembrix {
 
-InputKind ClassifyInput(const std::string& path) {
+Input OpenInput(const std::string& path, bool wantsDisk) {
+    Input input;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return InputKind::SongFile;
-    return S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode) ? InputKind::Disk : InputKind::SongFile;
+    if (::stat(path.c_str(), &info) != 0 && !wantsDisk) return input;
+    std::string error;
+    input.disk = OpenDisk(path, error);
+    const bool diskByKind = S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode);
+    if (input.disk || diskByKind || wantsDisk) {
+        input.kind = InputKind::Disk;
+        input.error = std::move(error);
+    }
+    return input;
 }
 
 } // namespace tembrix

@@ -1,15 +1,28 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "disk/disk_source.h"
 
 namespace tembrix {
 
 // What a path given on the command line holds.
 enum class InputKind {
     SongFile,  // a single song file (or something that is not there at all)
-    Disk,      // a folder or a device: a whole sequencer disk
+    Disk,      // a folder, a disk image or a device: a whole sequencer disk
 };
 
-InputKind ClassifyInput(const std::string& path);
+struct Input {
+    InputKind kind = InputKind::SongFile;
+    std::unique_ptr<DiskSource> disk;  // set for a disk that opened
+    std::string error;                 // why a disk did not open
+};
+
+// A folder or a block device is a disk, and so is a regular file that holds a
+// FAT volume; any other regular file is taken for a song file. `wantsDisk`
+// (--song or --all) makes a regular file that does not open as a disk a disk
+// that failed to open, so its error is the image's, not the song reader's.
+Input OpenInput(const std::string& path, bool wantsDisk);
 
 } // namespace tembrix

@@ -1,7 +1,12 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/run_cli.h"
+#include "engine/platform.h"
 
 int main(int argc, char** argv) {
-    return tembrix::RunCli(argc, argv, std::cout, std::cerr);
+    const tembrix::Console console{std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1};
+    tembrix::SilentStatusWindow silent;
+    return tembrix::RunCli(argc, argv, console, silent);
 }

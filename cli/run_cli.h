@@ -6,6 +6,15 @@
 
 namespace tembrix {
 
+// Where the tool's text goes, and whether someone watches it there: tables
+// are aligned, progress shown and messages coloured only on a terminal.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+    bool outIsTerminal = false;
+    bool errIsTerminal = false;
+};
+
 // The whole command line tool; returns its exit status. Output goes to `out`,
 // messages to `err`, so tests run it in-process.
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
@@ -13,5 +22,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 // The same, reporting conversions' progress to `statusWindow` (tests pump
 // through it to interrupt a conversion at a known point).
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
+
+// The same with streams that may be terminals. Colour also needs NO_COLOR
+// unset (or empty) in the environment.
+int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow);
 
 } // namespace tembrix

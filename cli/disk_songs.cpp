@@ -1,0 +1,118 @@
+#include "cli/disk_songs.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "cli/printable_text.h"
+#include "disk/ascii_case.h"
+#include "disk/song_list.h"
+
+namespace tembrix {
+
+namespace {
+
+std::optional<int> SlotNumber(const std::string& text) {
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+std::string SlotNumbers(const std::vector<UsedSlot>& slots) {
+    std::string list;
+    for (const UsedSlot& slot : slots) list += (list.empty() ? "" : ", ") + std::to_string(slot.slotIndex);
+    return list;
+}
+
+template <typename Match>
+std::vector<UsedSlot> Matching(const std::vector<UsedSlot>& slots, Match match) {
+    std::vector<UsedSlot> found;
+    std::copy_if(slots.begin(), slots.end(), std::back_inserter(found), match);
+    return found;
+}
+
+} // namespace
+
+std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk) {
+    if (const std::string warning = disk.Warning(); !warning.empty()) context.Warning(warning);
+    std::string error;
+    const auto directory = disk.ReadFile(kDirectoryFileName, error);
+    if (!directory) {
+        context.Error(disk.Location() + ": " + std::string(kMissingDiskMessage) + " (" + error + ")");
+        return std::nullopt;
+    }
+    if (!directory->damage.empty())
+        context.Warning(disk.Location() + ": the directory file is damaged (" + directory->damage +
+                        "); its songs may be missing from the list");
+    return ListUsedSlots(directory->bytes);
+}
+
+std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error) {
+    const auto exact = Matching(slots, [&](const UsedSlot& slot) { return slot.name == choice; });
+    if (const std::optional<int> number = SlotNumber(choice)) {
+        const auto bySlot = Matching(slots, [&](const UsedSlot& slot) { return slot.slotIndex == *number; });
+        const bool namedToo = std::any_of(exact.begin(), exact.end(),
+                                          [&](const UsedSlot& slot) { return slot.slotIndex != *number; });
+        if (!bySlot.empty() && namedToo) {
+            error = "\"" + PrintableText(choice) + "\" is both slot " + std::to_string(*number) +
+                    " and the name of slot " + SlotNumbers(exact) + "; ask by the other one's name or slot";
+            return std::nullopt;
+        }
+        if (!bySlot.empty()) return bySlot.front();
+        if (exact.empty()) {
+            error = *number < kSlotCount ? "slot " + std::to_string(*number) + " holds no song"
+                                         : "there is no slot " + std::to_string(*number) + " (slots are 0 to 119)";
+            return std::nullopt;
+        }
+    }
+    const auto named =
+        exact.empty() ? Matching(slots, [&](const UsedSlot& slot) { return EqualsIgnoringAsciiCase(slot.name, choice); })
+                      : exact;
+    if (named.size() == 1) return named.front();
+    if (named.empty())
+        error = "no song is named \"" + PrintableText(choice) + "\"";
+    else
+        error = "\"" + PrintableText(choice) + "\" names several songs, in slots " + SlotNumbers(named) +
+                "; ask by slot number";
+    return std::nullopt;
+}
+
+std::optional<ChosenSong> ReadChosenSong(const CliContext& context, DiskSource& disk, const std::string& choice,
+                                         int& exitCode) {
+    exitCode = kExitUnusable;
+    const auto slots = ReadDiskSongs(context, disk);
+    if (!slots) return std::nullopt;
+    std::string error;
+    const auto slot = ChooseSong(*slots, choice, error);
+    if (!slot) {
+        context.Error(disk.Location() + ": " + error);
+        exitCode = kExitUsage;
+        return std::nullopt;
+    }
+    const std::string name = disk.Location() + " " + DescribeSlot(*slot);
+    auto file = disk.ReadFile(SongFileName(slot->slotIndex), error);
+    if (!file) {
+        context.Error("cannot read " + name + ": " + error);
+        return std::nullopt;
+    }
+    exitCode = kExitOk;
+    return ChosenSong{*slot, std::move(*file), name};
+}
+
+std::vector<FileIdentity> DiskFileIdentities(DiskSource& disk, const std::vector<UsedSlot>& slots) {
+    std::vector<FileIdentity> identities = IdentityOf(disk.Location());
+    const auto add = [&](std::string_view name) {
+        for (const FileIdentity& identity : IdentityOf(disk.HostPath(name))) identities.push_back(identity);
+    };
+    add(kDirectoryFileName);
+    for (const UsedSlot& slot : slots) add(SongFileName(slot.slotIndex));
+    return identities;
+}
+
+std::string DescribeSlot(const UsedSlot& slot) {
+    return "slot " + std::to_string(slot.slotIndex) + " \"" + PrintableText(slot.name) + "\" (" +
+           SongFileName(slot.slotIndex) + ")";
+}
+
+} // namespace tembrix

@@ -1,0 +1,102 @@
+#include "cli/list_command.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <memory>
+
+#include "cli/disk_songs.h"
+#include "cli/input_kind.h"
+#include "cli/json_text.h"
+#include "cli/printable_text.h"
+#include "disk/song_list.h"
+
+namespace tembrix {
+
+namespace {
+
+struct ListOptions {
+    std::string disk;
+    bool json = false;
+};
+
+struct ListedSong {
+    UsedSlot slot;
+    std::string file;
+    std::string damage;  // also when the song cannot be read at all
+};
+
+// Each song is read too, so that a list warns of the songs that will not
+// convert whole.
+std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, const std::vector<UsedSlot>& slots) {
+    std::vector<ListedSong> songs;
+    for (const UsedSlot& slot : slots) {
+        ListedSong song{slot, SongFileName(slot.slotIndex), {}};
+        std::string error;
+        if (const auto file = disk.ReadFile(song.file, error); !file)
+            song.damage = "cannot be read: " + error;
+        else if (!file->damage.empty())
+            song.damage = "damaged: " + file->damage;
+        if (!song.damage.empty()) context.Warning(disk.Location() + ": " + DescribeSlot(slot) + " " + song.damage);
+        songs.push_back(std::move(song));
+    }
+    return songs;
+}
+
+void WriteTable(std::ostream& out, const std::vector<ListedSong>& songs) {
+    std::size_t nameWidth = 4;
+    for (const ListedSong& song : songs) nameWidth = std::max(nameWidth, PrintableText(song.slot.name).size());
+    out << "SLOT  " << std::left << std::setw(static_cast<int>(nameWidth)) << "NAME" << "  FILE\n";
+    for (const ListedSong& song : songs)
+        out << std::right << std::setw(4) << song.slot.slotIndex << "  " << std::left
+            << std::setw(static_cast<int>(nameWidth)) << PrintableText(song.slot.name) << "  " << song.file << '\n';
+}
+
+void WriteTabSeparated(std::ostream& out, const std::vector<ListedSong>& songs) {
+    for (const ListedSong& song : songs)
+        out << song.slot.slotIndex << '\t' << PrintableText(song.slot.name) << '\t' << song.file << '\n';
+}
+
+void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<ListedSong>& songs) {
+    const std::string warning = disk.Warning();
+    out << "{\n  \"disk\": " << JsonString(disk.Location()) << ",\n  \"warning\": "
+        << (warning.empty() ? "null" : JsonString(warning)) << ",\n  \"songs\": [";
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const ListedSong& song = songs[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"slot\": " << song.slot.slotIndex
+            << ", \"name\": " << JsonString(song.slot.name) << ", \"file\": " << JsonString(song.file)
+            << ", \"damage\": " << (song.damage.empty() ? "null" : JsonString(song.damage)) << '}';
+    }
+    out << (songs.empty() ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+int List(CliContext& context, const ListOptions& options) {
+    Input input = OpenInput(options.disk, true);
+    if (!input.disk) {
+        context.Error(input.error);
+        return kExitUnusable;
+    }
+    DiskSource& disk = *input.disk;
+    const auto slots = ReadDiskSongs(context, disk);
+    if (!slots) return kExitUnusable;
+    const std::vector<ListedSong> songs = CheckSongs(context, disk, *slots);
+    if (options.json)
+        WriteJson(context.out, disk, songs);
+    else if (context.outIsTerminal && !songs.empty())
+        WriteTable(context.out, songs);
+    else
+        WriteTabSeparated(context.out, songs);
+    context.Detail(disk.Location() + ": " + std::to_string(songs.size()) + " songs");
+    return kExitOk;
+}
+
+} // namespace
+
+std::function<int()> AddListCommand(CLI::App& app, CliContext& context) {
+    auto options = std::make_shared<ListOptions>();
+    CLI::App* command = app.add_subcommand("list", "List the songs of a disk: slot, name and song file");
+    command->add_option("DISK", options->disk, "A folder, a disk image or a floppy device")->required();
+    command->add_flag("--json", options->json, "Write JSON for scripts");
+    return [&context, options] { return List(context, *options); };
+}
+
+} // namespace tembrix

@@ -1,0 +1,84 @@
+#include "cli/output_name.h"
+
+#include <set>
+
+#include "disk/ascii_case.h"
+
+namespace tembrix {
+
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kExtension = ".mid";
+constexpr std::string_view kFallbackName = "Song";
+
+// Besides the separators, what Windows refuses in a name; ':' would also
+// name a drive or a stream there.
+bool Forbidden(unsigned char c) {
+    if (c < 0x20 || c >= 0x7F) return true;  // control bytes, and the disk's own character set
+    switch (c) {
+    case '/':
+    case '\\':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|': return true;
+    default: return false;
+    }
+}
+
+bool Trimmed(char c) { return c == ' ' || c == '.'; }
+
+void TrimEnd(std::string& text) {
+    while (!text.empty() && Trimmed(text.back())) text.pop_back();
+}
+
+std::string CleanSongName(std::string_view songName, std::size_t room) {
+    std::string clean;
+    for (const char c : songName) {
+        if (clean.empty() && c == ' ') continue;
+        clean += Forbidden(static_cast<unsigned char>(c)) ? '_' : c;
+        if (clean.size() == room) break;
+    }
+    TrimEnd(clean);
+    return clean.empty() ? std::string(kFallbackName) : clean;
+}
+
+} // namespace
+
+std::string SafeOutputName(int slotIndex, std::string_view songName) {
+    // The slot prefix also keeps every stem clear of the device names Windows
+    // reserves (CON, NUL, COM1, ...), whatever the song is called, and
+    // cannot begin with a dot.
+    std::string prefix = std::to_string(slotIndex < 0 ? 0 : slotIndex);
+    if (prefix.size() < 2) prefix.insert(0, 1, '0');
+    prefix += ' ';
+    const std::size_t room = kMaxNameBytes - prefix.size() - kExtension.size();
+    return prefix + CleanSongName(songName, room) + std::string(kExtension);
+}
+
+std::vector<std::string> UniqueOutputNames(std::vector<std::string> names) {
+    std::set<std::string> taken;
+    for (std::string& name : names) {
+        const std::size_t dot = name.rfind('.');
+        const std::string stem = name.substr(0, dot);
+        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+        std::string candidate = name;
+        for (int copy = 2; taken.count(AsciiLower(candidate)) != 0; ++copy) {
+            const std::string suffix = " (" + std::to_string(copy) + ")";
+            // Stay within the length limit by giving up the end of the stem.
+            const std::size_t keep = std::min(stem.size(), kMaxNameBytes - suffix.size() - extension.size());
+            std::string shortened = stem.substr(0, keep);
+            TrimEnd(shortened);
+            candidate = shortened + suffix + extension;
+        }
+        taken.insert(AsciiLower(candidate));
+        name = std::move(candidate);
+    }
+    return names;
+}
+
+} // namespace tembrix

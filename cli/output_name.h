@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tembrix {
+
+// The file name a song gets when a whole disk is converted: "NN Name.mid",
+// the slot in two (or three) decimal digits and the song's name made safe on
+// any desktop file system. The result is never empty, never a path, at most
+// 255 bytes, and plain printable ASCII.
+std::string SafeOutputName(int slotIndex, std::string_view songName);
+
+// `names` with later repeats (compared ignoring ASCII case, as FAT and most
+// desktop file systems do) renamed "Name (2).mid", "Name (3).mid", ...
+std::vector<std::string> UniqueOutputNames(std::vector<std::string> names);
+
+} // namespace tembrix

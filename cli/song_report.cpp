@@ -1,0 +1,107 @@
+#include "cli/song_report.h"
+
+#include <iomanip>
+
+#include "cli/json_text.h"
+#include "cli/printable_text.h"
+#include "disk/song_list.h"
+
+namespace tembrix {
+
+namespace {
+
+constexpr std::uint32_t kDefaultTempo = 500000;
+
+double Bpm(std::uint32_t microseconds) {
+    return microseconds == 0 ? 0 : 60e6 / microseconds;
+}
+
+// 1 for the first bar, as musicians count.
+std::int64_t BarNumber(const MidiSummary& midi, std::int64_t tick) {
+    return static_cast<std::int64_t>(BarsAt(midi, tick) + 1e-9) + 1;
+}
+
+// The tempo at tick 0 is the song's base tempo; later ones are its changes.
+std::uint32_t BaseTempo(const MidiSummary& midi) {
+    return !midi.tempos.empty() && midi.tempos.front().tick == 0 ? midi.tempos.front().microseconds : kDefaultTempo;
+}
+
+std::vector<TempoEvent> TempoChanges(const MidiSummary& midi) {
+    std::vector<TempoEvent> changes = midi.tempos;
+    if (!changes.empty() && changes.front().tick == 0) changes.erase(changes.begin());
+    return changes;
+}
+
+std::string Denominator(int denominator) {
+    return denominator > 0 ? std::to_string(denominator) : "?";
+}
+
+} // namespace
+
+void WriteSongReportText(std::ostream& out, const SongReport& report) {
+    const MidiSummary& midi = report.midi;
+    if (report.slot)
+        out << "Song:        slot " << report.slot->slotIndex << " \"" << PrintableText(report.slot->name) << "\" ("
+            << SongFileName(report.slot->slotIndex) << ") on " << report.source << '\n';
+    else
+        out << "Song file:   " << report.source << '\n';
+    out << "Base tempo:  " << RoundedNumber(Bpm(BaseTempo(midi)), 2) << " quarter notes a minute\n";
+    out << "Length:      " << midi.lengthTicks << " ticks, " << RoundedNumber(BarsAt(midi, midi.lengthTicks), 2)
+        << " bars, " << RoundedNumber(SecondsAt(midi, midi.lengthTicks), 2) << " seconds\n";
+
+    out << "Time signatures:" << (midi.timeSignatures.empty() ? " none\n" : "\n");
+    for (const TimeSignatureEvent& signature : midi.timeSignatures)
+        out << "  bar " << BarNumber(midi, signature.tick) << " (tick " << signature.tick << "): " << signature.numerator
+            << '/' << Denominator(signature.denominator) << '\n';
+    const std::vector<TempoEvent> changes = TempoChanges(midi);
+    out << "Tempo changes:" << (changes.empty() ? " none\n" : "\n");
+    for (const TempoEvent& change : changes)
+        out << "  bar " << BarNumber(midi, change.tick) << " (tick " << change.tick << "): "
+            << RoundedNumber(Bpm(change.microseconds), 2) << " quarter notes a minute\n";
+
+    out << "Tracks:\n  " << std::left << std::setw(8) << "TRACK" << std::right << std::setw(6) << "PORT"
+        << std::setw(8) << "EVENTS" << std::setw(7) << "NOTES" << '\n';
+    for (const MidiTrackSummary& track : midi.tracks)
+        out << "  " << std::left << std::setw(8) << PrintableText(track.name) << std::right << std::setw(6)
+            << (track.port ? std::to_string(*track.port) : "-") << std::setw(8) << track.channelEvents << std::setw(7)
+            << track.notes << '\n';
+    out << "Damage:      " << (report.damage.empty() ? "none" : report.damage) << '\n';
+}
+
+void WriteSongReportJson(std::ostream& out, const SongReport& report) {
+    const MidiSummary& midi = report.midi;
+    const std::uint32_t base = BaseTempo(midi);
+    out << "{\n  \"source\": " << JsonString(report.source) << ",\n";
+    if (report.slot)
+        out << "  \"slot\": " << report.slot->slotIndex << ",\n  \"name\": " << JsonString(report.slot->name)
+            << ",\n  \"file\": " << JsonString(SongFileName(report.slot->slotIndex)) << ",\n";
+    out << "  \"base_tempo\": {\"bpm\": " << RoundedNumber(Bpm(base), 2) << ", \"microseconds_per_quarter\": " << base
+        << "},\n";
+    out << "  \"length\": {\"ticks\": " << midi.lengthTicks << ", \"bars\": "
+        << RoundedNumber(BarsAt(midi, midi.lengthTicks), 3) << ", \"seconds\": "
+        << RoundedNumber(SecondsAt(midi, midi.lengthTicks), 3) << "},\n";
+
+    out << "  \"time_signatures\": [";
+    for (std::size_t i = 0; i < midi.timeSignatures.size(); ++i) {
+        const TimeSignatureEvent& signature = midi.timeSignatures[i];
+        out << (i ? ", " : "") << "{\"tick\": " << signature.tick << ", \"bar\": " << BarNumber(midi, signature.tick)
+            << ", \"numerator\": " << signature.numerator << ", \"denominator\": " << signature.denominator << '}';
+    }
+    out << "],\n  \"tempo_changes\": [";
+    const std::vector<TempoEvent> changes = TempoChanges(midi);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        out << (i ? ", " : "") << "{\"tick\": " << changes[i].tick << ", \"bar\": " << BarNumber(midi, changes[i].tick)
+            << ", \"bpm\": " << RoundedNumber(Bpm(changes[i].microseconds), 2)
+            << ", \"microseconds_per_quarter\": " << changes[i].microseconds << '}';
+    out << "],\n  \"tracks\": [";
+    for (std::size_t i = 0; i < midi.tracks.size(); ++i) {
+        const MidiTrackSummary& track = midi.tracks[i];
+        out << (i ? "," : "") << "\n    {\"name\": " << JsonString(track.name)
+            << ", \"port\": " << (track.port ? std::to_string(*track.port) : "null")
+            << ", \"events\": " << track.channelEvents << ", \"notes\": " << track.notes << '}';
+    }
+    out << (midi.tracks.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"damage\": " << (report.damage.empty() ? "null" : JsonString(report.damage)) << "\n}\n";
+}
+
+} // namespace tembrix

@@ -1,5 +1,6 @@
 #include "engine/midi_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -57,8 +58,16 @@ void TrackChunk::Write(std::span<const std::uint8_t> bytes) {
 }
 
 void TrackChunk::WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes) {
-    byteCount_ += WriteDeltaTime(sink_, deltaTime);
-    Write(bytes);
+    // Every event the writers make fits: one write instead of two.
+    std::array<std::uint8_t, 16> event{};
+    if (bytes.size() > event.size() - 4) {
+        byteCount_ += WriteDeltaTime(sink_, deltaTime);
+        Write(bytes);
+        return;
+    }
+    const std::uint16_t deltaBytes = EncodeDeltaTime(deltaTime, std::span(event).first<4>());
+    std::copy(bytes.begin(), bytes.end(), event.begin() + deltaBytes);
+    Write(std::span(event).first(deltaBytes + bytes.size()));
 }
 
 void TrackChunk::WriteBigEndian24(std::uint32_t value) {

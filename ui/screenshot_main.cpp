@@ -2,19 +2,26 @@
 // looking at the layout without clicking through the program.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 
 #include "about_dialog.h"
+#include "convert_dialog.h"
+#include "drive_location.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "preferences_dialog.h"
 #include "settings.h"
+#include "status_dialog.h"
 #include "template_dialog.h"
 
 namespace {
@@ -35,6 +42,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const QString folder = args.size() > 1 ? args.at(1) : QStringLiteral("screenshots");
+    const QString demoDisk = QFileInfo(args.size() > 2 ? args.at(2) : QStringLiteral("examples/demo-disk")).absoluteFilePath();
     QDir().mkpath(folder);
 
     // A throw-away profile, so the pictures never depend on the user's own.
@@ -65,18 +73,37 @@ int main(int argc, char* argv[])
     ok = Shoot(preferences, folder, "preferences_dialog") && ok;
     preferences.done(0);
 
-    // The next two are their templates as laid out, with sample texts.
-    tembrix::TemplateDialog convert("TEMBRIX_DIALOG", &window);
-    tembrix::FindControlAs<QLineEdit>(&convert, 101)->setText(tembrix::Settings.DefaultPath);
-    ok = Shoot(convert, folder, "convert_dialog_template") && ok;
-    convert.done(0);
+    // The Convert dialog over the demo disk, its message box first.
+    tembrix::StoreDriveLocation("A", demoDisk);
+    tembrix::Settings.DefaultPath = profileFolder.filePath("demo.mid");
+    {
+        tembrix::ScopedMessageBoxHandler insertDisk([&](const tembrix::MessageBoxRequest& request) {
+            QMessageBox box(QMessageBox::Warning, request.caption, request.text, QMessageBox::Ok, request.owner);
+            ok = Shoot(box, folder, "insert_disk_message") && ok;
+        });
+        tembrix::ConvertDialog convert(&window);
+        ok = Shoot(convert, folder, "convert_dialog") && ok;
+        // No window manager keeps dialogs above the main window here.
+        convert.raise();
 
-    tembrix::TemplateDialog status("TEMBRIX_STATUS_DIALOG", &window);
-    tembrix::FindControlAs<QLabel>(&status, 100)->setText("Setup");
-    for (int track = 1; track <= 8; ++track)
-        tembrix::FindControlAs<QLabel>(&status, 100 + track)->setText(QString("Track %1").arg(track));
-    ok = Shoot(status, folder, "status_dialog_template") && ok;
-    status.done(0);
+        // The status dialog as the third instrument track begins; then Cancel.
+        bool shot = false;
+        QTimer whileConverting;
+        whileConverting.setInterval(0);
+        QObject::connect(&whileConverting, &QTimer::timeout, [&] {
+            auto* status = convert.findChild<tembrix::StatusDialog*>();
+            if (shot || !status || tembrix::FindControlAs<QLabel>(status, 103)->text().isEmpty())
+                return;
+            shot = true;
+            ok = Shoot(*status, folder, "status_dialog") && ok;
+            ok = window.screen()->grabWindow(0).save(QDir(folder).filePath("screen_converting.png")) && ok;
+            QTest::mouseClick(tembrix::FindControl(status, tembrix::StatusDialog::CancelButton), Qt::LeftButton);
+        });
+        whileConverting.start();
+        convert.ConvertSelectedSong();
+        ok = shot && ok;
+        convert.done(0);
+    }
 
     QTextStream(stdout) << (ok ? "Wrote" : "Could not write all of") << " the pictures in " << folder << "\n";
     return ok ? 0 : 1;

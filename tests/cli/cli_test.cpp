@@ -1,25 +1,13 @@
-#include "cli/run_cli.h"
-
+// The song file form of convert: silence on success, refusals, Ctrl-C.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <vector>
 
+#include "tests/cli/cli_fixture.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {
 namespace {
-
-namespace fs = std::filesystem;
-
-using Bytes = std::vector<std::uint8_t>;
 
 SongSpec SmallSong() {
     SongSpec song;
@@ -28,66 +16,22 @@ SongSpec SmallSong() {
     return song;
 }
 
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// Raises SIGINT at its first pump, as a user pressing Ctrl-C would.
-class InterruptingStatusWindow final : public StatusWindow {
-public:
-    void SetStatusLine(int, std::string_view) override {}
-    void PumpPendingMessage() override {
-        if (!raised_) std::raise(SIGINT);
-        raised_ = true;
-    }
-
-private:
-    bool raised_ = false;
-};
-
-class Cli : public ::testing::Test {
+class Cli : public CliTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tembrix_cli_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        song_ = (dir_ / "tnb00000.sng").string();
-        out_ = (dir_ / "out.mid").string();
+        CliTest::SetUp();
+        song_ = Path("tnb00000.sng");
+        out_ = Path("out.mid");
         WriteFile(song_, BuildSongFile(SmallSong()));
     }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        AbortRequested = 0;
-    }
 
-    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr) {
-        args.insert(args.begin(), "tembrix");
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        out_text_.str("");
-        err_text_.str("");
-        const int argc = static_cast<int>(argv.size());
-        return statusWindow ? RunCli(argc, argv.data(), out_text_, err_text_, *statusWindow)
-                            : RunCli(argc, argv.data(), out_text_, err_text_);
-    }
-    std::string Out() const { return out_text_.str(); }
-    std::string Err() const { return err_text_.str(); }
     // One line, naming `name`.
     void ExpectOneLineNaming(const std::string& name) const {
-        const std::string err = Err();
-        EXPECT_NE(err.find(name), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_TRUE(Contains(Err(), name)) << Err();
+        EXPECT_EQ(ErrLines(), 1) << Err();
     }
 
-    fs::path dir_;
     std::string song_, out_;
-    std::ostringstream out_text_, err_text_;
 };
 
 TEST_F(Cli, ConvertsSilently) {

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.h"
+#include "engine/platform.h"
+
+namespace tembrix {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+inline void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Raises SIGINT, as a user pressing Ctrl-C would, at the first pump of the
+// `conversion`-th conversion (counted by its "Setup" status line).
+class InterruptingStatusWindow final : public StatusWindow {
+public:
+    explicit InterruptingStatusWindow(int conversion = 1) : conversion_(conversion) {}
+    void SetStatusLine(int, std::string_view text) override {
+        if (text == "Setup") ++started_;
+    }
+    void PumpPendingMessage() override {
+        if (raised_ || started_ < conversion_) return;
+        raised_ = true;
+        std::raise(SIGINT);
+    }
+
+private:
+    int conversion_;
+    int started_ = 0;
+    bool raised_ = false;
+};
+
+// Which of the tool's streams stand for terminals.
+struct Terminals {
+    bool out = false;
+    bool err = false;
+};
+
+// Runs the tool in-process in a fresh folder of its own, removed afterwards.
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tembrix_cli_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        AbortRequested = 0;
+    }
+
+    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {}) {
+        args.insert(args.begin(), "tembrix");
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        out_text_.str("");
+        err_text_.str("");
+        SilentStatusWindow silent;
+        const Console console{out_text_, err_text_, terminals.out, terminals.err};
+        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent);
+    }
+    std::string Out() const { return out_text_.str(); }
+    std::string Err() const { return err_text_.str(); }
+    int ErrLines() const {
+        const std::string err = Err();
+        return static_cast<int>(std::count(err.begin(), err.end(), '\n'));
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::ostringstream out_text_, err_text_;
+};
+
+inline bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace tembrix

@@ -1,0 +1,253 @@
+// list, convert --song and info on disks held as folders and as images.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "engine/convert.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/test_disk.h"
+
+namespace tembrix {
+namespace {
+
+enum class Holder { Folder, Image };
+
+std::string HolderName(const ::testing::TestParamInfo<Holder>& info) {
+    return info.param == Holder::Folder ? "Folder" : "Image";
+}
+
+// A disk with free slots between used ones, names that differ only in case,
+// a name that is also a slot number and a name no terminal should see raw.
+std::vector<DiskSong> Songs() {
+    return {
+        {0, "First", BuildSongFile(TinySong(0))},
+        {2, "Waltz", BuildSongFile(TinySong(2))},
+        {5, "WALTZ", BuildSongFile(TinySong(5))},
+        {7, "Tab\tEsc\x1b[2J", BuildSongFile(TinySong(7))},
+        {10, "2", BuildSongFile(TinySong(10))},
+        {16, "Sixteen Chars!!!", BuildSongFile(TinySong(16))},
+    };
+}
+
+Bytes SongBytes(int slot) {
+    for (const DiskSong& song : Songs())
+        if (song.slotIndex == slot) return song.bytes;
+    return {};
+}
+
+class DiskCommands : public CliTest, public ::testing::WithParamInterface<Holder> {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        if (GetParam() == Holder::Folder) {
+            disk_ = Path("disk");
+            WriteFolderDisk(disk_, Songs());
+        } else {
+            disk_ = Path("disk.img");
+            WriteFile(disk_, ImageDisk(Songs()).Bytes());
+        }
+    }
+
+    // What converting the song file itself writes.
+    Bytes Direct(int slot) {
+        const std::string song = Path("direct.sng"), midi = Path("direct.mid");
+        WriteFile(song, SongBytes(slot));
+        SilentStatusWindow silent;
+        EXPECT_EQ(ConvertSong(silent, song, midi).outcome, ConvertOutcome::Completed);
+        return ReadFile(midi);
+    }
+
+    std::string disk_;
+};
+
+TEST_P(DiskCommands, ListsUsedSlotsTabSeparatedWhenNotATerminal) {
+    EXPECT_EQ(Run({"list", disk_}), 0);
+    EXPECT_EQ(Out(), "0\tFirst\ttnb00000.sng\n"
+                     "2\tWaltz\ttnb00002.sng\n"
+                     "5\tWALTZ\ttnb00005.sng\n"
+                     "7\tTab\\x09Esc\\x1B[2J\ttnb00007.sng\n"
+                     "10\t2\ttnb0000a.sng\n"
+                     "16\tSixteen Chars!!!\ttnb00010.sng\n");
+    EXPECT_EQ(Err(), "");
+}
+
+TEST_P(DiskCommands, ListsAnAlignedTableOnATerminal) {
+    EXPECT_EQ(Run({"list", disk_}, nullptr, {.out = true}), 0);
+    std::istringstream lines(Out());
+    std::string line;
+    std::getline(lines, line);
+    const std::size_t fileColumn = line.find("FILE");
+    EXPECT_EQ(line.find("SLOT"), 0u) << line;
+    ASSERT_NE(fileColumn, std::string::npos) << line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        EXPECT_EQ(line.find("tnb000"), fileColumn) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
+    EXPECT_EQ(rows, 6);
+}
+
+TEST_P(DiskCommands, ConvertsOneSongBySlotOrNameAsTheSongFileWould) {
+    const struct {
+        std::string choice;
+        int slot;
+    } cases[] = {{"0", 0}, {"16", 16}, {"Waltz", 2}, {"WALTZ", 5}, {"first", 0}, {"sixteen chars!!!", 16}};
+    for (const auto& c : cases) {
+        const std::string out = Path("song.mid");
+        EXPECT_EQ(Run({"convert", disk_, "--song", c.choice, "-o", out}), 0) << c.choice << ": " << Err();
+        EXPECT_EQ(Err(), "") << c.choice;
+        EXPECT_EQ(ReadFile(out), Direct(c.slot)) << c.choice;
+    }
+}
+
+TEST_P(DiskCommands, ASongThatIsNotThereOrNotOneIsAUsageError) {
+    const struct {
+        std::string choice;
+        std::string says;
+    } cases[] = {
+        {"waltz", "slots 2, 5"},          // two names ignoring case, none exactly
+        {"2", "slot 10"},                 // a slot number and another song's name
+        {"3", "slot 3 holds no song"},
+        {"120", "no slot 120"},
+        {"Nope", "no song is named \"Nope\""},
+        {"", "no song is named \"\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({"convert", disk_, "--song", c.choice, "-o", Path("x.mid")}), 2) << c.choice;
+        EXPECT_TRUE(Contains(Err(), disk_ + ": ")) << Err();
+        EXPECT_TRUE(Contains(Err(), c.says)) << Err();
+        EXPECT_EQ(ErrLines(), 1) << Err();
+        EXPECT_EQ(Run({"info", disk_, "--song", c.choice}), 2) << c.choice;
+        EXPECT_TRUE(Contains(Err(), c.says)) << Err();
+    }
+    EXPECT_FALSE(fs::exists(Path("x.mid")));
+}
+
+TEST_P(DiskCommands, ADiskIsNoSongFileWithoutAChoice) {
+    EXPECT_EQ(Run({"convert", disk_, "-o", Path("x.mid")}), 2);
+    EXPECT_TRUE(Contains(Err(), "--song")) << Err();
+    EXPECT_EQ(Run({"info", disk_}), 2);
+    EXPECT_FALSE(fs::exists(Path("x.mid")));
+}
+
+TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
+    const std::string target = GetParam() == Holder::Folder ? disk_ + "/TNB00000.SNG" : disk_;
+    const Bytes before = ReadFile(target);
+    EXPECT_EQ(Run({"convert", disk_, "--song", "0", "-o", target}), 3);
+    EXPECT_TRUE(Contains(Err(), "refusing to write " + target)) << Err();
+    EXPECT_EQ(ReadFile(target), before);
+    if (GetParam() == Holder::Folder) {
+        const Bytes directory = ReadFile(disk_ + "/MC500DIR.TNB");
+        EXPECT_EQ(Run({"convert", disk_, "--song", "0", "-o", disk_ + "/MC500DIR.TNB"}), 3);
+        EXPECT_EQ(ReadFile(disk_ + "/MC500DIR.TNB"), directory);
+    }
+}
+
+TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
+    EXPECT_EQ(Run({"info", disk_, "--song", "Waltz"}), 0) << Err();
+    const std::string fromDisk = Out();
+    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (tnb00002.sng) on " + disk_)) << fromDisk;
+
+    WriteFile(Path("waltz.sng"), SongBytes(2));
+    EXPECT_EQ(Run({"info", Path("waltz.sng")}), 0) << Err();
+    // Past the line naming the source, a song reads the same from anywhere.
+    EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find('\n')));
+    EXPECT_EQ(Out().substr(Out().find('\n') + 1),
+              "Base tempo:  102 quarter notes a minute\n"
+              "Length:      384 ticks, 1 bars, 2.35 seconds\n"
+              "Time signatures:\n"
+              "  bar 1 (tick 0): 4/4\n"
+              "  bar 2 (tick 384): 6/8\n"
+              "Tempo changes: none\n"
+              "Tracks:\n"
+              "  TRACK     PORT  EVENTS  NOTES\n"
+              "  Setup        -       0      0\n"
+              "  Track 1      0       5      2\n"
+              "  Track 2      0       0      0\n"
+              "  Track 3      0       0      0\n"
+              "  Track 4      0       0      0\n"
+              "  Track 5      0       0      0\n"
+              "  Track 6      0       0      0\n"
+              "  Track 7      0       0      0\n"
+              "  Track 8      0       0      0\n"
+              "Damage:      none\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
+
+class DiskProblems : public CliTest {};
+
+TEST_F(DiskProblems, ADiskWithoutADirectoryFileCannotBeLocated) {
+    fs::create_directories(Path("empty"));
+    WriteFile(Path("empty/TNB00000.SNG"), BuildSongFile(TinySong(0)));
+    FatImageBuilder image;
+    image.AddFile("TNB00000.SNG", BuildSongFile(TinySong(0)), {2});
+    WriteFile(Path("empty.img"), image.Bytes());
+    for (const std::string& disk : {Path("empty"), Path("empty.img")}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"list", disk}, {"convert", disk, "--all", "-o", Path("out")}, {"info", disk, "--song", "0"}}) {
+            EXPECT_EQ(Run(args), 3) << args[0] << " " << disk;
+            EXPECT_TRUE(Contains(Err(), disk + ": Cannot locate MRC format disk")) << Err();
+            EXPECT_EQ(ErrLines(), 1) << Err();
+            EXPECT_EQ(Out(), "");
+        }
+    }
+    EXPECT_FALSE(fs::exists(Path("out")));
+}
+
+TEST_F(DiskProblems, WhatIsNoDiskSaysWhy) {
+    WriteFile(Path("song.sng"), BuildSongFile(TinySong(0)));
+    for (const std::string& input : {Path("missing.img"), Path("song.sng")}) {
+        EXPECT_EQ(Run({"list", input}), 3) << input;
+        EXPECT_TRUE(Contains(Err(), input)) << Err();
+        EXPECT_EQ(Run({"convert", input, "--song", "0", "-o", Path("x.mid")}), 3) << input;
+        EXPECT_TRUE(Contains(Err(), input)) << Err();
+    }
+    EXPECT_FALSE(fs::exists(Path("x.mid")));
+}
+
+TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
+    std::vector<std::uint32_t> clusters;
+    FatImageBuilder image = ImageDisk(Songs(), &clusters);
+    image.WriteAt(image.ClusterOffset(clusters[1]), BadSectorMarker(512));  // slot 2, "Waltz"
+    Bytes bytes = image.Bytes();
+    bytes.resize(bytes.size() / 2);  // past every song: only the size is wrong
+    WriteFile(Path("disk.img"), bytes);
+
+    EXPECT_EQ(Run({"list", Path("disk.img")}), 0);
+    EXPECT_TRUE(Contains(Out(), "2\tWaltz\ttnb00002.sng\n")) << Out();
+    EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + ": the image is")) << Err();
+    EXPECT_TRUE(Contains(Err(), "slot 2 \"Waltz\" (tnb00002.sng) damaged")) << Err();
+    EXPECT_EQ(ErrLines(), 2) << Err();
+
+    EXPECT_EQ(Run({"convert", Path("disk.img"), "--song", "Waltz", "-o", Path("w.mid")}), 0);
+    EXPECT_TRUE(Contains(Err(), "slot 2 \"Waltz\" (tnb00002.sng) is damaged")) << Err();
+    EXPECT_TRUE(Contains(Err(), Path("w.mid") + " holds what could be converted")) << Err();
+    const Bytes midi = ReadFile(Path("w.mid"));
+    ASSERT_GE(midi.size(), 14u);
+    EXPECT_EQ(std::string(midi.begin(), midi.begin() + 4), "MThd");
+
+    EXPECT_EQ(Run({"info", Path("disk.img"), "--song", "Waltz"}), 0);
+    EXPECT_TRUE(Contains(Out(), "Damage:      TNB00002.SNG: ")) << Out();
+    EXPECT_FALSE(Contains(Out(), "Damage:      none")) << Out();
+}
+
+TEST_F(DiskProblems, InfoOfASongFileThatEndsEarlyNamesTheDamage) {
+    SongSpec song = TinySong(0);
+    song.tracks[0].pop_back();
+    song.trackPlacements[0].length = 60;  // past the end of the file
+    WriteFile(Path("short.sng"), BuildSongFile(song));
+    EXPECT_EQ(Run({"info", Path("short.sng")}), 0);
+    EXPECT_TRUE(Contains(Out(), "Damage:      ")) << Out();
+    EXPECT_FALSE(Contains(Out(), "Damage:      none")) << Out();
+    EXPECT_TRUE(Contains(Out(), "  Track 1      0       5      2\n")) << Out();
+
+    WriteFile(Path("tiny.sng"), {1, 2, 3});
+    EXPECT_EQ(Run({"info", Path("tiny.sng")}), 3);
+    EXPECT_TRUE(Contains(Err(), Path("tiny.sng"))) << Err();
+    EXPECT_EQ(Out(), "");
+}
+
+} // namespace
+} // namespace tembrix

@@ -1,0 +1,46 @@
+#include "bench/floor_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tembrix {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path) {
+    throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+void ReadInOneCall(const std::string& path, std::vector<std::uint8_t>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open", path);
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    ::close(fd);
+    if (got != static_cast<ssize_t>(buffer.size())) Fail("short read of", path);
+}
+
+void WriteInOneCall(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) Fail("cannot create", path);
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (::close(fd) != 0 || put != static_cast<ssize_t>(bytes.size())) Fail("short write of", path);
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    return std::filesystem::file_size(path);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes(FileSize(path));
+    ReadInOneCall(path, bytes);
+    return bytes;
+}
+
+} // namespace tembrix

@@ -1,0 +1,80 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/floor_io.h"
+#include "bench/maximal_song.h"
+#include "bench/temp_folder.h"
+#include "engine/convert.h"
+#include "engine/platform.h"
+
+namespace tembrix {
+namespace {
+
+// A maximal song on disk and the MIDI file that it converts to.
+struct SongFiles {
+    std::string song;
+    std::string midi;
+    std::uint64_t songSize = 0;
+    std::vector<std::uint8_t> midiBytes;
+};
+
+const BenchFolder& Folder() {
+    static const BenchFolder folder("song");
+    return folder;
+}
+
+const SongFiles& Files(NoteOverlap overlap) {
+    static const auto make = [](NoteOverlap which, const char* name) {
+        SongFiles files;
+        files.song = Folder().PathOf(std::string(name) + ".sng");
+        files.midi = Folder().PathOf(std::string(name) + ".mid");
+        const std::vector<std::uint8_t> bytes = MaximalSong(which);
+        WriteInOneCall(files.song, bytes);
+        files.songSize = bytes.size();
+        SilentStatusWindow silent;
+        const ConvertResult result = ConvertSong(silent, files.song, files.midi);
+        if (!result.Clean() || result.outcome != ConvertOutcome::Completed)
+            throw std::runtime_error("the maximal song does not convert cleanly");
+        files.midiBytes = ReadWholeFile(files.midi);
+        return files;
+    };
+    static const SongFiles none = make(NoteOverlap::None, "no-overlap");
+    static const SongFiles all = make(NoteOverlap::All, "all-overlap");
+    return overlap == NoteOverlap::None ? none : all;
+}
+
+void ConvertMaximalSong(benchmark::State& state, NoteOverlap overlap) {
+    const SongFiles& files = Files(overlap);
+    SilentStatusWindow silent;
+    for (auto _ : state) {
+        const ConvertResult result = ConvertSong(silent, files.song, files.midi);
+        if (result.outcome != ConvertOutcome::Completed) state.SkipWithError("the conversion failed");
+    }
+    if (FileSize(files.midi) != files.midiBytes.size()) state.SkipWithError("the MIDI file changed size");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.midiBytes.size()));
+}
+
+void MaximalSongFloor(benchmark::State& state, NoteOverlap overlap) {
+    const SongFiles& files = Files(overlap);
+    std::vector<std::uint8_t> input(files.songSize);
+    for (auto _ : state) {
+        ReadInOneCall(files.song, input);
+        WriteInOneCall(files.midi, files.midiBytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.midiBytes.size()));
+}
+
+const bool kRegistered = [] {
+    for (const auto& [overlap, label] : {std::pair{NoteOverlap::None, "no overlap"}, std::pair{NoteOverlap::All, "all overlap"}}) {
+        const std::string prefix = std::string("MaximalSong/") + label;
+        benchmark::RegisterBenchmark((prefix + "/convert").c_str(), ConvertMaximalSong, overlap)->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "/floor").c_str(), MaximalSongFloor, overlap)->UseRealTime();
+    }
+    return true;
+}();
+
+} // namespace
+} // namespace tembrix

@@ -1,0 +1,93 @@
+"""Prints the benchmarks' JSON output as one table, each conversion beside
+its floor, and the targets with whether they hold. Exits 1 when one does not."""
+import json
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "WholeDisk"]
+
+# (what, numerator, denominator, limit, how the value reads)
+TARGETS = [
+    ("whole disk: conversion / floor", "WholeDisk/convert", "WholeDisk/floor", 3.0, "ratio"),
+    ("whole disk: Qt pump adds to the conversion", "WholeDisk/convert, Qt pump", "WholeDisk/convert", 1.10, "added"),
+    ("maximal song: all overlap / no overlap", "MaximalSong/all overlap/convert", "MaximalSong/no overlap/convert", 2.0, "ratio"),
+    # A walk over every pending entry would cost near 1,000 times as much.
+    ("due-note walk: depth 10,000 / depth 10", "DueNoteWalk/depth/10000", "DueNoteWalk/depth/10", 10.0, "ratio"),
+]
+
+
+def load(path):
+    with open(path) as f:
+        data = json.load(f)
+    rows = {}
+    for b in data["benchmarks"]:
+        if b.get("error_occurred"):
+            sys.exit(f"benchmark {b['run_name']} failed: {b.get('error_message')}")
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].removesuffix("/real_time")
+        rows[name] = b
+    # Interleaved runs come out shuffled: back into groups, each in the order declared.
+    def place(n):
+        group = n.split("/")[0]
+        rank = GROUPS.index(group) if group in GROUPS else len(GROUPS)
+        return rank, rows[n]["family_index"], rows[n]["per_family_instance_index"]
+    order = sorted(rows, key=place)
+    return data["context"], {n: rows[n] for n in order}
+
+
+def nanoseconds(b):
+    return b["real_time"] * UNIT_NS[b["time_unit"]]
+
+
+def duration(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def per_item(b):
+    if "items_per_second" in b:
+        return duration(1e9 / b["items_per_second"]) + " each"
+    if "bytes_per_second" in b:
+        return f"{b['bytes_per_second'] / 2**20:.0f} MiB/s out"
+    return ""
+
+
+def floor_of(name, rows):
+    prefix = name.rsplit("/", 1)[0]
+    floor = prefix + "/floor"
+    return floor if floor in rows and floor != name and name.startswith(prefix + "/") else None
+
+
+def main():
+    context, rows = load(sys.argv[1])
+    print(f"{'benchmark':44} {'time':>10}  {'per item':>17}  {'to its floor':>12}")
+    for name, b in rows.items():
+        floor = floor_of(name, rows)
+        ratio = f"{nanoseconds(b) / nanoseconds(rows[floor]):.2f} x" if floor else ""
+        print(f"{name:44} {duration(nanoseconds(b)):>10}  {per_item(b):>17}  {ratio:>12}")
+
+    print()
+    print(f"{'target':46} {'limit':>8} {'measured':>9}")
+    missed = 0
+    for what, top, bottom, limit, reading in TARGETS:
+        if top not in rows or bottom not in rows:
+            print(f"{what:46} {'':>8} {'not run':>9}")
+            continue
+        value = nanoseconds(rows[top]) / nanoseconds(rows[bottom])
+        holds = value <= limit
+        missed += not holds
+        if reading == "added":
+            shown, bound = f"{(value - 1) * 100:+.1f} %", f"{(limit - 1) * 100:.0f} %"
+        else:
+            shown, bound = f"{value:.2f}", f"{limit:g}"
+        print(f"{what:46} {bound:>8} {shown:>9}  {'holds' if holds else 'MISSED'}")
+    print(f"\nmedians of {sys.argv[2]} runs each; {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz")
+    sys.exit(1 if missed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -7,12 +7,21 @@ namespace tembrix {
 
 void QtMessagePump::PumpPendingMessage()
 {
-    if (Clock::now() < due_)
-        return;
     // No pump from inside the events below may run Qt again.
-    due_ = Clock::time_point::max();
+    if (running_)
+        return;
+    if (!hurried_) {
+        if (++callsSinceClockRead_ < callsPerClockRead_)
+            return;
+        callsSinceClockRead_ = 0;
+        if (Clock::now() < due_)
+            return;
+    }
+    hurried_ = false;
+    running_ = true;
     ++runs_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    running_ = false;
     // Counted from the end, so slow painting still leaves the engine its share.
     due_ = Clock::now() + interval_;
 }

@@ -96,17 +96,23 @@ TEST(QtMessagePump, RunsQtAtMostOncePerIntervalUnlessHurried)
     pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 2) << "a new status line is shown at the next pump";
 
-    QtMessagePump eager(0ms);
+    QtMessagePump eager(0ms, 1);
     posted.Post();
     eager.PumpPendingMessage();
     posted.Post();
     eager.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 4);
+
+    QtMessagePump everyFourth(0ms, 4);
+    everyFourth.PumpPendingMessage();
+    for (int call = 1; call <= 8; ++call)
+        everyFourth.PumpPendingMessage();
+    EXPECT_EQ(everyFourth.Runs(), 3) << "the first call, then only every fourth reads the clock";
 }
 
 TEST(QtMessagePump, NeverWaitsAndNeverRunsInsideItself)
 {
-    QtMessagePump pump(0ms);
+    QtMessagePump pump(0ms, 1);
     QTimer later;
     bool fired = false;
     QObject::connect(&later, &QTimer::timeout, [&] { fired = true; });

@@ -9,6 +9,10 @@
 
 namespace tembrix {
 
+// Nothing on a sequencer floppy comes near this; a bigger file is not one of
+// its, and reading it whole would let a disk claim any amount of memory.
+inline constexpr std::uint64_t kMaxDiskFileBytes = 16u << 20;
+
 // One file read off a disk, whole.
 struct DiskFile {
     std::vector<std::uint8_t> bytes;

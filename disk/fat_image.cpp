@@ -26,11 +26,14 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 std::optional<std::vector<std::uint8_t>> ReadRegion(ImageReader& image, std::uint64_t offset, std::uint64_t bytes,
                                                     std::string_view region, std::string& error)
 {
+    // Checked before allocating: the boot sector may claim far more than the image holds.
+    if (offset > image.Size() || image.Size() - offset < bytes) {
+        error = "the image ends at byte " + std::to_string(image.Size()) + ", inside its " + std::string(region);
+        return std::nullopt;
+    }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
     if (!image.ReadAt(offset, data)) {
-        error = offset + bytes > image.Size()
-                    ? "the image ends at byte " + std::to_string(image.Size()) + ", inside its " + std::string(region)
-                    : "its " + std::string(region) + " cannot be read";
+        error = "its " + std::string(region) + " cannot be read";
         return std::nullopt;
     }
     return data;
@@ -142,7 +145,9 @@ std::optional<DiskFile> FatImage::ReadFile(std::string_view name, std::string& e
                            sizeText);
 
     const std::size_t used = std::min(needed, chain.clusters.size());
-    file.bytes = ReadClusters(std::span(chain.clusters).first(used), entry->size, problems);
+    // Whatever the entry claims, no more than a sequencer file can be.
+    const auto readable = static_cast<std::uint32_t>(std::min<std::uint64_t>(entry->size, kMaxDiskFileBytes));
+    file.bytes = ReadClusters(std::span(chain.clusters).first(used), readable, problems);
     if (file.bytes.size() < entry->size)
         problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
                            " bytes could be placed");

@@ -20,7 +20,4 @@ private:
     std::string folder_;
 };
 
-// Nothing on a sequencer floppy comes near this; a bigger file is not one of its.
-inline constexpr std::uint64_t kMaxDiskFileBytes = 16u << 20;
-
 } // namespace tembrix

@@ -1,0 +1,36 @@
+// Any bytes as a song: the conversion ends, reads nothing it was not given,
+// and a completed conversion is a whole MIDI file.
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/byte_sink.h"
+#include "engine/byte_source.h"
+#include "engine/convert.h"
+#include "tests/fuzz/midi_check.h"
+
+using namespace tembrix;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> song(data, size);
+    SilentStatusWindow status;
+    MemoryByteSource source(song);
+    MemoryByteSink sink;
+    const ConvertResult result = ConvertSong(status, source, size, sink);
+    Require(result.outcome == ConvertOutcome::Completed || result.outcome == ConvertOutcome::SourceTooShort,
+            "a song in memory either converts or is too short");
+    if (result.outcome != ConvertOutcome::Completed) {
+        Require(sink.Bytes().empty(), "a song that cannot be converted writes nothing");
+        return 0;
+    }
+    Require(IsWholeMidiFile(sink.Bytes(), 9), "a completed conversion is a header and nine closed tracks");
+    Require(result.damaged == !result.damage.empty(), "damage is flagged exactly when it is described");
+
+    // The same song onto a disk that fills up half way: a failure, never a crash.
+    MemoryByteSource again(song);
+    MemoryByteSink full(sink.Bytes().size() / 2);
+    const ConvertResult cut = ConvertSong(status, again, size, full);
+    Require(cut.outcome == ConvertOutcome::WriteFailed && cut.systemError == ENOSPC,
+            "a full destination is a write failure");
+    return 0;
+}

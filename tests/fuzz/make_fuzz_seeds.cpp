@@ -1,0 +1,123 @@
+// Writes the fuzzers' starting inputs: small sound songs, directory files and
+// disk images made with our own fixture writers. Usage: make-fuzz-seeds DIR
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "disk/song_list.h"
+#include "tests/disk/directory_writer.h"
+#include "tests/disk/fat_image_builder.h"
+#include "tools/demo_song.h"
+#include "tools/song_writer.h"
+
+namespace tembrix {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+void Save(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Every kind of record the converters know, on every track.
+SongSpec EveryRecordKind() {
+    SongSpec song;
+    song.measures = {{0xF4, 0, 4}, {0xF1, 0, 7}, {0xF2, 0, 6}, {0xF8, 0, 2}, {0xFF, 0, 4}, {0xF4, 0, 0}};
+    song.setup = {TempoChangeRecord(96, 512), ExtensionRecord(300), TempoChangeRecord(0, 128), EndRecord()};
+    for (int t = 0; t < 8; ++t) {
+        const auto channel = static_cast<std::uint8_t>(t * 2);
+        song.trackOutputs[t] = static_cast<std::uint8_t>(0x90 + t * 0x10);
+        song.tracks[t] = {ProgramChangeRecord(0, channel, 5),
+                          ControlChangeRecord(1, channel, 7, 100),
+                          NoteRecord(0, channel, 60, 100, 400),
+                          NoteRecord(10, channel, 64, 90, 5),
+                          SongRecord{0xA0, 2, 60, 30, 0},
+                          SongRecord{0xD0, 2, 40, 0, 0},
+                          SongRecord{0xE0, 2, 0, 64, 0},
+                          SongRecord{0x80, 2, 60, 0, 0},
+                          ExtensionRecord(0xFFFF),
+                          NoteRecord(0, channel, 67, 80, 0xFFFF),
+                          EndRecord(3)};
+    }
+    return song;
+}
+
+// Lists that lie: lengths past the file, no end records, shared bytes.
+SongSpec LyingLists() {
+    SongSpec song = EveryRecordKind();
+    song.tracks[0].pop_back();
+    song.trackPlacements[0].length = 0xFFFF;
+    song.trackPlacements[1].offset = kFirstListOffset;  // over the measure list
+    song.measurePlacement.length = 0x8001;
+    song.setupPlacement.length = 7;
+    return song;
+}
+
+void WriteSongs(const fs::path& dir) {
+    Save(dir / "demo.sng", BuildSongFile(DemoSong()));
+    Save(dir / "every_record.sng", BuildSongFile(EveryRecordKind()));
+    Save(dir / "lying_lists.sng", BuildSongFile(LyingLists()));
+    Save(dir / "empty.sng", BuildSongFile(SongSpec{}));
+}
+
+const std::vector<SlotRecord> kSlots = {
+    {.slotIndex = 0, .name = "Demo"}, {.slotIndex = 2, .name = "Sixteen Chars!!!"}, {.slotIndex = 10, .name = "Ten"},
+    {.slotIndex = 119, .inUse = 0xFFFF, .name = "Last"}};
+
+void WriteDirectories(const fs::path& dir) {
+    const Bytes full = MakeDirectoryFile(kSlots);
+    Save(dir / "four_slots.tnb", full);
+    Save(dir / "cut.tnb", Bytes(full.begin(), full.begin() + 3839));
+    Save(dir / "empty.tnb", MakeDirectoryFile({}));
+}
+
+// Trailing zeros are left off: the image fuzzer pads them back.
+Bytes WithoutTrailingZeros(Bytes bytes) {
+    while (bytes.size() > 512 && bytes.back() == 0) bytes.pop_back();
+    return bytes;
+}
+
+void WriteImages(const fs::path& dir) {
+    const Bytes song = BuildSongFile(EveryRecordKind());
+    {
+        FatImageBuilder image(BootFields{.totalSectors16 = 120, .fatSectors = 1});
+        image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5});
+        image.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {6, 7});
+        image.AddFile("TNB00002.SNG", song, {9, 8});
+        image.AddEntry("TNB0000A.SNG", 9, 100);  // shares its clusters
+        Save(dir / "fat12_small.img", WithoutTrailingZeros(image.Bytes()));
+    }
+    {
+        FatImageBuilder image(BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 4200, .fatSectors = 17});
+        image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5, 6, 7, 8, 9});
+        image.AddFile("TNB00000.SNG", song, {4100, 12, 13});
+        Save(dir / "fat16.img", WithoutTrailingZeros(image.Bytes()));
+    }
+}
+
+} // namespace
+} // namespace tembrix
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc != 2) {
+        std::cerr << "usage: make-fuzz-seeds DIR\n";
+        return 2;
+    }
+    try {
+        const fs::path root = argv[1];
+        for (const char* kind : {"song", "directory", "image"}) fs::create_directories(root / kind);
+        tembrix::WriteSongs(root / "song");
+        tembrix::WriteDirectories(root / "directory");
+        tembrix::WriteImages(root / "image");
+    } catch (const std::exception& e) {
+        std::cerr << "make-fuzz-seeds: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

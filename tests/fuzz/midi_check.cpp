@@ -1,0 +1,45 @@
+#include "tests/fuzz/midi_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tembrix {
+
+namespace {
+
+std::uint32_t Be32(std::span<const std::uint8_t> bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+bool HasType(std::span<const std::uint8_t> bytes, const char (&type)[5]) {
+    return std::equal(bytes.begin(), bytes.begin() + 4, type);
+}
+
+} // namespace
+
+bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
+    static constexpr std::array<std::uint8_t, 14> kHeader = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 9, 0, 0x60};
+    if (file.size() < kHeader.size() || !std::equal(kHeader.begin(), kHeader.end(), file.begin())) return false;
+    std::size_t at = kHeader.size();
+    for (int track = 0; track < trackCount; ++track) {
+        if (file.size() - at < 8 || !HasType(file.subspan(at), "MTrk")) return false;
+        const std::uint64_t length = Be32(file.subspan(at + 4));
+        at += 8;
+        if (length < 4 || length > file.size() - at) return false;
+        const auto body = file.subspan(at, static_cast<std::size_t>(length));
+        if (body[body.size() - 3] != 0xFF || body[body.size() - 2] != 0x2F || body[body.size() - 1] != 0x00)
+            return false;
+        at += body.size();
+    }
+    return at == file.size();
+}
+
+void Require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "broken promise: %s\n", what);
+    std::abort();
+}
+
+} // namespace tembrix

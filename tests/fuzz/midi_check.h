@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace tembrix {
+
+// True when `file` is a header chunk followed by exactly `trackCount` track
+// chunks, each length field matching its bytes and each track closed with
+// End of Track. What the engine writes for every song it completes.
+bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount);
+
+// Stops the fuzzer with `what` when `holds` is false; a finding, like a crash.
+void Require(bool holds, const char* what);
+
+} // namespace tembrix

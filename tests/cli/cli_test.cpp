@@ -107,7 +107,11 @@ TEST_F(Cli, UsageErrorsExitTwo) {
 
 TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(Run({"--help"}), 0);
-    EXPECT_NE(Out().find("convert"), std::string::npos) << Out();
+    for (const char* part : {"list DISK", "convert DISK --all -o DIR", "info SONGFILE", "--quiet", "--verbose",
+                             "NO_COLOR", "Exit status:"})
+        EXPECT_TRUE(Contains(Out(), part)) << part;
+    for (const char* status : {"0 ", "1 ", "2 ", "3 ", "130 "})
+        EXPECT_TRUE(Contains(Out(), std::string("\n  ") + status)) << "exit status " << status;
     EXPECT_EQ(Run({"convert", "--help"}), 0);
     EXPECT_NE(Out().find("--output"), std::string::npos) << Out();
     EXPECT_EQ(Run({"--version"}), 0);

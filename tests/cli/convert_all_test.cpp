@@ -1,0 +1,204 @@
+// convert --all: every song into one folder, and nothing outside it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "disk/ascii_case.h"
+#include "disk/song_list.h"
+#include "engine/convert.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/test_disk.h"
+
+namespace tembrix {
+namespace {
+
+std::set<std::string> Listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+Bytes ConvertedDirectly(const std::string& song, const std::string& midi) {
+    SilentStatusWindow silent;
+    EXPECT_EQ(ConvertSong(silent, song, midi).outcome, ConvertOutcome::Completed) << song;
+    return ReadFile(midi);
+}
+
+class ConvertAll : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        songs_ = {{0, "First", BuildSongFile(TinySong(0))},
+                  {1, "Second", BuildSongFile(TinySong(1))},
+                  {2, "Third", BuildSongFile(TinySong(2))}};
+        WriteFolderDisk(Path("disk"), songs_);
+        disk_ = Path("disk");
+        out_ = Path("out");
+    }
+    Bytes Direct(std::size_t song) {
+        WriteFile(Path("direct.sng"), songs_[song].bytes);
+        return ConvertedDirectly(Path("direct.sng"), Path("direct.mid"));
+    }
+
+    std::vector<DiskSong> songs_;
+    std::string disk_, out_;
+};
+
+TEST_F(ConvertAll, NamesThatTryToEscapeStayInsideTheFolder) {
+    const std::vector<DiskSong> hostile = {
+        {0, "../escape", BuildSongFile(TinySong(0))}, {1, "/etc/passwd", BuildSongFile(TinySong(1))},
+        {2, "..", BuildSongFile(TinySong(2))},        {3, "a\\..\\b", BuildSongFile(TinySong(3))},
+        {4, "CON", BuildSongFile(TinySong(4))},       {5, "nul.mid", BuildSongFile(TinySong(5))},
+        {6, "", BuildSongFile(TinySong(6))},          {7, "Same", BuildSongFile(TinySong(7))},
+        {8, "Same", BuildSongFile(TinySong(8))},      {9, "dots...  ", BuildSongFile(TinySong(9))},
+    };
+    WriteFolderDisk(Path("hostile"), hostile);
+    const std::string out = Path("nested/out");  // made when missing
+    EXPECT_EQ(Run({"convert", Path("hostile"), "--all", "-o", out}), 0) << Err();
+    EXPECT_EQ(Err(), "");
+    EXPECT_EQ(Listing(out), (std::set<std::string>{"00 .._escape.mid", "01 _etc_passwd.mid", "02 Song.mid",
+                                                   "03 a_.._b.mid", "04 CON.mid", "05 nul.mid.mid", "06 Song.mid",
+                                                   "07 Same.mid", "08 Same.mid", "09 dots.mid"}));
+    EXPECT_EQ(Listing(dir_), (std::set<std::string>{"hostile", "nested", "disk"}));
+    EXPECT_EQ(Listing(Path("nested")), std::set<std::string>{"out"});
+    WriteFile(Path("direct.sng"), hostile[4].bytes);
+    EXPECT_EQ(ReadFile(out + "/04 CON.mid"), ConvertedDirectly(Path("direct.sng"), Path("direct.mid")));
+    EXPECT_EQ(Out(), out + ": 10 converted, 0 damaged, 0 failed\n");
+}
+
+TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
+    const std::string folder = TEMBRIX_SOURCE_DIR "/examples/demo-disk";
+    EXPECT_EQ(Run({"convert", TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--all", "-o", Path("from-image")}), 0)
+        << Err();
+    EXPECT_EQ(Run({"convert", folder, "--all", "-o", Path("from-folder")}), 0) << Err();
+    const std::set<std::string> names = Listing(Path("from-image"));
+    EXPECT_EQ(names, Listing(Path("from-folder")));
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_TRUE(names.count("10 Arp.mid"));
+    for (const std::string& name : names) {
+        const int slot = std::stoi(name.substr(0, name.find(' ')));
+        const std::string song = folder + "/" + AsciiUpper(SongFileName(slot));
+        const Bytes direct = ConvertedDirectly(song, Path("direct.mid"));
+        EXPECT_EQ(ReadFile(Path("from-image") + "/" + name), direct) << name;
+        EXPECT_EQ(ReadFile(Path("from-folder") + "/" + name), direct) << name;
+    }
+}
+
+TEST_F(ConvertAll, ExistingFilesStayUnlessForced) {
+    fs::create_directories(out_);
+    WriteFile(out_ + "/01 Second.mid", {'k', 'e', 'e', 'p'});
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
+    EXPECT_EQ(ReadFile(out_ + "/01 Second.mid"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(Contains(Err(), out_ + "/01 Second.mid already exists; --force replaces it")) << Err();
+    EXPECT_EQ(ErrLines(), 1) << Err();
+    EXPECT_EQ(ReadFile(out_ + "/02 Third.mid"), Direct(2)) << "the others still convert";
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 damaged, 1 failed\n");
+
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 0) << Err();
+    EXPECT_EQ(ReadFile(out_ + "/01 Second.mid"), Direct(1));
+    EXPECT_EQ(Out(), out_ + ": 3 converted, 0 damaged, 0 failed\n");
+}
+
+TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
+    fs::create_directories(out_);
+    WriteFile(Path("victim"), {'m', 'i', 'n', 'e'});
+    fs::create_symlink(Path("victim"), out_ + "/00 First.mid");
+    fs::create_symlink(Path("would-be-new"), out_ + "/01 Second.mid");  // dangling
+    fs::create_directory(out_ + "/02 Third.mid");
+
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
+    EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(fs::exists(Path("would-be-new")));
+    EXPECT_TRUE(fs::is_symlink(out_ + "/00 First.mid"));
+    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 damaged, 3 failed\n");
+
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 1);
+    EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(fs::exists(Path("would-be-new")));
+    EXPECT_FALSE(fs::is_symlink(out_ + "/00 First.mid"));
+    EXPECT_EQ(ReadFile(out_ + "/00 First.mid"), Direct(0));
+    EXPECT_EQ(ReadFile(out_ + "/01 Second.mid"), Direct(1));
+    EXPECT_TRUE(fs::is_directory(out_ + "/02 Third.mid"));
+    EXPECT_TRUE(Contains(Err(), "cannot create " + out_ + "/02 Third.mid: Is a directory")) << Err();
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 damaged, 1 failed\n");
+}
+
+TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
+    std::vector<std::uint32_t> clusters;
+    FatImageBuilder image = ImageDisk(songs_, &clusters);
+    image.WriteAt(image.ClusterOffset(clusters[0]) + 512, BadSectorMarker(512));
+    image.WriteAt(image.ClusterOffset(clusters[1]), {'G', 'O', 'N', 'E'});  // renamed away below
+    // The entry of slot 1's file no longer matches its name.
+    Bytes bytes = image.Bytes();
+    for (std::size_t at = 0; at + 12 < bytes.size(); ++at)
+        if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 11)) ==
+            "TNB00001SNG") {
+            bytes[at] = 'X';
+            break;
+        }
+    WriteFile(Path("disk.img"), bytes);
+    EXPECT_EQ(Run({"convert", Path("disk.img"), "--all", "-o", out_}), 1);
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 1 damaged, 1 failed\n");
+    EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged")) << Err();
+    EXPECT_TRUE(Contains(Err(), "error: cannot read " + Path("disk.img") + " slot 1 \"Second\"")) << Err();
+    EXPECT_EQ(ErrLines(), 2) << Err();
+    EXPECT_EQ(Listing(out_), (std::set<std::string>{"00 First.mid", "02 Third.mid"}));
+}
+
+TEST_F(ConvertAll, CtrlCStopsAfterTheCurrentSongAndNamesItsFile) {
+    InterruptingStatusWindow interrupting(2);
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}, &interrupting), 130);
+    EXPECT_TRUE(Contains(Err(), "interrupted: " + out_ + "/01 Second.mid is incomplete")) << Err();
+    EXPECT_EQ(ErrLines(), 1) << Err();
+    AbortRequested = 0;  // left set for whoever runs next, as after any Ctrl-C
+    EXPECT_EQ(ReadFile(out_ + "/00 First.mid"), Direct(0));
+    EXPECT_FALSE(fs::exists(out_ + "/02 Third.mid"));
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 damaged, 0 failed, interrupted\n");
+}
+
+TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
+    EXPECT_EQ(Run({"--quiet", "convert", disk_, "--all", "-o", out_, "--force"}, nullptr, {true, true}), 0);
+    EXPECT_EQ(Out(), "");
+    EXPECT_EQ(Err(), "");
+
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force", "--verbose"}), 0);
+    EXPECT_EQ(Out(), "wrote " + out_ + "/00 First.mid\nwrote " + out_ + "/01 Second.mid\nwrote " + out_ +
+                         "/02 Third.mid\n" + out_ + ": 3 converted, 0 damaged, 0 failed\n");
+    EXPECT_EQ(Err(), "") << "no progress where nobody watches";
+
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}, nullptr, {.err = true}), 0);
+    const std::string err = Err();
+    EXPECT_TRUE(Contains(err, "[1/3] 00 First.mid")) << err;
+    EXPECT_TRUE(Contains(err, "[3/3] 02 Third.mid")) << err;
+    // Cleared at the end: the last thing written blanks the line and returns.
+    const std::string blank = "\r" + std::string(std::string("[3/3] 02 Third.mid").size(), ' ') + "\r";
+    EXPECT_EQ(err.substr(err.size() - blank.size()), blank);
+    EXPECT_EQ(err.find('\n'), std::string::npos);
+
+    EXPECT_EQ(Run({"-q", "-v", "list", disk_}), 2);
+}
+
+TEST_F(ConvertAll, ColourOnlyOnATerminalAndNeverWithNoColor) {
+    fs::create_directories(out_);
+    WriteFile(out_ + "/00 First.mid", {});
+    const std::vector<std::string> args = {"convert", disk_, "--all", "-o", out_};
+    const char* saved = std::getenv("NO_COLOR");
+    const std::string savedValue = saved ? saved : "";
+    ::unsetenv("NO_COLOR");
+    Run(args, nullptr, {.err = true});
+    EXPECT_TRUE(Contains(Err(), "\033[31merror:\033[0m")) << Err();
+    Run(args);
+    EXPECT_FALSE(Contains(Err(), "\033[")) << Err();
+    ::setenv("NO_COLOR", "1", 1);
+    Run(args, nullptr, {.err = true});
+    EXPECT_TRUE(Contains(Err(), "error:")) << Err();
+    EXPECT_FALSE(Contains(Err(), "\033[3")) << Err();
+    if (saved)
+        ::setenv("NO_COLOR", savedValue.c_str(), 1);
+    else
+        ::unsetenv("NO_COLOR");
+}
+
+} // namespace
+} // namespace tembrix

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Runs the main job on the bundled example.
+# Lists the bundled demo disk image and converts every song on it into
+# demo-out/; --force lets it run again over its own earlier output.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 build=${1:-build}
-mkdir -p demo-out
-"$build/bin/tembrix" convert examples/demo.sng -o demo-out/demo.mid
-echo "Wrote demo-out/demo.mid"
+tembrix="$build/bin/tembrix"
+image=examples/demo-disk.img
+
+echo "Songs on $image:"
+"$tembrix" list "$image"
+echo
+"$tembrix" convert "$image" --all -o demo-out --force
+echo
+echo "Wrote:"
+ls -l demo-out

@@ -100,6 +100,19 @@ void WriteImages(const fs::path& dir) {
     }
 }
 
+// Two bytes of slot number, then names one a line.
+void WriteNames(const fs::path& dir) {
+    const auto save = [&dir](const char* file, std::uint16_t slot, const std::string& names) {
+        Bytes bytes = {static_cast<std::uint8_t>(slot), static_cast<std::uint8_t>(slot >> 8)};
+        bytes.insert(bytes.end(), names.begin(), names.end());
+        Save(dir / file, bytes);
+    };
+    save("plain.txt", 0, "Demo\nVerse\nSixteen Chars!!!");
+    save("hostile.txt", 119, "..\n../x\n/etc/x\na\\b\nC:x\nCON\ncon.mid\nCON .mid\nCOM1\nLPT9\ntrail. . \n\x7F\xB1\xFE");
+    save("repeats.txt", 0xFFFF, "Song\nsong\nSONG\nSong (2)\n");
+    save("long.txt", 5, std::string(300, 'x') + "\n" + std::string(300, 'X'));
+}
+
 } // namespace
 } // namespace tembrix
 
@@ -111,10 +124,11 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path root = argv[1];
-        for (const char* kind : {"song", "directory", "image"}) fs::create_directories(root / kind);
+        for (const char* kind : {"song", "directory", "image", "name"}) fs::create_directories(root / kind);
         tembrix::WriteSongs(root / "song");
         tembrix::WriteDirectories(root / "directory");
         tembrix::WriteImages(root / "image");
+        tembrix::WriteNames(root / "name");
     } catch (const std::exception& e) {
         std::cerr << "make-fuzz-seeds: " << e.what() << "\n";
         return 1;

@@ -16,6 +16,7 @@ table=(
   "fuzz_convert_song song 70000"
   "fuzz_directory_file directory 8192"
   "fuzz_fat_image image 65536"
+  "fuzz_output_name name 4096"
 )
 wanted=("$@")
 

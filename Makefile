@@ -62,6 +62,17 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS;
+# fails when one of them finds something (kept in $(FUZZ_BUILD)/fuzz/findings).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	$(call ensure_packages,clang-14 libclang-rt-14-dev)
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link,address,undefined $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+	bash tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
 	cmake -S . -B $(BUILD) -DTEMBRIX_BUILD_BENCH=ON $(CMAKE_FLAGS)

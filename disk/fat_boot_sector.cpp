@@ -91,11 +91,13 @@ std::optional<FatGeometry> ParseBootSector(std::span<const std::uint8_t> bootSec
     g.rootOffset = g.fatOffset + g.fatBytes * g.fatCount;
     g.rootBytes = g.rootEntries * kDirectoryEntrySize;
     g.dataOffset = dataSector * bps;
-    if (g.fatBytes < FatBytesNeeded(g.type, clusterCount)) {
+    const std::uint64_t needed = FatBytesNeeded(g.type, clusterCount);
+    if (g.fatBytes < needed) {
         error = "its FAT of " + std::to_string(g.fatBytes) + " bytes is too small for its " +
                 std::to_string(clusterCount) + " clusters";
         return std::nullopt;
     }
+    g.fatBytesUsed = (needed + bps - 1) / bps * bps;
     return g;
 }
 

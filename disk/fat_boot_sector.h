@@ -25,6 +25,7 @@ struct FatGeometry {
 
     std::uint64_t fatOffset = 0;
     std::uint64_t fatBytes = 0; // one copy
+    std::uint64_t fatBytesUsed = 0; // the whole sectors of one copy that clusters 0 to LastCluster() take
     std::uint64_t rootOffset = 0;
     std::uint64_t rootBytes = 0;
     std::uint64_t dataOffset = 0;

@@ -98,7 +98,8 @@ std::unique_ptr<FatImage> FatImage::Open(std::unique_ptr<ImageReader> image, std
         return nullptr;
     }
 
-    auto fat = ReadRegion(*image, geometry->fatOffset, geometry->fatBytes, "FAT", why);
+    // Only the part the clusters use: a boot sector may declare a FAT of 256 MiB.
+    auto fat = ReadRegion(*image, geometry->fatOffset, geometry->fatBytesUsed, "FAT", why);
     auto root = fat ? ReadRegion(*image, geometry->rootOffset, geometry->rootBytes, "root directory", why)
                     : std::nullopt;
     if (!root) {

@@ -70,6 +70,19 @@ Bytes Cut(Bytes image, std::size_t size)
     return image;
 }
 
+// A boot sector alone, declaring one FAT of 65,535 sectors of 4 KiB: 256 MiB.
+Bytes HugeFatBootSector(std::uint8_t sectorsPerCluster, std::uint32_t totalSectors)
+{
+    Bytes boot = Cut(Floppy(), 512);
+    PatchLe16(boot, 11, 4096);
+    boot[13] = sectorsPerCluster;
+    boot[16] = 1;
+    PatchLe16(boot, 19, 0);
+    PatchLe16(boot, 22, 0xFFFF);
+    PatchLe32(boot, 32, totalSectors);
+    return boot;
+}
+
 enum class Outcome { OpenFails, ReadsDamaged };
 
 struct HostileImage {
@@ -84,17 +97,7 @@ void PrintTo(const HostileImage& row, std::ostream* out) { *out << row.label; }
 
 const HostileImage kHostileImages[] = {
     // A one-sector image whose boot sector claims a FAT of 65,535 sectors of 4 KiB.
-    {"FAT of 256 MiB claimed by a 512-byte image",
-     [] {
-         Bytes image = Cut(Floppy(), 512);
-         PatchLe16(image, 11, 4096);
-         image[13] = 128;
-         image[16] = 1;
-         PatchLe16(image, 19, 0);
-         PatchLe16(image, 22, 0xFFFF);
-         PatchLe32(image, 32, 65537 + 65000 * 128);
-         return image;
-     },
+    {"FAT of 256 MiB claimed by a 512-byte image", [] { return HugeFatBootSector(128, 65537 + 65000 * 128); },
      Outcome::OpenFails, "the image ends at byte 512, inside its FAT"},
     {"every field at its largest",
      [] {
@@ -180,6 +183,38 @@ TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe)
     ASSERT_TRUE(file.has_value()) << error;
     EXPECT_EQ(file->bytes.size(), kMaxDiskFileBytes);
     EXPECT_NE(file->damage.find("only 16777216 of its 4294967295 bytes"), std::string::npos) << file->damage;
+}
+
+// Remembers the largest read it was asked for.
+class LargestRead final : public ImageReader {
+public:
+    explicit LargestRead(std::unique_ptr<ImageReader> image, std::size_t& largest) : image_(std::move(image)), largest_(largest) {}
+    std::uint64_t Size() const override { return image_->Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
+    {
+        largest_ = std::max(largest_, out.size());
+        return image_->ReadAt(offset, out);
+    }
+
+private:
+    std::unique_ptr<ImageReader> image_;
+    std::size_t& largest_;
+};
+
+TEST(HostileImages, AHugeDeclaredFatIsReadOnlyAsFarAsItsClustersUseIt)
+{
+    // A 300 MB image, all but its first sectors zeros, whose one FAT is
+    // declared as 65,535 sectors of 4 KiB for 4,000 clusters of 64 KiB.
+    constexpr std::uint32_t kSectors = 1 + 0xFFFF + 1 + 4000 * 16;
+    const Bytes boot = HugeFatBootSector(16, kSectors);
+
+    std::size_t largest = 0;
+    std::string error;
+    auto image = FatImage::Open(
+        std::make_unique<LargestRead>(std::make_unique<ZeroPaddedImage>(boot, std::uint64_t{kSectors} * 4096), largest),
+        "huge-fat.img", error);
+    ASSERT_NE(image, nullptr) << error;
+    EXPECT_EQ(largest, 8192u) << "4,002 FAT12 entries take two sectors of 4 KiB";
 }
 
 TEST(HostileDirectoryFiles, ListOnlyTheSlotsTheyHoldWhole)

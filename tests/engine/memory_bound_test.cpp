@@ -1,0 +1,90 @@
+// What a song can make one conversion allocate: counted by replacing the
+// global allocator, so this test has a program of its own.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "engine/byte_source.h"
+#include "engine/convert.h"
+#include "tools/song_writer.h"
+
+namespace {
+
+std::atomic<std::size_t> liveBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void* Allocate(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    const std::size_t live = liveBytes += malloc_usable_size(p);
+    for (std::size_t peak = peakBytes; live > peak && !peakBytes.compare_exchange_weak(peak, live);) {}
+    return p;
+}
+
+void Release(void* p) {
+    if (p == nullptr) return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace tembrix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every list over the same 10,922 notes, the most a list length can count:
+// eight tracks each holding 10,922 note-offs pending at once, and a measure
+// list whose 10,922 entries all differ from the one before.
+std::vector<std::uint8_t> WorstSong() {
+    constexpr std::uint16_t kListBytes = 10922 * 6;
+    SongSpec song;
+    for (auto& placement : song.trackPlacements) placement = {kFirstListOffset, kListBytes};
+    song.tracks[7].assign(10922, NoteRecord(0, 0, 60, 100, 0xFFFF));
+    song.measurePlacement = {kFirstListOffset, 0x7FFF};
+    song.setupPlacement = {kFirstListOffset, kListBytes};
+    return BuildSongFile(song);
+}
+
+TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
+    const fs::path dir = fs::temp_directory_path() / ("tembrix_memory_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::vector<std::uint8_t> bytes = WorstSong();
+    {
+        std::ofstream out(dir / "worst.sng", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string song = (dir / "worst.sng").string();
+    const std::string midi = (dir / "worst.mid").string();
+
+    SilentStatusWindow status;
+    const std::size_t before = liveBytes;
+    peakBytes = before;
+    const ConvertResult result = ConvertSong(status, song, midi);
+    const std::size_t peak = peakBytes - before;
+    EXPECT_TRUE(result.Clean()) << DescribeResult(result, song, midi);
+    EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";
+    // The output holds all 87,376 notes, so the song did reach every table.
+    EXPECT_GT(fs::file_size(midi), 87376u * 8);
+    EXPECT_LT(peak, 1u << 20) << peak << " bytes";
+    std::cout << "peak allocation of one conversion: " << peak << " bytes\n";
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace tembrix

@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "conversion_guard.h"
+#include "destination_picker.h"
 #include "disk/disk_source.h"
+#include "disk_drop.h"
 #include "disk_song_conversion.h"
 #include "drive_location.h"
 #include "list_song_list.h"
@@ -47,6 +50,9 @@ ConvertDialog::ConvertDialog(QWidget* owner)
         connect(button, &QPushButton::clicked, this, &ConvertDialog::ConvertSelectedSong);
     if (auto* button = FindControlAs<QPushButton>(this, CancelButton))
         connect(button, &QPushButton::clicked, this, [this] { done(0); });
+    if (auto* button = FindControlAs<QPushButton>(this, BrowseButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::PickDestinationFile);
+    setAcceptDrops(true);
 
     ShowMessageBox(this, "Please insert disk to convert into floppy drive", "Convert MRC to MIDI",
                    MessageIcon::Exclamation);
@@ -102,6 +108,30 @@ void ConvertDialog::closeEvent(QCloseEvent* event)
         return;
     }
     TemplateDialog::closeEvent(event);
+}
+
+void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!converting_ && DroppedDisk(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void ConvertDialog::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> disk = converting_ ? std::nullopt : DroppedDisk(event->mimeData());
+    if (!disk || !UseDroppedDisk(*disk))
+        return;
+    event->acceptProposedAction();
+    // After the drop has finished: the list may have a message box to show.
+    QMetaObject::invokeMethod(this, &ConvertDialog::ChangeDisk, Qt::QueuedConnection);
+}
+
+void ConvertDialog::PickDestinationFile()
+{
+    auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
+    const QString picked = PickDestination(this, destination->text());
+    if (!picked.isEmpty())
+        destination->setText(picked);
 }
 
 void RunConvertDialog(QWidget* owner)

@@ -6,7 +6,8 @@ namespace tembrix {
 
 // The Convert dialog: the songs of the current drive's disk, the destination
 // file, and conversions of the selected song with progress and Cancel. It
-// asks for the disk and lists its songs as it is made, before it shows.
+// asks for the disk and lists its songs as it is made, before it shows. A
+// folder or disk image dropped on it becomes the drive's disk.
 class ConvertDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -17,6 +18,7 @@ public:
         ChangeDiskButton = 102,
         ConvertButton = 103,
         CancelButton = 104,
+        BrowseButton = 105,
     };
 
     // The destination is cut to this many characters.
@@ -34,8 +36,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void PickDestinationFile();
+
     bool converting_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 
 #include "about_dialog.h"
 #include "conversion_guard.h"
+#include "disk_drop.h"
 #include "menu_template.h"
 #include "preferences_dialog.h"
 #include "resources_init.h"
@@ -40,6 +42,7 @@ MainWindow::MainWindow(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 3 / 4);
 
+    setAcceptDrops(true);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainWindow::RaiseOnActivation);
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, &MainWindow::EndSession);
@@ -91,6 +94,22 @@ QAction* MainWindow::CommandAction(int id) const
         if (action->data().toInt() == id)
             return action;
     return nullptr;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedDisk(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> disk = DroppedDisk(event->mimeData());
+    if (!disk || !UseDroppedDisk(*disk))
+        return;
+    event->acceptProposedAction();
+    // Not inside the drop: the source waits for it to end.
+    QMetaObject::invokeMethod(this, [this] { RunCommand(ConvertCommand); }, Qt::QueuedConnection);
 }
 
 void MainWindow::RaiseOnActivation(Qt::ApplicationState state)

@@ -39,6 +39,12 @@ public:
     // The menu item of command `id`, or null.
     QAction* CommandAction(int id) const;
 
+protected:
+    // A folder or disk image dropped here becomes the drive's disk, and the
+    // Convert dialog opens on it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void RaiseOnActivation(Qt::ApplicationState state);
 

@@ -4,17 +4,21 @@
 #include <optional>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "convert_dialog.h"
+#include "destination_picker.h"
 #include "drive_location.h"
 #include "fixture_disk.h"
 #include "list_song_list.h"
@@ -455,6 +459,113 @@ TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuit
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
     const std::vector<Chunk> chunks = ChunksOf(ReadBytes(Settings.DefaultPath));
     EXPECT_EQ(chunks.size(), 5u) << "header, Setup, two tracks and the third closed where it stopped";
+}
+
+// Drags `location` (a local path, or any URL text) onto `target`; whether
+// the drag was taken.
+bool DragOnto(QWidget* target, const QString& location)
+{
+    QMimeData data;
+    data.setUrls({location.contains("://") ? QUrl(location) : QUrl::fromLocalFile(location)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return drop.isAccepted();
+}
+
+const std::vector<DiskSong> DroppedSongs = {{{4, 1, "Dropped"}, Song(2, 50)}, {{8, 1, "Also Dropped"}, Song(2, 52)}};
+
+TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
+    WriteDisk(dropped, GetParam(), DroppedSongs);
+
+    const std::pair<const char*, QString> refused[] = {
+        {"a remote file", "https://example.org/disk.img"},
+        {"a missing file", work.filePath("nowhere.img")},
+    };
+    for (const auto& [name, location] : refused) {
+        EXPECT_FALSE(DragOnto(dialog.get(), location)) << name;
+        EXPECT_EQ(StoredDriveLocation("A"), diskPath) << name;
+    }
+    Settings.DriveLetter.clear();
+    EXPECT_FALSE(DragOnto(dialog.get(), dropped)) << "no drive to give it to";
+    Settings.DriveLetter = "A";
+    EXPECT_EQ(List()->count(), 3);
+
+    EXPECT_TRUE(DragOnto(dialog.get(), dropped));
+    EXPECT_EQ(StoredDriveLocation("A"), dropped);
+    EXPECT_EQ(Items(), (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box of the opening";
+}
+
+TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
+{
+    PutDisk(ThreeSongs);
+    const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
+    WriteDisk(dropped, GetParam(), DroppedSongs);
+    MainWindow window;
+    window.SetConvertCommand(RunConvertDialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    ItemList listed;
+    QWidget* owner = nullptr;
+    QTimer whileOpen;
+    whileOpen.setInterval(0);
+    QObject::connect(&whileOpen, &QTimer::timeout, [&] {
+        auto* convert = qobject_cast<ConvertDialog*>(QApplication::activeModalWidget());
+        if (!convert)
+            return;
+        whileOpen.stop();
+        owner = convert->parentWidget();
+        auto* list = FindControlAs<QListWidget>(convert, ConvertDialog::SongList);
+        for (int row = 0; row < list->count(); ++row)
+            listed.emplace_back(list->item(row)->text(), list->item(row)->data(SlotIndexRole).toInt());
+        convert->done(0);
+    });
+    whileOpen.start();
+    EXPECT_TRUE(DragOnto(window.centralWidget(), dropped));
+
+    EXPECT_EQ(StoredDriveLocation("A"), dropped);
+    EXPECT_EQ(owner, &window);
+    EXPECT_EQ(listed, (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    QWidget* askedOwner = nullptr;
+    QString askedWith;
+    QString answer;
+    const DestinationPicker previous = SetDestinationPicker([&](QWidget* owner, const QString& current) {
+        askedOwner = owner;
+        askedWith = current;
+        return answer;
+    });
+    Destination()->setText("songs/first.mid");
+    Click(ConvertDialog::BrowseButton);
+    EXPECT_EQ(askedOwner, dialog.get());
+    EXPECT_EQ(askedWith, "songs/first.mid");
+    EXPECT_EQ(Destination()->text(), "songs/first.mid") << "a cancelled pick changes nothing";
+
+    answer = "/home/me/midi/picked.mid";
+    Click(ConvertDialog::BrowseButton);
+    EXPECT_EQ(Destination()->text(), answer);
+    SetDestinationPicker(previous);
+
+    EXPECT_EQ(DestinationDialogStart("/home/me/midi/picked.mid"), "/home/me/midi/picked.mid");
+    EXPECT_EQ(DestinationDialogStart("out.mid"), QDir::current().absoluteFilePath("out.mid"));
+    EXPECT_EQ(DestinationDialogStart(""), QDir::currentPath());
 }
 
 } // namespace

@@ -75,7 +75,7 @@ struct DialogCase {
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
     {"DEFAULTS_DIALOG", "Preferences", 212, 85, true},
-    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 234, 126, true},
+    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 126, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 73, 123, false},
 };
 
@@ -108,10 +108,11 @@ const ControlCase Controls[] = {
     {"DEFAULTS_DIALOG", -1, 2, "QLabel", "Drive Location:", 20, 47, 52, 8},
     {"TEMBRIX_DIALOG", 100, 0, "QListWidget", nullptr, 7, 9, 169, 98},
     {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 110, 98, 12},
+    {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 110, 14, 12},
     {"TEMBRIX_DIALOG", -1, 0, "QLabel", "Destination Filename:", 6, 112, 71, 8},
-    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 180, 81, 50, 14},
-    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 180, 109, 50, 14},
-    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 180, 95, 50, 14},
+    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195, 81, 50, 14},
+    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195, 109, 50, 14},
+    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195, 95, 50, 14},
     {"TEMBRIX_STATUS_DIALOG", 100, 0, "QLabel", "", 5, 4, 60, 8},
     {"TEMBRIX_STATUS_DIALOG", 104, 0, "QLabel", "", 5, 48, 60, 8},
     {"TEMBRIX_STATUS_DIALOG", 108, 0, "QLabel", "", 5, 92, 60, 8},
@@ -205,7 +206,7 @@ TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate)
     EXPECT_TRUE(FindControlAs<QPushButton>(&about, 100)->isDefault());
 
     TemplateDialog convert("TEMBRIX_DIALOG", nullptr);
-    for (int id : {102, 103, 104})
+    for (int id : {102, 103, 104, 105})
         EXPECT_FALSE(FindControlAs<QPushButton>(&convert, id)->isDefault()) << id;
     EXPECT_EQ(FindControl(&convert, 100)->focusPolicy(), Qt::ClickFocus) << "the song list has no tab stop";
     EXPECT_EQ(FindControl(&convert, 101)->focusPolicy(), Qt::StrongFocus);

@@ -1,0 +1,36 @@
+#include "destination_picker.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace tembrix {
+namespace {
+
+DestinationPicker& Picker()
+{
+    static DestinationPicker picker;
+    return picker;
+}
+
+} // namespace
+
+QString DestinationDialogStart(const QString& current)
+{
+    return current.isEmpty() ? QDir::currentPath() : QFileInfo(current).absoluteFilePath();
+}
+
+QString PickDestination(QWidget* owner, const QString& current)
+{
+    if (Picker())
+        return Picker()(owner, current);
+    return QFileDialog::getSaveFileName(owner, QObject::tr("Destination Filename"), DestinationDialogStart(current),
+                                        QObject::tr("MIDI files (*.mid *.midi);;All files (*)"));
+}
+
+DestinationPicker SetDestinationPicker(DestinationPicker picker)
+{
+    return std::exchange(Picker(), std::move(picker));
+}
+
+} // namespace tembrix

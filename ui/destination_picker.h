@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+namespace tembrix {
+
+// Asks the user where to save the MIDI file, starting in the folder of
+// `current` with its name filled in. Empty when the user cancels.
+QString PickDestination(QWidget* owner, const QString& current);
+
+// Where the save dialog starts for `current`: its absolute path, taken
+// from the working folder as the conversion would take it.
+QString DestinationDialogStart(const QString& current);
+
+// Answers every PickDestination instead of asking, for tests; an empty
+// picker puts the real dialog back. Returns the picker it replaces.
+using DestinationPicker = std::function<QString(QWidget* owner, const QString& current)>;
+DestinationPicker SetDestinationPicker(DestinationPicker picker);
+
+} // namespace tembrix

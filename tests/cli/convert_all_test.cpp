@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "cli/output_name.h"
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
 #include "engine/convert.h"
@@ -83,6 +84,24 @@ TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
         EXPECT_EQ(ReadFile(Path("from-image") + "/" + name), direct) << name;
         EXPECT_EQ(ReadFile(Path("from-folder") + "/" + name), direct) << name;
     }
+}
+
+TEST_F(ConvertAll, AnImageMadeByTheFatToolsWithLowerCaseNamesListsAndConverts) {
+    if (std::string(TEMBRIX_MKFS_FAT).empty() || std::string(TEMBRIX_MCOPY).empty())
+        GTEST_SKIP() << "mkfs.fat or mcopy is not installed";
+    const std::string image = Path("tools.img");
+    const std::string make = std::string(TEMBRIX_MKFS_FAT) + " -C -F 12 '" + image + "' 720 >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    for (const auto& entry : fs::directory_iterator(disk_)) {
+        const std::string copy = std::string(TEMBRIX_MCOPY) + " -i '" + image + "' '" + entry.path().string() + "' ::" +
+                                 AsciiLower(entry.path().filename().string());
+        ASSERT_EQ(std::system(copy.c_str()), 0) << copy;
+    }
+    EXPECT_EQ(Run({"list", image}), 0) << Err();
+    EXPECT_EQ(Out(), "0\tFirst\ttnb00000.sng\n1\tSecond\ttnb00001.sng\n2\tThird\ttnb00002.sng\n");
+    EXPECT_EQ(Run({"convert", image, "--all", "-o", out_}), 0) << Err();
+    for (std::size_t i = 0; i < songs_.size(); ++i)
+        EXPECT_EQ(ReadFile(out_ + "/" + SafeOutputName(songs_[i].slotIndex, songs_[i].name)), Direct(i)) << i;
 }
 
 TEST_F(ConvertAll, ExistingFilesStayUnlessForced) {

@@ -29,6 +29,10 @@ run_one() {
   echo $? >"$fuzz/$target.rc"
 }
 
+# A smaller quarantine than ASan's 256 MiB leaves the RSS limit to what our
+# code allocates, not to freed memory ASan holds on to.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
+
 jobs=$(nproc)
 names=()
 for row in "${table[@]}"; do

@@ -9,7 +9,7 @@ CMAKE_FLAGS += -DTEMBRIX_WERROR=ON
 endif
 
 BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev
-TEST_PACKAGES  := mtools dosfstools python3-mido
+TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 
@@ -42,7 +42,7 @@ build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 demo: build
 	@bash tools/demo.sh $(BUILD)
@@ -75,7 +75,7 @@ fuzz: deps
 
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
-	cmake -S . -B $(BUILD) -DTEMBRIX_BUILD_BENCH=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBRIX_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BUILD)
 

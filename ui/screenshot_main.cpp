@@ -75,7 +75,9 @@ int main(int argc, char* argv[])
 
     // The Convert dialog over the demo disk, its message box first.
     tembrix::StoreDriveLocation("A", demoDisk);
-    tembrix::Settings.DefaultPath = profileFolder.filePath("demo.mid");
+    // A path as a user would have it in the picture; the conversion itself
+    // writes into the throw-away folder.
+    tembrix::Settings.DefaultPath = "/home/me/midi/demo.mid";
     {
         tembrix::ScopedMessageBoxHandler insertDisk([&](const tembrix::MessageBoxRequest& request) {
             QMessageBox box(QMessageBox::Warning, request.caption, request.text, QMessageBox::Ok, request.owner);
@@ -85,6 +87,8 @@ int main(int argc, char* argv[])
         ok = Shoot(convert, folder, "convert_dialog") && ok;
         // No window manager keeps dialogs above the main window here.
         convert.raise();
+        tembrix::FindControlAs<QLineEdit>(&convert, tembrix::ConvertDialog::DestinationField)
+            ->setText(profileFolder.filePath("demo.mid"));
 
         // The status dialog as the third instrument track begins; then Cancel.
         bool shot = false;

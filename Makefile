@@ -12,6 +12,7 @@ BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-d
 TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
+FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 
 .PHONY: all deps demo test build bench screenshots test-sanitize fuzz install clean
 
@@ -60,14 +61,14 @@ test-sanitize: deps
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS;
 # fails when one of them finds something (kept in $(FUZZ_BUILD)/fuzz/findings).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	$(call ensure_packages,clang-14 libclang-rt-14-dev)
+	$(call ensure_packages,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link,address,undefined $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-repetitions=${TEMBRIX_BENCH_REPETITIONS:-5}
+repetitions=${TEMBRIX_BENCH_REPETITIONS:-11}
 
 # Figures of an unoptimised build say nothing: build an optimised tree of
 # our own beside it when the given one is not.

@@ -10,20 +10,18 @@ void QtMessagePump::PumpPendingMessage()
     // No pump from inside the events below may run Qt again.
     if (running_)
         return;
-    if (!hurried_) {
-        if (++callsSinceClockRead_ < callsPerClockRead_)
-            return;
-        callsSinceClockRead_ = 0;
-        if (Clock::now() < due_)
-            return;
-    }
-    hurried_ = false;
+    if (++callsSinceClockRead_ < callsPerClockRead_)
+        return;
+    callsSinceClockRead_ = 0;
+    if (Clock::now() < due_)
+        return;
     running_ = true;
     ++runs_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     running_ = false;
     // Counted from the end, so slow painting still leaves the engine its share.
-    due_ = Clock::now() + interval_;
+    lastRun_ = Clock::now();
+    due_ = lastRun_ + interval_;
 }
 
 } // namespace tembrix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -17,30 +18,43 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds DefaultInterval{10};
     static constexpr int DefaultCallsPerClockRead = 16;
+    // Tracks of a small song begin microseconds apart: their lines are shown
+    // together rather than costing a run of Qt each.
+    static constexpr std::chrono::milliseconds DefaultHurryFloor{1};
 
     explicit QtMessagePump(Clock::duration interval = DefaultInterval,
-                           int callsPerClockRead = DefaultCallsPerClockRead)
-        : interval_(interval), callsPerClockRead_(callsPerClockRead) {}
+                           int callsPerClockRead = DefaultCallsPerClockRead,
+                           Clock::duration hurryFloor = DefaultHurryFloor)
+        : interval_(interval), hurryFloor_(hurryFloor), callsPerClockRead_(callsPerClockRead),
+          callsSinceClockRead_(callsPerClockRead) {}
 
-    // A new line should be seen at once, so the next pump runs regardless.
+    // A new line should be seen at once, so the pump runs soon.
     void SetStatusLine(int, std::string_view) override { Hurry(); }
 
     // Handles every pending event, unless Qt ran less than the interval ago;
     // never waits for more.
     void PumpPendingMessage() override;
 
-    // Makes the next pump run, however recently the last one did.
-    void Hurry() { hurried_ = true; }
+    // Makes the next pump run, unless Qt ran less than the hurry floor ago;
+    // then a pump soon after the floor runs.
+    void Hurry()
+    {
+        due_ = std::min(due_, lastRun_ + hurryFloor_);
+        callsSinceClockRead_ = callsPerClockRead_;
+    }
+
+    void SetHurryFloor(Clock::duration floor) { hurryFloor_ = floor; }
 
     // How many pumps let Qt run, for measurements.
     long Runs() const { return runs_; }
 
 private:
     Clock::duration interval_;
+    Clock::duration hurryFloor_;
     int callsPerClockRead_;
-    int callsSinceClockRead_ = 0;
-    bool hurried_ = true;
+    int callsSinceClockRead_;  // starts full, so the first pump runs
     bool running_ = false;
+    Clock::time_point lastRun_{};
     Clock::time_point due_{};
     long runs_ = 0;
 };

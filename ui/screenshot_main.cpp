@@ -96,6 +96,8 @@ int main(int argc, char* argv[])
         whileConverting.setInterval(0);
         QObject::connect(&whileConverting, &QTimer::timeout, [&] {
             auto* status = convert.findChild<tembrix::StatusDialog*>();
+            if (status) // every line a run of its own, so the third track is seen
+                status->Pump().SetHurryFloor(tembrix::QtMessagePump::Clock::duration::zero());
             if (shot || !status || tembrix::FindControlAs<QLabel>(status, 103)->text().isEmpty())
                 return;
             shot = true;

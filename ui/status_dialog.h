@@ -27,6 +27,7 @@ public:
     void PumpPendingMessage() override { pump_.PumpPendingMessage(); }
 
     const QtMessagePump& Pump() const { return pump_; }
+    QtMessagePump& Pump() { return pump_; }
 
 private:
     QtMessagePump pump_;

@@ -282,6 +282,9 @@ struct ConversionWatch {
             auto* status = dialog->findChild<StatusDialog*>();
             if (!status)
                 return;
+            // From now on every new line gets a run of its own, so the watch
+            // sees each track begin however fast the engine is.
+            status->Pump().SetHurryFloor(QtMessagePump::Clock::duration::zero());
             ++ticks;
             dialogDisabled = dialogDisabled && !dialog->isEnabled();
             waitCursor = waitCursor && QApplication::overrideCursor()

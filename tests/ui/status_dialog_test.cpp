@@ -80,7 +80,7 @@ struct Posted {
 
 TEST(QtMessagePump, RunsQtAtMostOncePerIntervalUnlessHurried)
 {
-    QtMessagePump pump(1h);
+    QtMessagePump pump(1h, QtMessagePump::DefaultCallsPerClockRead, 50ms);
     Posted posted;
     posted.Post();
     pump.PumpPendingMessage();
@@ -94,14 +94,25 @@ TEST(QtMessagePump, RunsQtAtMostOncePerIntervalUnlessHurried)
 
     pump.SetStatusLine(104, "Track 4\n");
     pump.PumpPendingMessage();
-    EXPECT_EQ(posted.delivered, 2) << "a new status line is shown at the next pump";
+    EXPECT_EQ(posted.delivered, 1) << "lines set within the hurry floor of the last run wait for it";
+    QTest::qSleep(60);
+    for (int i = 0; i < QtMessagePump::DefaultCallsPerClockRead; ++i)
+        pump.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 2) << "once the floor has passed, the next clock read runs Qt";
+
+    QtMessagePump immediate(1h, 16, 0ms);
+    immediate.PumpPendingMessage();
+    posted.Post();
+    immediate.SetStatusLine(105, "Track 5\n");
+    immediate.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 3) << "without a floor a new status line is shown at the next pump";
 
     QtMessagePump eager(0ms, 1);
     posted.Post();
     eager.PumpPendingMessage();
     posted.Post();
     eager.PumpPendingMessage();
-    EXPECT_EQ(posted.delivered, 4);
+    EXPECT_EQ(posted.delivered, 5);
 
     QtMessagePump everyFourth(0ms, 4);
     everyFourth.PumpPendingMessage();

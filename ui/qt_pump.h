@@ -11,13 +11,14 @@ namespace tembrix {
 // Keeps Qt's windows live while the engine runs on the interface thread.
 // The engine pumps after every record and note-off, far more often than a
 // screen can show anything, so Qt gets to run at most once per interval. Even
-// the clock is read only every few calls: a read costs about as much as the
-// engine's step. Nothing to show: the lines belong to whoever owns a window.
+// the clock is read only every few hundred calls: a read costs as much as
+// several engine steps, and a few hundred steps take far less than the
+// interval. Nothing to show: the lines belong to whoever owns a window.
 class QtMessagePump : public StatusWindow {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds DefaultInterval{10};
-    static constexpr int DefaultCallsPerClockRead = 16;
+    static constexpr int DefaultCallsPerClockRead = 256;
     // Tracks of a small song begin microseconds apart: their lines are shown
     // together rather than costing a run of Qt each.
     static constexpr std::chrono::milliseconds DefaultHurryFloor{1};

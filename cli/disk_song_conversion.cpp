@@ -2,15 +2,14 @@
 
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
-#include "engine/song_layout.h"
 
 namespace tembrix {
 
 std::optional<ConvertResult> RefusedSong(const DiskFile& song) {
-    if (song.bytes.size() >= kSongHeaderSize) return std::nullopt;
-    ConvertResult refused;
-    refused.outcome = ConvertOutcome::SourceTooShort;
-    return refused;
+    MemoryByteSource source(song.bytes);
+    ConvertResult checked = CheckSong(source, song.bytes.size());
+    if (!checked.Failed()) return std::nullopt;
+    return checked;
 }
 
 ConvertResult ConvertDiskSong(StatusWindow& statusWindow, const DiskFile& song, int fd) {

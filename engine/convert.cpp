@@ -28,14 +28,6 @@ ConvertResult Failure(ConvertOutcome outcome, int systemError = 0) {
     return result;
 }
 
-// The song must hold its whole header before anything is written.
-ConvertResult CheckSong(ByteSource& source, std::uint64_t sourceSize) {
-    if (sourceSize < kSongHeaderSize) return Failure(ConvertOutcome::SourceTooShort);
-    std::array<std::uint8_t, kSongHeaderSize> header{};
-    if (source.ReadAt(0, header) != header.size()) return Failure(ConvertOutcome::SourceUnreadable, EIO);
-    return {};
-}
-
 // Creates or truncates the destination, unless it is the song file itself.
 int OpenDestination(const std::string& path, const FileByteSource* song, ConvertResult& result) {
     // Not truncated on opening: it may turn out to be the song.
@@ -75,6 +67,13 @@ const char* SystemErrorText(int error) {
 }
 
 } // namespace
+
+ConvertResult CheckSong(ByteSource& source, std::uint64_t sourceSize) {
+    if (sourceSize < kSongHeaderSize) return Failure(ConvertOutcome::SourceTooShort);
+    std::array<std::uint8_t, kSongHeaderSize> header{};
+    if (source.ReadAt(0, header) != header.size()) return Failure(ConvertOutcome::SourceUnreadable, EIO);
+    return {};
+}
 
 void WriteHeaderChunk(ByteSink& destination) {
     static constexpr std::array<std::uint8_t, 4> kType = {'M', 'T', 'h', 'd'};

@@ -33,6 +33,11 @@ struct ConvertResult {
     bool Failed() const { return outcome != ConvertOutcome::Completed && outcome != ConvertOutcome::Cancelled; }
 };
 
+// Whether the song can be converted at all: it must hold its whole header.
+// Failed() when not; nothing is written either way. Every ConvertSong checks
+// this first; callers that open the destination themselves check it before.
+ConvertResult CheckSong(ByteSource& source, std::uint64_t sourceSize);
+
 // Converts the song file at `sourcePath` into a Standard MIDI File at
 // `destinationPath`. The song is opened first; the destination is touched
 // only when the song can be converted.

@@ -13,7 +13,7 @@
 #include "cli/output_name.h"
 #include "cli/progress_line.h"
 #include "disk/song_list.h"
-#include "disk/unique_fd.h"
+#include "engine/unique_fd.h"
 
 namespace tembrix {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "disk/image_reader.h"
-#include "disk/unique_fd.h"
+#include "engine/unique_fd.h"
 
 namespace tembrix {
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "disk/ascii_case.h"
-#include "disk/unique_fd.h"
+#include "engine/unique_fd.h"
 
 namespace tembrix {
 

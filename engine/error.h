@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace tembrix {
+
+// What kind of thing went wrong. Each has one way of being said, given the
+// Error's path and reason (conversion/describe.h); nothing below that edge
+// builds sentences.
+enum class ErrorKind {
+    SongUnreadable,         // the song could not be opened or read
+    NotASong,               // too short to hold a song header
+    DiskUnreadable,         // the disk (folder, image, device) could not be opened
+    NotADiskImage,          // a file that holds no FAT file system we can read
+    NoDirectoryFile,        // the disk has no directory file: not a sequencer disk
+    NoSuchFile,             // the disk holds no file of that name
+    FileUnreadable,         // a file on the disk could not be read
+    NoSuchSong,             // the song asked for is not on the disk
+    DestinationUnavailable, // could not be created, opened or put in place
+    DestinationIsInput,     // refused: it is the song, or part of the disk being read
+    DestinationExists,      // kept: a file of that name is there already
+    DestinationNotAFile,    // refused: a folder, a device or a pipe is there
+    WriteFailed,            // a write to the destination failed part-way
+};
+
+// One error for the whole program: what happened, to which file, why.
+struct Error {
+    ErrorKind kind = ErrorKind::SongUnreadable;
+    std::string path;      // the file or disk it concerns
+    int systemError = 0;   // the errno behind it, 0 when none
+    std::string detail;    // anything else people need to hear, without the path
+    std::string context;   // what else the path belongs to (the disk of a song file)
+};
+
+} // namespace tembrix

@@ -8,25 +8,12 @@
 #include "bench/floor_io.h"
 #include "bench/full_disk.h"
 #include "bench/temp_folder.h"
+#include "conversion/describe.h"
+#include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
-#include "engine/byte_source.h"
-#include "engine/convert.h"
 
 namespace tembrix {
-
-namespace {
-
-class SlotList final : public SongList {
-public:
-    void Reset() override { slots.clear(); }
-    void Append(const std::string&, int slotIndex) override { slots.push_back(slotIndex); }
-    void ReportMissingDisk(std::string_view message) override { throw std::runtime_error(std::string(message)); }
-
-    std::vector<int> slots;
-};
-
-} // namespace
 
 std::string MidiFileName(int slotIndex) {
     const std::string song = SongFileName(slotIndex);
@@ -37,19 +24,17 @@ std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::s
     std::string error;
     const std::unique_ptr<DiskSource> disk = OpenDisk(diskPath, error);
     if (!disk) throw std::runtime_error(error);
-    SlotList list;
-    FillSongList(list, disk.get());
-    for (const int slot : list.slots) {
-        const std::string name = SongFileName(slot);
-        const std::optional<DiskFile> song = disk->ReadFile(name, error);
-        if (!song || !song->damage.empty()) throw std::runtime_error("cannot read " + name + ": " + error);
-        MemoryByteSource source(song->bytes);
-        const std::string destination = folder + "/" + MidiFileName(slot);
-        const ConvertResult result = ConvertSong(statusWindow, source, song->bytes.size(), destination);
-        if (!result.Clean() || result.outcome != ConvertOutcome::Completed)
-            throw std::runtime_error(DescribeResult(result, name, destination));
+    const Expected<DiskConversion> songs = DiskConversion::Open(*disk);
+    if (!songs) throw std::runtime_error(Describe(songs.error()));
+    std::vector<int> slots;
+    for (const UsedSlot& slot : songs->Songs()) {
+        const std::string destination = folder + "/" + MidiFileName(slot.slotIndex);
+        const ConversionResult result = songs->Convert(statusWindow, slot.slotIndex, {destination});
+        if (!result) throw std::runtime_error(Describe(result.error()));
+        if (result->cancelled || !result->damage.empty()) throw std::runtime_error(DescribeDamage(*result));
+        slots.push_back(slot.slotIndex);
     }
-    return list.slots;
+    return slots;
 }
 
 const WholeDiskFixture& WholeDisk() {

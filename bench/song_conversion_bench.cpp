@@ -7,7 +7,7 @@
 #include "bench/floor_io.h"
 #include "bench/maximal_song.h"
 #include "bench/temp_folder.h"
-#include "engine/convert.h"
+#include "conversion/song_conversion.h"
 #include "engine/platform.h"
 
 namespace tembrix {
@@ -35,8 +35,8 @@ const SongFiles& Files(NoteOverlap overlap) {
         WriteInOneCall(files.song, bytes);
         files.songSize = bytes.size();
         SilentStatusWindow silent;
-        const ConvertResult result = ConvertSong(silent, files.song, files.midi);
-        if (!result.Clean() || result.outcome != ConvertOutcome::Completed)
+        const ConversionResult result = ConvertSongFile(silent, files.song, {files.midi});
+        if (!result || result->cancelled || !result->damage.empty())
             throw std::runtime_error("the maximal song does not convert cleanly");
         files.midiBytes = ReadWholeFile(files.midi);
         return files;
@@ -50,8 +50,8 @@ void ConvertMaximalSong(benchmark::State& state, NoteOverlap overlap) {
     const SongFiles& files = Files(overlap);
     SilentStatusWindow silent;
     for (auto _ : state) {
-        const ConvertResult result = ConvertSong(silent, files.song, files.midi);
-        if (result.outcome != ConvertOutcome::Completed) state.SkipWithError("the conversion failed");
+        const ConversionResult result = ConvertSongFile(silent, files.song, {files.midi});
+        if (!result || result->cancelled) state.SkipWithError("the conversion failed");
     }
     if (FileSize(files.midi) != files.midiBytes.size()) state.SkipWithError("the MIDI file changed size");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.midiBytes.size()));

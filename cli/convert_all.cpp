@@ -1,19 +1,15 @@
 #include "cli/convert_all.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 
-#include "cli/disk_song_conversion.h"
+#include <fmt/format.h>
+
+#include "cli/conversion_words.h"
 #include "cli/disk_songs.h"
 #include "cli/interrupt_guard.h"
-#include "cli/output_file.h"
 #include "cli/output_name.h"
 #include "cli/progress_line.h"
-#include "disk/song_list.h"
-#include "engine/unique_fd.h"
 
 namespace tembrix {
 
@@ -28,22 +24,22 @@ struct Tally {
 // A run over the songs of one disk into one folder.
 class WholeDiskRun {
 public:
-    WholeDiskRun(CliContext& context, DiskSource& disk, std::string folder, int folderFd, bool force)
-        : context_(context), disk_(disk), folder_(std::move(folder)), folderFd_(folderFd), force_(force),
+    WholeDiskRun(CliContext& context, const DiskConversion& songs, std::string folder, bool force)
+        : context_(context), songs_(songs), folder_(std::move(folder)), force_(force),
           progress_(context.err, context.ShowsProgress()) {}
 
     // False when Ctrl-C stopped the run.
-    bool Run(const std::vector<UsedSlot>& slots) {
+    bool Run() {
+        const std::vector<UsedSlot>& slots = songs_.Songs();
         std::vector<std::string> names;
         for (const UsedSlot& slot : slots) names.push_back(SafeOutputName(slot.slotIndex, slot.name));
         names = UniqueOutputNames(std::move(names));
-        inputs_ = DiskFileIdentities(disk_, slots);
         for (std::size_t i = 0; i < slots.size(); ++i) {
             if (AbortRequested) {
-                Error("interrupted before " + DescribeSlot(slots[i]) + "; the songs before it are complete");
+                Error(fmt::format("interrupted before {}; the songs before it are complete", DescribeSlot(slots[i])));
                 return false;
             }
-            progress_.Show("[" + std::to_string(i + 1) + "/" + std::to_string(slots.size()) + "] " + names[i]);
+            progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
             if (!ConvertOne(slots[i], names[i])) return false;
         }
         progress_.Clear();
@@ -57,100 +53,57 @@ private:
         progress_.Clear();
         context_.Error(text);
     }
-    void Failed(const std::string& text) {
-        Error(text);
-        ++tally_.failed;
-    }
 
     // False only when interrupted.
     bool ConvertOne(const UsedSlot& slot, const std::string& name) {
-        const std::string songName = disk_.Location() + " " + DescribeSlot(slot);
-        const std::string output = (std::filesystem::path(folder_) / name).string();
-        std::string error;
-        const auto song = disk_.ReadFile(SongFileName(slot.slotIndex), error);
-        if (!song) {
-            Failed("cannot read " + songName + ": " + error);
-            return true;
-        }
-        if (const auto refused = RefusedSong(*song)) {
-            Failed(DescribeResult(*refused, songName, output));
-            return true;
-        }
-        const OpenedOutput opened = OpenOutput(folderFd_, name, force_ ? OutputPolicy::ReplaceNoLinks : OutputPolicy::CreateNew, inputs_);
-        if (opened.isInput) {
-            Failed("refusing to write " + output + ": it is part of the disk " + disk_.Location());
-            return true;
-        }
-        if (opened.notRegular) {
-            Failed("refusing to write " + output + ": something other than a file is there");
-            return true;
-        }
-        if (opened.error == EEXIST) {
-            Failed(output + " already exists; --force replaces it");
-            return true;
-        }
-        if (opened.fd < 0) {
-            Failed("cannot create " + output + ": " + std::strerror(opened.error));
-            return true;
-        }
-
-        const ConvertResult result = ConvertDiskSong(context_.statusWindow, *song, opened.fd);
-        if (result.outcome == ConvertOutcome::Cancelled) {
-            Error("interrupted: " + output + " is incomplete");
-            return false;
-        }
-        if (result.Failed()) {
-            Failed(DescribeResult(result, songName, output));
-            return true;
-        }
-        if (const std::string damage = DamageOf(*song, result); !damage.empty()) {
-            progress_.Clear();
-            context_.Warning(songName + " is damaged (" + damage + "): " + output + " holds what could be converted");
+        const Destination destination{(std::filesystem::path(folder_) / name).string(),
+                                      force_ ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew};
+        const ConversionResult result = songs_.Convert(context_.statusWindow, slot.slotIndex, destination);
+        progress_.Clear();
+        const int status = ReportConversion(context_, result);
+        if (status == kExitInterrupted) return false;
+        if (status != kExitOk)
+            ++tally_.failed;
+        else if (!result->damage.empty())
             ++tally_.damaged;
-        } else {
+        else
             ++tally_.converted;
-        }
-        if (context_.Verbose()) {
-            progress_.Clear();
-            context_.out << "wrote " << output << '\n';
-        }
+        if (status == kExitOk && context_.Verbose()) context_.out << "wrote " << result->destination << '\n';
         return true;
     }
 
     CliContext& context_;
-    DiskSource& disk_;
+    const DiskConversion& songs_;
     std::string folder_;
-    int folderFd_;
     bool force_;
     ProgressLine progress_;
-    std::vector<FileIdentity> inputs_;
     Tally tally_;
 };
 
 } // namespace
 
 int ConvertWholeDisk(CliContext& context, DiskSource& disk, const std::string& folder, bool force) {
-    const auto slots = ReadDiskSongs(context, disk);
-    if (!slots) return kExitUnusable;
+    const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
+    if (!songs) return kExitUnusable;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.Valid()) {
-        context.Error("cannot use the folder " + folder + ": " + (ec ? ec.message() : std::strerror(errno)));
+    if (!std::filesystem::is_directory(folder)) {
+        context.Error(fmt::format("cannot use the folder {}: {}", folder,
+                                  ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
         return kExitUnusable;
     }
 
     AbortRequested = 0;
-    WholeDiskRun run(context, disk, folder, folderFd.Get(), force);
+    WholeDiskRun run(context, *songs, folder, force);
     bool finished = false;
     {
         InterruptGuard interrupts;
-        finished = run.Run(*slots);
+        finished = run.Run();
     }
     const Tally& tally = run.Counts();
     if (!context.Quiet())
-        context.out << folder << ": " << tally.converted << " converted, " << tally.damaged << " damaged, "
-                    << tally.failed << " failed" << (finished ? "" : ", interrupted") << '\n';
+        context.out << fmt::format("{}: {} converted, {} damaged, {} failed{}\n", folder, tally.converted,
+                                   tally.damaged, tally.failed, finished ? "" : ", interrupted");
     if (!finished) return kExitInterrupted;
     return tally.failed > 0 ? kExitFailed : kExitOk;
 }

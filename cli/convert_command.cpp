@@ -1,19 +1,13 @@
 #include "cli/convert_command.h"
 
-#include <fcntl.h>
-
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "cli/conversion_words.h"
 #include "cli/convert_all.h"
-#include "cli/disk_song_conversion.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/interrupt_guard.h"
-#include "cli/output_file.h"
-#include "disk/song_list.h"
-#include "engine/convert.h"
 
 namespace tembrix {
 
@@ -28,69 +22,32 @@ struct ConvertOptions {
     bool force = false;
 };
 
-// The end of one conversion into `output`, said as the tool says it.
-int Report(CliContext& context, const ConvertResult& result, const std::string& description,
-           const std::string& output) {
-    if (result.outcome == ConvertOutcome::Cancelled) {
-        context.Error("interrupted: " + output + " is incomplete");
-        return kExitInterrupted;
-    }
-    if (result.Failed()) {
-        context.Error(description);
-        return result.outcome == ConvertOutcome::WriteFailed ? kExitFailed : kExitUnusable;
-    }
-    context.Detail("wrote " + output);
-    return kExitOk;
+int Reported(const CliContext& context, const ConversionResult& result) {
+    const int status = ReportConversion(context, result);
+    if (status == kExitOk) context.Detail("wrote " + result->destination);
+    return status;
 }
 
-int ConvertSongFile(CliContext& context, const ConvertOptions& options) {
+int ConvertOneSongFile(CliContext& context, const ConvertOptions& options) {
     AbortRequested = 0;
-    ConvertResult result;
-    {
-        InterruptGuard interrupts;
-        result = ConvertSong(context.statusWindow, options.input, options.output);
-    }
-    const std::string description = DescribeResult(result, options.input, options.output);
-    if (result.damaged && !result.Failed()) context.Warning(description);
-    return Report(context, result, description, options.output);
+    InterruptGuard interrupts;
+    return Reported(context, ConvertSongFile(context.statusWindow, options.input, {options.output}));
 }
 
 int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptions& options) {
-    int exitCode = kExitOk;
-    const auto chosen = ReadChosenSong(context, disk, options.song, exitCode);
-    if (!chosen) return exitCode;
-    const DiskFile& song = chosen->file;
-    const std::string& songName = chosen->name;
-    if (const auto refused = RefusedSong(song)) {
-        context.Error(DescribeResult(*refused, songName, options.output));
-        return kExitUnusable;
-    }
-    const OpenedOutput opened =
-        OpenOutput(AT_FDCWD, options.output, OutputPolicy::Replace, DiskFileIdentities(disk, {chosen->slot}));
-    if (opened.isInput) {
-        context.Error("refusing to write " + options.output + ": it is part of the disk " + disk.Location());
-        return kExitUnusable;
-    }
-    if (opened.fd < 0) {
-        context.Error("cannot create " + options.output + ": " + std::strerror(opened.error));
-        return kExitUnusable;
-    }
-
+    const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
+    if (!songs) return kExitUnusable;
+    const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);
+    if (!slot) return kExitUsage;
     AbortRequested = 0;
-    ConvertResult result;
-    {
-        InterruptGuard interrupts;
-        result = ConvertDiskSong(context.statusWindow, song, opened.fd);
-    }
-    if (const std::string damage = DamageOf(song, result); !damage.empty() && !result.Failed())
-        context.Warning(songName + " is damaged (" + damage + "): " + options.output + " holds what could be converted");
-    return Report(context, result, DescribeResult(result, songName, options.output), options.output);
+    InterruptGuard interrupts;
+    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, {options.output}));
 }
 
 int Convert(CliContext& context, const ConvertOptions& options) {
     const bool wantsDisk = options.all || options.songGiven;
     Input input = OpenInput(options.input, wantsDisk);
-    if (input.kind == InputKind::SongFile) return ConvertSongFile(context, options);
+    if (input.kind == InputKind::SongFile) return ConvertOneSongFile(context, options);
     if (!input.disk) {
         context.Error(input.error);
         return kExitUnusable;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "cli/printable_text.h"
+#include "conversion/printable_text.h"
 #include "disk/ascii_case.h"
+#include "conversion/describe.h"
 #include "disk/song_list.h"
 
 namespace tembrix {
@@ -34,18 +35,20 @@ std::vector<UsedSlot> Matching(const std::vector<UsedSlot>& slots, Match match) 
 
 } // namespace
 
-std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk) {
-    if (const std::string warning = disk.Warning(); !warning.empty()) context.Warning(warning);
-    std::string error;
-    const auto directory = disk.ReadFile(kDirectoryFileName, error);
-    if (!directory) {
-        context.Error(disk.Location() + ": " + std::string(kMissingDiskMessage) + " (" + error + ")");
+std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSource& disk) {
+    Expected<DiskConversion> songs = DiskConversion::Open(disk);
+    if (!songs) {
+        context.Error(Describe(songs.error()));
         return std::nullopt;
     }
-    if (!directory->damage.empty())
-        context.Warning(disk.Location() + ": the directory file is damaged (" + directory->damage +
-                        "); its songs may be missing from the list");
-    return ListUsedSlots(directory->bytes);
+    for (const std::string& warning : songs->Warnings()) context.Warning(warning);
+    return std::move(*songs);
+}
+
+std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk) {
+    const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
+    if (!songs) return std::nullopt;
+    return songs->Songs();
 }
 
 std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error) {
@@ -78,41 +81,12 @@ std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std
     return std::nullopt;
 }
 
-std::optional<ChosenSong> ReadChosenSong(const CliContext& context, DiskSource& disk, const std::string& choice,
-                                         int& exitCode) {
-    exitCode = kExitUnusable;
-    const auto slots = ReadDiskSongs(context, disk);
-    if (!slots) return std::nullopt;
+std::optional<UsedSlot> ChooseDiskSong(const CliContext& context, const DiskConversion& songs,
+                                       const std::string& choice) {
     std::string error;
-    const auto slot = ChooseSong(*slots, choice, error);
-    if (!slot) {
-        context.Error(disk.Location() + ": " + error);
-        exitCode = kExitUsage;
-        return std::nullopt;
-    }
-    const std::string name = disk.Location() + " " + DescribeSlot(*slot);
-    auto file = disk.ReadFile(SongFileName(slot->slotIndex), error);
-    if (!file) {
-        context.Error("cannot read " + name + ": " + error);
-        return std::nullopt;
-    }
-    exitCode = kExitOk;
-    return ChosenSong{*slot, std::move(*file), name};
-}
-
-std::vector<FileIdentity> DiskFileIdentities(DiskSource& disk, const std::vector<UsedSlot>& slots) {
-    std::vector<FileIdentity> identities = IdentityOf(disk.Location());
-    const auto add = [&](std::string_view name) {
-        for (const FileIdentity& identity : IdentityOf(disk.HostPath(name))) identities.push_back(identity);
-    };
-    add(kDirectoryFileName);
-    for (const UsedSlot& slot : slots) add(SongFileName(slot.slotIndex));
-    return identities;
-}
-
-std::string DescribeSlot(const UsedSlot& slot) {
-    return "slot " + std::to_string(slot.slotIndex) + " \"" + PrintableText(slot.name) + "\" (" +
-           SongFileName(slot.slotIndex) + ")";
+    std::optional<UsedSlot> slot = ChooseSong(songs.Songs(), choice, error);
+    if (!slot) context.Error(songs.Disk().Location() + ": " + error);
+    return slot;
 }
 
 } // namespace tembrix

@@ -5,16 +5,19 @@
 #include <vector>
 
 #include "cli/cli_context.h"
-#include "cli/output_file.h"
+#include "conversion/song_conversion.h"
 #include "disk/directory_file.h"
 #include "disk/disk_source.h"
 
 namespace tembrix {
 
-// The used slots of `disk`'s directory file. When the disk has none, says
+// The songs of `disk`, ready to convert. When the disk has none, says
 // "Cannot locate MRC format disk" with the disk's location and returns
 // nothing. The disk's own warnings and damage to the directory file are
 // passed on as warnings.
+std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSource& disk);
+
+// The same, for a caller that needs only the list.
 std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk);
 
 // The slot that `choice` names: the decimal number of a used slot, else a
@@ -22,23 +25,9 @@ std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, Di
 // saying why, when it names no song or more than one.
 std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error);
 
-// One song of a disk, chosen on the command line and read whole.
-struct ChosenSong {
-    UsedSlot slot;
-    DiskFile file;
-    std::string name;  // "DISK slot 3 "Waltz" (tnb00003.sng)", for messages
-};
-
-// The song that `choice` names on `disk`, read; nothing, after saying why,
-// with `exitCode` set, when there is none or it cannot be read.
-std::optional<ChosenSong> ReadChosenSong(const CliContext& context, DiskSource& disk, const std::string& choice,
-                                         int& exitCode);
-
-// What must never be written over: the image or device itself and, for a
-// folder, its directory file and the files of `slots`.
-std::vector<FileIdentity> DiskFileIdentities(DiskSource& disk, const std::vector<UsedSlot>& slots);
-
-// "slot 3 "Waltz" (tnb00003.sng)": how messages name a song of a disk.
-std::string DescribeSlot(const UsedSlot& slot);
+// The song of `songs` that `choice` names; nothing, after saying why, when
+// there is none.
+std::optional<UsedSlot> ChooseDiskSong(const CliContext& context, const DiskConversion& songs,
+                                       const std::string& choice);
 
 } // namespace tembrix

@@ -3,14 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "cli/disk_song_conversion.h"
+#include <fmt/format.h>
+
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/song_report.h"
-#include "disk/song_list.h"
-#include "engine/byte_sink.h"
-#include "engine/convert.h"
-#include "engine/file_byte_source.h"
+#include "conversion/describe.h"
+#include "conversion/song_conversion.h"
 
 namespace tembrix {
 
@@ -25,19 +24,16 @@ struct InfoOptions {
 
 // The report comes from the bytes a conversion writes, so it tells what
 // `convert` would write, not what the song claims.
-int Report(CliContext& context, const InfoOptions& options, SongReport& report, ByteSource& source,
-           std::uint64_t size, const std::string& songName, const std::string& diskDamage) {
-    AbortRequested = 0;
-    MemoryByteSink midi;
-    const ConvertResult result = ConvertSong(context.statusWindow, source, size, midi);
-    if (result.Failed()) {
-        context.Error(DescribeResult(result, songName, "memory"));
+int Report(CliContext& context, const InfoOptions& options, SongReport& report, const ConversionResult& result) {
+    if (!result) {
+        context.Error(Describe(result.error()));
         return kExitUnusable;
     }
-    report.damage = DamageOf(DiskFile{{}, diskDamage}, result);
-    report.midi = SummarizeMidi(midi.Bytes());
+    report.damage = result->damage;
+    report.midi = SummarizeMidi(result->midi);
     if (!report.midi.problem.empty()) {
-        context.Error("the conversion of " + songName + " wrote a file that cannot be read back: " + report.midi.problem);
+        context.Error(fmt::format("the conversion of {} wrote a file that cannot be read back: {}", result->song,
+                                  report.midi.problem));
         return kExitFailed;
     }
     if (options.json)
@@ -48,28 +44,23 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
 }
 
 int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
-    FileByteSource source;
-    if (const int error = source.Open(options.input); error != 0) {
-        ConvertResult unreadable;
-        unreadable.outcome = ConvertOutcome::SourceUnreadable;
-        unreadable.systemError = error;
-        context.Error(DescribeResult(unreadable, options.input, {}));
-        return kExitUnusable;
-    }
     SongReport report;
     report.source = options.input;
-    return Report(context, options, report, source, source.Size(), options.input, {});
+    AbortRequested = 0;
+    return Report(context, options, report,
+                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory()));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
-    int exitCode = kExitOk;
-    const auto chosen = ReadChosenSong(context, disk, options.song, exitCode);
-    if (!chosen) return exitCode;
+    const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
+    if (!songs) return kExitUnusable;
+    const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);
+    if (!slot) return kExitUsage;
     SongReport report;
     report.source = disk.Location();
-    report.slot = chosen->slot;
-    MemoryByteSource source(chosen->file.bytes);
-    return Report(context, options, report, source, chosen->file.bytes.size(), chosen->name, chosen->file.damage);
+    report.slot = *slot;
+    AbortRequested = 0;
+    return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()));
 }
 
 int Info(CliContext& context, const InfoOptions& options) {

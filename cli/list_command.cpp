@@ -7,7 +7,7 @@
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/json_text.h"
-#include "cli/printable_text.h"
+#include "conversion/printable_text.h"
 #include "disk/song_list.h"
 
 namespace tembrix {

@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "cli/json_text.h"
-#include "cli/printable_text.h"
+#include "conversion/printable_text.h"
 #include "disk/song_list.h"
 
 namespace tembrix {

@@ -54,7 +54,7 @@ int FileByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> byte
         if (const int error = Flush(); error != 0) return error;
         bufferStart_ = offset;
         // Larger than the whole buffer: straight through.
-        if (bytes.size() > kBufferSize) return WriteAllAt(fd_, bytes.data(), bytes.size(), offset);
+        if (bytes.size() > kBufferSize) return WriteAllAt(fd_.Get(), bytes.data(), bytes.size(), offset);
     }
     if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
@@ -64,18 +64,17 @@ int FileByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> byte
 }
 
 int FileByteSink::Flush() {
-    if (const int error = WriteAllAt(fd_, buffer_.get(), buffered_, bufferStart_); error != 0) return error;
+    if (const int error = WriteAllAt(fd_.Get(), buffer_.get(), buffered_, bufferStart_); error != 0) return error;
     bufferStart_ += buffered_;
     buffered_ = 0;
     return 0;
 }
 
 int FileByteSink::Release() {
-    if (fd_ < 0) return 0;
-    int error = Error() == 0 ? Flush() : 0;
-    if (::close(fd_) != 0 && error == 0) error = errno;
-    fd_ = -1;
-    return error;
+    if (!fd_.Valid()) return 0;
+    const int error = Error() == 0 ? Flush() : 0;
+    const int closed = fd_.Close();
+    return error != 0 ? error : closed;
 }
 
 int MemoryByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/unique_fd.h"
+
 namespace tembrix {
 
 // Where a MIDI file is written. Failures do not stop the caller: the first one
@@ -58,7 +60,7 @@ public:
     FileByteSink& operator=(const FileByteSink&) = delete;
 
     // Takes over an open, empty, writable descriptor.
-    explicit FileByteSink(int fd) : fd_(fd) {}
+    explicit FileByteSink(UniqueFd fd) : fd_(std::move(fd)) {}
 
 protected:
     int Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
@@ -67,7 +69,7 @@ protected:
 private:
     int Flush();
 
-    int fd_ = -1;
+    UniqueFd fd_;
     // Allocated at the first write and never resized: events are a few bytes each.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t buffered_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace tembrix {
 
@@ -17,7 +18,8 @@ enum class ErrorKind {
     FileUnreadable,         // a file on the disk could not be read
     NoSuchSong,             // the song asked for is not on the disk
     DestinationUnavailable, // could not be created, opened or put in place
-    DestinationIsInput,     // refused: it is the song, or part of the disk being read
+    DestinationIsInput,     // refused: it is part of the disk being read
+    DestinationIsSong,      // refused: it is the song file being read
     DestinationExists,      // kept: a file of that name is there already
     DestinationNotAFile,    // refused: a folder, a device or a pipe is there
     WriteFailed,            // a write to the destination failed part-way
@@ -25,6 +27,10 @@ enum class ErrorKind {
 
 // One error for the whole program: what happened, to which file, why.
 struct Error {
+    Error() = default;
+    Error(ErrorKind kind_, std::string path_ = {}, int systemError_ = 0, std::string detail_ = {})
+        : kind(kind_), path(std::move(path_)), systemError(systemError_), detail(std::move(detail_)) {}
+
     ErrorKind kind = ErrorKind::SongUnreadable;
     std::string path;      // the file or disk it concerns
     int systemError = 0;   // the errno behind it, 0 when none

@@ -14,30 +14,19 @@ namespace {
 constexpr std::size_t kCacheSize = 64 * 1024;
 }
 
-FileByteSource::~FileByteSource() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-int FileByteSource::Open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+Expected<void> FileByteSource::Open(const std::string& path) {
+    const auto failure = [&path](int systemError) { return Fail({ErrorKind::SongUnreadable, path, systemError}); };
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) return failure(errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return EISDIR;
-    }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
+    if (::fstat(fd.Get(), &info) != 0) return failure(errno);
+    if (S_ISDIR(info.st_mode)) return failure(EISDIR);
+    fd_ = std::move(fd);
     size_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     device_ = info.st_dev;
     inode_ = info.st_ino;
     cache_.clear();
-    return 0;
+    return {};
 }
 
 std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -49,7 +38,7 @@ std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t>
             cache_.resize(kCacheSize);
             std::size_t filled = 0;
             while (filled < kCacheSize) {
-                const ssize_t got = ::pread(fd_, cache_.data() + filled, kCacheSize - filled,
+                const ssize_t got = ::pread(fd_.Get(), cache_.data() + filled, kCacheSize - filled,
                                             static_cast<off_t>(at + filled));
                 if (got < 0 && errno == EINTR) continue;
                 if (got <= 0) break;

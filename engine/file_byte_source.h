@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/byte_source.h"
+#include "engine/expected.h"
+#include "engine/unique_fd.h"
 
 namespace tembrix {
 
@@ -15,12 +17,9 @@ namespace tembrix {
 class FileByteSource final : public ByteSource {
 public:
     FileByteSource() = default;
-    ~FileByteSource() override;
-    FileByteSource(const FileByteSource&) = delete;
-    FileByteSource& operator=(const FileByteSource&) = delete;
 
-    // Returns 0, or the errno that kept the file from opening.
-    int Open(const std::string& path);
+    // A SongUnreadable error, with the path and errno, when it cannot be opened.
+    Expected<void> Open(const std::string& path);
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
@@ -31,7 +30,7 @@ public:
     ino_t Inode() const { return inode_; }
 
 private:
-    int fd_ = -1;
+    UniqueFd fd_;
     std::uint64_t size_ = 0;
     dev_t device_ = 0;
     ino_t inode_ = 0;

@@ -12,9 +12,11 @@
 
 #include "conversion_guard.h"
 #include "destination_picker.h"
+#include "conversion/describe.h"
+#include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
+#include "disk/song_list.h"
 #include "disk_drop.h"
-#include "disk_song_conversion.h"
 #include "drive_location.h"
 #include "list_song_list.h"
 #include "message_box.h"
@@ -32,6 +34,27 @@ QString Sentence(const std::string& line)
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
+}
+
+// What the user must hear of one conversion, in one line: empty when the
+// song converted cleanly or the user cancelled it.
+std::string ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
+                              const std::string& destinationPath)
+{
+    if (diskPath.empty())
+        return std::string(kMissingDiskMessage);
+    std::string error;
+    const std::unique_ptr<DiskSource> disk = OpenDisk(diskPath, error);
+    if (!disk)
+        return Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, error});
+    const Expected<DiskConversion> songs = DiskConversion::Open(*disk);
+    if (!songs)
+        return Describe(songs.error());
+    const ConversionResult result = songs->Convert(statusWindow, slotIndex, {destinationPath});
+    if (!result)
+        return Describe(result.error());
+    // What the user stopped needs no word, damaged or not.
+    return result->cancelled ? std::string() : DescribeDamage(*result);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "cli/output_name.h"
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
-#include "engine/convert.h"
+#include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 
@@ -22,7 +22,7 @@ std::set<std::string> Listing(const fs::path& folder) {
 
 Bytes ConvertedDirectly(const std::string& song, const std::string& midi) {
     SilentStatusWindow silent;
-    EXPECT_EQ(ConvertSong(silent, song, midi).outcome, ConvertOutcome::Completed) << song;
+    EXPECT_TRUE(ConvertSongFile(silent, song, {midi})) << song;
     return ReadFile(midi);
 }
 

@@ -3,7 +3,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/convert.h"
+#include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 
@@ -53,7 +53,7 @@ protected:
         const std::string song = Path("direct.sng"), midi = Path("direct.mid");
         WriteFile(song, SongBytes(slot));
         SilentStatusWindow silent;
-        EXPECT_EQ(ConvertSong(silent, song, midi).outcome, ConvertOutcome::Completed);
+        EXPECT_TRUE(ConvertSongFile(silent, song, {midi}));
         return ReadFile(midi);
     }
 

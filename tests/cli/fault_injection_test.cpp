@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <functional>
+#include <set>
 
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
@@ -107,18 +108,29 @@ TEST_F(DestinationFaults, AFullDiskIsAWriteFailure) {
     ExpectOneLine(Err(), "/dev/full", "No space left on device");
 }
 
-TEST_F(DestinationFaults, AFileSizeLimitStopsTheWriteMidFile) {
+TEST_F(DestinationFaults, AFileSizeLimitStopsTheWriteMidFileAndLeavesWhatWasThere) {
     const std::string out = Path("out.mid");
-    const ChildRun run = RunInChild({"convert", song_, "-o", out}, [] {
+    const auto limited = [] {
         // Without ignoring SIGXFSZ the child would die of it instead of seeing EFBIG.
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{100, 100};
         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    });
+    };
+    ChildRun run = RunInChild({"convert", song_, "-o", out}, limited);
     EXPECT_EQ(run.exitCode, 1);
     ExpectOneLine(run.err, out, "File too large");
-    EXPECT_EQ(fs::file_size(out), 100u);  // what fitted stays, and is said to be incomplete
-    EXPECT_TRUE(Contains(run.err, "incomplete")) << run.err;
+    EXPECT_FALSE(fs::exists(out)) << "no broken file under the final name";
+    EXPECT_TRUE(Contains(run.err, "no file was made")) << run.err;
+
+    const Bytes before(5000, 0xA5);
+    WriteFile(out, before);
+    run = RunInChild({"convert", song_, "-o", out}, limited);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(ReadFile(out), before) << "the file that was there stays byte for byte";
+    EXPECT_TRUE(Contains(run.err, "the file that was there is kept")) << run.err;
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.insert(entry.path().string());
+    EXPECT_EQ(left, (std::set<std::string>{song_, out})) << "no temporary file is left behind";
 }
 
 TEST_F(DestinationFaults, AFolderItMayNotWriteKeepsItsFiles) {

@@ -7,7 +7,12 @@
 
 #include "disk/song_list.h"
 #include "engine/byte_source.h"
+#include "conversion/describe.h"
+#include "conversion/song_conversion.h"
+#include "engine/byte_sink.h"
 #include "engine/convert.h"
+
+#include <fcntl.h>
 
 namespace tembrix {
 
@@ -44,10 +49,14 @@ void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& s
     MemoryByteSource source(bytes);
     const std::string fromMemory = folder + "/from-memory.mid";
     const std::string fromFile = folder + "/from-file.mid";
-    const ConvertResult memoryResult = ConvertSong(status, source, bytes.size(), fromMemory);
-    const ConvertResult fileResult = ConvertSong(status, songPath, fromFile);
-    EXPECT_TRUE(memoryResult.Clean()) << songPath << ": " << DescribeResult(memoryResult, songPath, fromMemory);
-    EXPECT_TRUE(fileResult.Clean()) << songPath << ": " << DescribeResult(fileResult, songPath, fromFile);
+    {
+        FileByteSink sink(UniqueFd(::open(fromMemory.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
+        const ConvertResult memoryResult = ConvertSong(status, source, bytes.size(), sink);
+        EXPECT_TRUE(memoryResult && memoryResult->damage.empty()) << songPath;
+    }
+    const ConversionResult fileResult = ConvertSongFile(status, songPath, {fromFile});
+    EXPECT_TRUE(fileResult && fileResult->damage.empty()) << songPath << ": "
+                                                           << (fileResult ? fileResult->damage : Describe(fileResult.error()));
     const std::vector<std::uint8_t> midi = ReadHostBytes(fromMemory);
     EXPECT_GT(midi.size(), 14u) << songPath;
     EXPECT_EQ(midi, ReadHostBytes(fromFile)) << songPath;

@@ -26,7 +26,7 @@ TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
     ASSERT_GE(fd, 0);
     Bytes expected;
     {
-        FileByteSink sink(fd);
+        FileByteSink sink{UniqueFd(fd)};
         sink.Write(Hex("00 00 00 00"));
         // Far more than one buffer, so the patch below lands on flushed bytes.
         const Bytes filler(200'000, 0x5A);
@@ -56,7 +56,7 @@ TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
     Bytes block(150'000);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i % 251);
     {
-        FileByteSink sink(fd);
+        FileByteSink sink{UniqueFd(fd)};
         sink.Write(Hex("01 02 03"));  // held back when the block goes straight through
         sink.Write(block);
         sink.Write(Hex("04"));
@@ -77,7 +77,7 @@ TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
 TEST(FileByteSink, ReportsAFullDisk) {
     const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     if (fd < 0) GTEST_SKIP() << "no /dev/full here";
-    FileByteSink sink(fd);
+    FileByteSink sink{UniqueFd(fd)};
     sink.Write(Hex("01 02 03"));
     EXPECT_EQ(sink.Finish(), ENOSPC);
 }

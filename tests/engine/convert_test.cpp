@@ -2,21 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/byte_sink.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace tembrix::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 const char* const kHeader = "4D 54 68 64 00 00 00 06 00 01 00 09 00 60";
 
@@ -42,16 +34,6 @@ std::vector<std::string> ChunkNames(const std::vector<Chunk>& chunks) {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < chunks.size(); ++i) names.push_back(ChunkName(chunks[i]));
     return names;
-}
-
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(EngineTest, WritesTheHeaderAndNineTracksInOrder) {
@@ -91,7 +73,8 @@ TEST_F(EngineTest, CancelWhileBuildingTheMeasureTableLeavesOnlyTheHeader) {
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
     const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
-    EXPECT_EQ(result.outcome, ConvertOutcome::Cancelled);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->cancelled);
     EXPECT_EQ(ToHex(sink.Bytes()), ToHex(Hex(kHeader)));
     EXPECT_TRUE(status.lines.empty());
 }
@@ -129,9 +112,9 @@ TEST_F(EngineTest, AFailingDestinationIsAFailureAndStopsTheWork) {
     MemoryByteSink sink(100);
     RecordingStatusWindow status;
     const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
-    EXPECT_EQ(result.outcome, ConvertOutcome::WriteFailed);
-    EXPECT_EQ(result.systemError, ENOSPC);
-    EXPECT_TRUE(result.Failed());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
+    EXPECT_EQ(result.error().systemError, ENOSPC);
     EXPECT_LT(status.lines.size(), 9u);
 }
 
@@ -144,10 +127,9 @@ TEST_F(EngineTest, ADamagedSongConvertsAsFarAsItGoes) {
     MemoryByteSink sink;
     SilentStatusWindow status;
     const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
-    EXPECT_EQ(result.outcome, ConvertOutcome::Completed);
-    EXPECT_TRUE(result.damaged);
-    EXPECT_FALSE(result.Clean());
-    EXPECT_NE(result.damage.find("track 8"), std::string::npos) << result.damage;
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->cancelled);
+    EXPECT_NE(result->damage.find("track 8"), std::string::npos) << result->damage;
     EXPECT_EQ(SplitChunks(sink.Bytes()).size(), 10u);
 }
 
@@ -157,121 +139,15 @@ TEST_F(EngineTest, ASongShorterThanItsHeaderWritesNothing) {
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
     SilentStatusWindow status;
-    EXPECT_EQ(ConvertSong(status, source, bytes.size(), sink).outcome, ConvertOutcome::SourceTooShort);
+    const ConvertResult tooShort = ConvertSong(status, source, bytes.size(), sink);
+    ASSERT_FALSE(tooShort);
+    EXPECT_EQ(tooShort.error().kind, ErrorKind::NotASong);
     EXPECT_TRUE(sink.Bytes().empty());
     // A source that says it holds more than it delivers is found out too.
-    EXPECT_EQ(ConvertSong(status, source, 600, sink).outcome, ConvertOutcome::SourceUnreadable);
+    const ConvertResult unreadable = ConvertSong(status, source, 600, sink);
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error().kind, ErrorKind::SongUnreadable);
     EXPECT_TRUE(sink.Bytes().empty());
-}
-
-class ConvertFiles : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        dir_ = fs::temp_directory_path() / ("tembrix_convert_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        song_ = dir_ / "song.sng";
-        out_ = dir_ / "out.mid";
-        WriteFile(song_, BuildSongFile(BusySong()));
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        EngineTest::TearDown();
-    }
-    ConvertResult Convert(const fs::path& song, const fs::path& out) {
-        SilentStatusWindow status;
-        return ConvertSong(status, song.string(), out.string());
-    }
-
-    fs::path dir_, song_, out_;
-};
-
-TEST_F(ConvertFiles, ReplacesAnExistingDestinationWithTheConversion) {
-    WriteFile(out_, Bytes(5000, 0xAA));
-    const ConvertResult result = Convert(song_, out_);
-    EXPECT_TRUE(result.Clean()) << DescribeResult(result, "song", "out");
-    SilentStatusWindow status;
-    EXPECT_EQ(ReadFile(out_), ConvertInMemory(BusySong(), status));
-}
-
-TEST_F(ConvertFiles, AMissingSongCreatesNoDestination) {
-    const ConvertResult result = Convert(dir_ / "missing.sng", out_);
-    EXPECT_EQ(result.outcome, ConvertOutcome::SourceUnreadable);
-    EXPECT_EQ(result.systemError, ENOENT);
-    EXPECT_FALSE(fs::exists(out_));
-}
-
-TEST_F(ConvertFiles, AShortSongLeavesAnExistingDestinationUntouched) {
-    Bytes song = BuildSongFile(SongSpec{});
-    song.resize(496);
-    WriteFile(song_, song);
-    WriteFile(out_, Hex("01 02 03"));
-    EXPECT_EQ(Convert(song_, out_).outcome, ConvertOutcome::SourceTooShort);
-    EXPECT_EQ(ReadFile(out_), Hex("01 02 03"));
-    EXPECT_EQ(Convert(song_, dir_ / "new.mid").outcome, ConvertOutcome::SourceTooShort);
-    EXPECT_FALSE(fs::exists(dir_ / "new.mid"));
-
-    song.resize(497);  // just the header: every list empty
-    WriteFile(song_, song);
-    EXPECT_TRUE(Convert(song_, out_).Clean());
-}
-
-TEST_F(ConvertFiles, RefusesToWriteOverTheSongItself) {
-    const Bytes before = ReadFile(song_);
-    EXPECT_EQ(Convert(song_, song_).outcome, ConvertOutcome::DestinationIsSource);
-    fs::create_hard_link(song_, dir_ / "link.mid");
-    EXPECT_EQ(Convert(song_, dir_ / "link.mid").outcome, ConvertOutcome::DestinationIsSource);
-    EXPECT_EQ(ReadFile(song_), before);
-}
-
-TEST_F(ConvertFiles, ReportsADestinationThatCannotBeCreated) {
-    const ConvertResult result = Convert(song_, dir_ / "no such folder" / "out.mid");
-    EXPECT_EQ(result.outcome, ConvertOutcome::DestinationUnavailable);
-    EXPECT_EQ(result.systemError, ENOENT);
-}
-
-TEST_F(ConvertFiles, ReportsAFullDisk) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    const ConvertResult result = Convert(song_, "/dev/full");
-    EXPECT_EQ(result.outcome, ConvertOutcome::WriteFailed);
-    EXPECT_EQ(result.systemError, ENOSPC);
-}
-
-TEST_F(ConvertFiles, ConvertsFromASourceInMemoryToAPath) {
-    const Bytes song = BuildSongFile(BusySong());
-    MemoryByteSource source(song);
-    SilentStatusWindow status;
-    EXPECT_TRUE(ConvertSong(status, source, song.size(), out_.string()).Clean());
-    EXPECT_EQ(ReadFile(out_), ConvertInMemory(BusySong(), status));
-}
-
-TEST(DescribeResult, NamesTheFileAndTheCause) {
-    auto result = [](ConvertOutcome outcome, int error = 0, bool damaged = false) {
-        ConvertResult r;
-        r.outcome = outcome;
-        r.systemError = error;
-        r.damaged = damaged;
-        r.damage = damaged ? "track 2 ends early, at byte 600" : "";
-        return r;
-    };
-    const struct {
-        ConvertResult result;
-        const char* text;
-    } cases[] = {
-        {result(ConvertOutcome::Completed), ""},
-        {result(ConvertOutcome::Cancelled), ""},
-        {result(ConvertOutcome::SourceUnreadable, ENOENT), "cannot read song file a.sng: No such file or directory"},
-        {result(ConvertOutcome::SourceTooShort),
-         "a.sng is not a song file: it is shorter than a song header (497 bytes)"},
-        {result(ConvertOutcome::DestinationUnavailable, EACCES), "cannot create b.mid: Permission denied"},
-        {result(ConvertOutcome::DestinationIsSource), "refusing to write b.mid: it is the song file a.sng itself"},
-        {result(ConvertOutcome::WriteFailed, ENOSPC),
-         "writing b.mid failed: No space left on device; it is incomplete"},
-        {result(ConvertOutcome::Completed, 0, true),
-         "a.sng is damaged (track 2 ends early, at byte 600): b.mid holds what could be converted"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(DescribeResult(c.result, "a.sng", "b.mid"), c.text);
 }
 
 } // namespace

@@ -26,8 +26,9 @@ TEST_F(EngineTest, DemoSongConvertsCleanly) {
     MemoryByteSink sink;
     SilentStatusWindow status;
     const ConvertResult result = ConvertSong(status, source, song.size(), sink);
-    EXPECT_TRUE(result.Clean()) << DescribeResult(result, "demo", "memory");
-    EXPECT_EQ(result.outcome, ConvertOutcome::Completed);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->cancelled);
+    EXPECT_EQ(result->damage, "");
 }
 
 } // namespace

@@ -66,7 +66,7 @@ Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow) {
     MemoryByteSource source(songBytes);
     MemoryByteSink sink;
     const ConvertResult result = ConvertSong(statusWindow, source, songBytes.size(), sink);
-    EXPECT_FALSE(result.Failed()) << DescribeResult(result, "song", "memory");
+    EXPECT_TRUE(result) << "error " << static_cast<int>(result.error().kind);
     return sink.Bytes();
 }
 

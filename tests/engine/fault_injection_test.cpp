@@ -38,23 +38,24 @@ TEST_F(EngineTest, EveryFailingWriteIsAWriteFailureThatStopsTheWork) {
     SilentStatusWindow status;
     MemoryByteSource source(song);
     FailingByteSink clean(0);
-    ASSERT_TRUE(ConvertSong(status, source, song.size(), clean).Clean());
+    ASSERT_TRUE(ConvertSong(status, source, song.size(), clean));
     ASSERT_GT(clean.stores, 100);
 
     for (long n = 1; n <= clean.stores; ++n) {
         FailingByteSink sink(n);
         const ConvertResult result = ConvertSong(status, source, song.size(), sink);
-        ASSERT_EQ(result.outcome, ConvertOutcome::WriteFailed) << "write " << n;
-        EXPECT_EQ(result.systemError, EIO) << "write " << n;
+        ASSERT_FALSE(result) << "write " << n;
+        EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed) << "write " << n;
+        EXPECT_EQ(result.error().systemError, EIO) << "write " << n;
         EXPECT_EQ(sink.stores, n) << "nothing is written after the failure";
         EXPECT_EQ(sink.releases, 1) << "write " << n;
     }
     // The last bytes held back fail as they are pushed out.
     FailingByteSink atRelease(clean.stores + 1);
     const ConvertResult result = ConvertSong(status, source, song.size(), atRelease);
-    EXPECT_EQ(result.outcome, ConvertOutcome::WriteFailed);
-    EXPECT_EQ(DescribeResult(result, "demo.sng", "demo.mid"),
-              "writing demo.mid failed: No space left on device; it is incomplete");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
+    EXPECT_EQ(result.error().systemError, ENOSPC);
 }
 
 } // namespace

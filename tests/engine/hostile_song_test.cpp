@@ -123,9 +123,9 @@ TEST_P(HostileSongs, ConvertToWholeFilesAndNameTheirDamage) {
     MemoryByteSink sink;
     SilentStatusWindow status;
     const ConvertResult result = ConvertSong(status, source, song.size(), sink);
-    EXPECT_EQ(result.outcome, ConvertOutcome::Completed);
-    EXPECT_EQ(result.damaged, *row.damage != '\0');
-    EXPECT_NE(result.damage.find(row.damage), std::string::npos) << result.damage;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(!result->damage.empty(), *row.damage != '\0');
+    EXPECT_NE(result->damage.find(row.damage), std::string::npos) << result->damage;
 
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
     ASSERT_EQ(chunks.size(), 10u);

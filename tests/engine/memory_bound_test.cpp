@@ -12,7 +12,11 @@
 #include <new>
 
 #include "engine/byte_source.h"
+#include "engine/byte_sink.h"
 #include "engine/convert.h"
+#include "engine/file_byte_source.h"
+
+#include <fcntl.h>
 #include "tools/song_writer.h"
 
 namespace {
@@ -75,9 +79,15 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     SilentStatusWindow status;
     const std::size_t before = liveBytes;
     peakBytes = before;
-    const ConvertResult result = ConvertSong(status, song, midi);
+    ConvertResult result = Fail({ErrorKind::SongUnreadable});
+    {
+        FileByteSource source;
+        ASSERT_TRUE(source.Open(song));
+        FileByteSink sink(UniqueFd(::open(midi.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
+        result = ConvertSong(status, source, source.Size(), sink);
+    }
     const std::size_t peak = peakBytes - before;
-    EXPECT_TRUE(result.Clean()) << DescribeResult(result, song, midi);
+    EXPECT_TRUE(result && result->damage.empty());
     EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";
     // The output holds all 87,376 notes, so the song did reach every table.
     EXPECT_GT(fs::file_size(midi), 87376u * 8);

@@ -17,20 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryByteSource source(song);
     MemoryByteSink sink;
     const ConvertResult result = ConvertSong(status, source, size, sink);
-    Require(result.outcome == ConvertOutcome::Completed || result.outcome == ConvertOutcome::SourceTooShort,
+    Require((result && !result->cancelled) || result.error().kind == ErrorKind::NotASong,
             "a song in memory either converts or is too short");
-    if (result.outcome != ConvertOutcome::Completed) {
+    if (!result) {
         Require(sink.Bytes().empty(), "a song that cannot be converted writes nothing");
         return 0;
     }
     Require(IsWholeMidiFile(sink.Bytes(), 9), "a completed conversion is a header and nine closed tracks");
-    Require(result.damaged == !result.damage.empty(), "damage is flagged exactly when it is described");
 
     // The same song onto a disk that fills up half way: a failure, never a crash.
     MemoryByteSource again(song);
     MemoryByteSink full(sink.Bytes().size() / 2);
     const ConvertResult cut = ConvertSong(status, again, size, full);
-    Require(cut.outcome == ConvertOutcome::WriteFailed && cut.systemError == ENOSPC,
+    Require(!cut && cut.error().kind == ErrorKind::WriteFailed && cut.error().systemError == ENOSPC,
             "a full destination is a write failure");
     return 0;
 }

@@ -48,7 +48,8 @@ void ReadEverySong(std::unique_ptr<ImageReader> image) {
         SilentStatusWindow status;
         MemoryByteSource source(file->bytes);
         MemoryByteSink sink;
-        ConvertSong(status, source, file->bytes.size(), sink);
+        const ConvertResult result = ConvertSong(status, source, file->bytes.size(), sink);
+        Require(result || result.error().kind == ErrorKind::NotASong, "a song read off a disk converts or is too short");
     }
 }
 

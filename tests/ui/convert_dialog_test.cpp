@@ -380,7 +380,7 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
     const Failure failures[] = {
         {"destination folder missing", "no/such/folder/out.mid", "Cannot create "},
         {"destination is a folder", ".", "Cannot create "},
-        {"song file missing", "out.mid", "Cannot read song file tnb00000.sng", {{{0, 1, "Ghost"}, {}}}},
+        {"song file missing", "out.mid", "Cannot read ", {{{0, 1, "Ghost"}, {}}}},
         {"song cut short", "out.mid", "", {{{0, 1, "Short"}, CutShort(Song(20, 60))}}},
         {"destination is the disk image", "@disk", "Refusing to write ", ThreeSongs, DiskKind::Image},
         {"destination is the song file", "@song", "Refusing to write ", ThreeSongs, DiskKind::Folder},

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 #include "disk/song_list.h"
-#include "engine/convert.h"
+#include "conversion/song_conversion.h"
 
 namespace tembrix::testing {
 namespace {
@@ -97,9 +97,9 @@ Bytes ConvertedByTheEngine(const Bytes& song)
     WriteBytes(source, song);
     AbortRequested = 0;
     SilentStatusWindow silent;
-    const ConvertResult result = ConvertSong(silent, QFile::encodeName(source).toStdString(),
-                                             QFile::encodeName(destination).toStdString());
-    EXPECT_EQ(result.outcome, ConvertOutcome::Completed);
+    const ConversionResult result = ConvertSongFile(silent, QFile::encodeName(source).toStdString(),
+                                                    {QFile::encodeName(destination).toStdString()});
+    EXPECT_TRUE(result && !result->cancelled);
     return ReadBytes(destination);
 }
 

@@ -1,4 +1,4 @@
-#include "cli/printable_text.h"
+#include "conversion/printable_text.h"
 
 namespace tembrix {
 

@@ -1,0 +1,31 @@
+#include "cli/conversion_words.h"
+
+#include <fmt/format.h>
+
+#include "conversion/describe.h"
+
+namespace tembrix {
+
+int ExitStatusOf(const Error& error) {
+    return error.kind == ErrorKind::WriteFailed ? kExitFailed : kExitUnusable;
+}
+
+std::string CliMessage(const Error& error) {
+    if (error.kind == ErrorKind::DestinationExists) return fmt::format("{}; --force replaces it", Describe(error));
+    return Describe(error);
+}
+
+int ReportConversion(const CliContext& context, const ConversionResult& result) {
+    if (!result) {
+        context.Error(CliMessage(result.error()));
+        return ExitStatusOf(result.error());
+    }
+    if (const std::string damage = DescribeDamage(*result); !damage.empty()) context.Warning(damage);
+    if (result->cancelled) {
+        context.Error(fmt::format("interrupted: {} is incomplete", result->destination));
+        return kExitInterrupted;
+    }
+    return kExitOk;
+}
+
+} // namespace tembrix

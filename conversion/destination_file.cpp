@@ -1,0 +1,128 @@
+#include "conversion/destination_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+namespace tembrix {
+
+namespace {
+
+Unexpected Refused(ErrorKind kind, const std::string& path, int systemError = 0) {
+    return Fail({kind, path, systemError});
+}
+
+bool IsGuarded(const struct stat& info, const std::vector<FileIdentity>& guarded) {
+    return std::any_of(guarded.begin(), guarded.end(), [&](const FileIdentity& file) {
+        return file.device == info.st_dev && file.inode == info.st_ino;
+    });
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Where a typed path that is a link really writes: the file it names.
+std::string Resolved(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A name of our own beside the final one. Created with O_EXCL and mode
+// 0666, so the user's umask decides the mode as for any new file.
+Expected<UniqueFd> CreateTemporary(const std::string& folder, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0;; ++attempt) {
+        name = fmt::format("{}/.tembrix-{}-{}.part", folder, ::getpid(), counter++);
+        UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd.Valid()) return fd;
+        if (errno != EEXIST || attempt == 100) return Fail({ErrorKind::DestinationUnavailable, {}, errno});
+    }
+}
+
+// Renames without ever replacing what appeared at `to` meanwhile. Falls back
+// to a hard link on file systems whose rename cannot refuse.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+} // namespace
+
+std::vector<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+    return {{info.st_dev, info.st_ino}};
+}
+
+Expected<DestinationFile> DestinationFile::Open(const std::string& path, DestinationPolicy policy,
+                                                const std::vector<FileIdentity>& guarded) {
+    const bool typed = policy == DestinationPolicy::Replace;
+    const std::string target = typed ? Resolved(path) : path;
+    struct stat info {};
+    const bool exists = (typed ? ::stat(target.c_str(), &info) : ::lstat(target.c_str(), &info)) == 0;
+    if (exists) {
+        if (IsGuarded(info, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
+        if (S_ISDIR(info.st_mode)) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
+        if (policy == DestinationPolicy::CreateNew)
+            return Refused(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ErrorKind::DestinationExists
+                                                                           : ErrorKind::DestinationNotAFile,
+                           path, EEXIST);
+        if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            if (!typed) return Refused(ErrorKind::DestinationNotAFile, path);
+            // A device or a pipe the user named: there is nothing to keep.
+            UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+            if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
+            return DestinationFile(std::move(fd), path, target, {}, policy, true);
+        }
+    }
+    std::string temporary;
+    Expected<UniqueFd> fd = CreateTemporary(FolderOf(target), temporary);
+    if (!fd) return Refused(ErrorKind::DestinationUnavailable, path, fd.error().systemError);
+    // A replaced file keeps its permissions.
+    if (exists && S_ISREG(info.st_mode)) ::fchmod(fd->Get(), info.st_mode & 07777);
+    return DestinationFile(std::move(*fd), path, target, std::move(temporary), policy, exists);
+}
+
+DestinationFile::DestinationFile(DestinationFile&& other) noexcept
+    : fd_(std::move(other.fd_)), path_(std::move(other.path_)), target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})),
+      policy_(other.policy_), straight_(other.straight_), replaces_(other.replaces_) {}
+
+DestinationFile::~DestinationFile() { Discard(); }
+
+Expected<void> DestinationFile::Commit() {
+    fd_.Reset();
+    if (temporary_.empty()) return {};
+    const int error = policy_ == DestinationPolicy::CreateNew ? RenameNoReplace(temporary_, target_)
+                      : ::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0
+                                                                          : errno;
+    if (error != 0) {
+        Discard();
+        return Refused(error == EEXIST ? ErrorKind::DestinationExists : ErrorKind::DestinationUnavailable, path_,
+                       error);
+    }
+    temporary_.clear();
+    return {};
+}
+
+void DestinationFile::Discard() {
+    fd_.Reset();
+    if (temporary_.empty()) return;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+} // namespace tembrix

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/expected.h"
+#include "engine/unique_fd.h"
+
+namespace tembrix {
+
+// A file by what it is, not by its name.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The identity of what `path` names, following links; nothing when absent.
+std::vector<FileIdentity> IdentityOf(const std::string& path);
+
+enum class DestinationPolicy {
+    Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed)
+    CreateNew,       // a name chosen by us: what is already there stays
+    ReplaceNoLinks,  // the same, but an existing file or link is replaced; a link is never followed
+};
+
+// A MIDI file on its way to `path`. A regular file is written under a
+// temporary name in the same folder and renamed over `path` only by Commit,
+// so a conversion that fails part way leaves what was there untouched. What
+// is not a regular file (a device, a pipe) is written straight through.
+class DestinationFile {
+public:
+    // Refuses, before anything is created, a destination that is one of
+    // `guarded` (DestinationIsInput), a folder, a name taken under
+    // CreateNew (DestinationExists) and, under the two policies for names of
+    // ours, anything but a file or a link (DestinationNotAFile).
+    static Expected<DestinationFile> Open(const std::string& path, DestinationPolicy policy,
+                                          const std::vector<FileIdentity>& guarded);
+
+    DestinationFile(DestinationFile&&) noexcept;
+    DestinationFile& operator=(DestinationFile&&) = delete;
+    ~DestinationFile();  // discards, unless committed
+
+    // The open descriptor, to be written and closed by the caller (once).
+    UniqueFd TakeDescriptor() { return std::move(fd_); }
+
+    // Puts the written file under its final name.
+    Expected<void> Commit();
+    // Throws the written bytes away; the final name keeps what it had.
+    void Discard();
+
+    const std::string& Path() const { return path_; }
+    bool WritesStraightThrough() const { return straight_; }
+    // Whether a file of that name was there before, to be replaced by Commit.
+    bool Replaces() const { return replaces_; }
+
+private:
+    DestinationFile(UniqueFd fd, std::string path, std::string target, std::string temporary,
+                    DestinationPolicy policy, bool replaces)
+        : fd_(std::move(fd)), path_(std::move(path)), target_(std::move(target)), temporary_(std::move(temporary)),
+          policy_(policy), straight_(temporary_.empty()), replaces_(replaces) {}
+
+    UniqueFd fd_;
+    std::string path_;       // as given, for messages
+    std::string target_;     // where the file ends up: a link followed, under Replace
+    std::string temporary_;  // empty when written straight through, or once committed or discarded
+    DestinationPolicy policy_;
+    bool straight_;
+    bool replaces_;
+};
+
+} // namespace tembrix

@@ -1,0 +1,134 @@
+#include "conversion/song_conversion.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "conversion/printable_text.h"
+#include "disk/song_list.h"
+#include "engine/byte_sink.h"
+#include "engine/byte_source.h"
+#include "engine/convert.h"
+#include "engine/file_byte_source.h"
+
+namespace tembrix {
+
+namespace {
+
+Error Named(Error error, const std::string& path) {
+    error.path = path;
+    return error;
+}
+
+// What a failed write leaves where the user looks.
+std::string WhatFailureLeaves(const DestinationFile& destination) {
+    if (destination.WritesStraightThrough()) return "it is incomplete";
+    return destination.Replaces() ? "the file that was there is kept" : "no file was made";
+}
+
+// The steps every conversion shares once its song is at hand: the
+// destination opened past the guard, the song converted, the file put in place.
+ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
+                             const std::string& songName, const Destination& wanted,
+                             const std::vector<FileIdentity>& guarded) {
+    if (Expected<void> checked = CheckSong(source, size); !checked) return Fail(Named(checked.error(), songName));
+    if (wanted.inMemory) {
+        MemoryByteSink sink;
+        const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
+        if (!converted) return Fail(converted.error());
+        return ConversionReport{songName, {}, converted->cancelled, converted->damage, sink.Bytes()};
+    }
+    Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
+    if (!destination) return Fail(destination.error());
+
+    FileByteSink sink(destination->TakeDescriptor());
+    const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
+    if (!converted) {
+        Error error = Named(converted.error(), wanted.path);
+        error.detail = WhatFailureLeaves(*destination);
+        destination->Discard();
+        return Fail(std::move(error));
+    }
+    // A cancelled conversion keeps what it wrote, each chunk closed.
+    if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
+    return ConversionReport{songName, wanted.path, converted->cancelled, converted->damage, {}};
+}
+
+std::string Joined(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return fmt::format("{}; {}", first, second);
+}
+
+} // namespace
+
+ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
+                                 const Destination& destination) {
+    FileByteSource source;
+    if (Expected<void> opened = source.Open(songPath); !opened) return Fail(opened.error());
+    ConversionResult result =
+        ConvertInto(statusWindow, source, source.Size(), songPath, destination, {{source.Device(), source.Inode()}});
+    if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
+        Error error = result.error();
+        error.kind = ErrorKind::DestinationIsSong;
+        error.context = songPath;
+        return Fail(std::move(error));
+    }
+    return result;
+}
+
+Expected<DiskConversion> DiskConversion::Open(DiskSource& disk) {
+    DiskConversion conversion(disk);
+    if (std::string warning = disk.Warning(); !warning.empty()) conversion.warnings_.push_back(std::move(warning));
+    std::string error;
+    const std::optional<DiskFile> directory = disk.ReadFile(kDirectoryFileName, error);
+    if (!directory) return Fail({ErrorKind::NoDirectoryFile, disk.Location(), 0, error});
+    if (!directory->damage.empty())
+        conversion.warnings_.push_back(fmt::format("{}: the directory file is damaged ({}); its songs may be "
+                                                   "missing from the list",
+                                                   disk.Location(), directory->damage));
+    conversion.songs_ = ListUsedSlots(directory->bytes);
+
+    const auto guard = [&](const std::string& path) {
+        for (const FileIdentity& identity : IdentityOf(path)) conversion.guarded_.push_back(identity);
+    };
+    guard(disk.Location());
+    guard(disk.HostPath(kDirectoryFileName));
+    for (const UsedSlot& slot : conversion.songs_) guard(disk.HostPath(SongFileName(slot.slotIndex)));
+    return conversion;
+}
+
+ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotIndex,
+                                         const Destination& destination) const {
+    const std::string songName = SongName(slotIndex);
+    const std::string fileName = SongFileName(slotIndex);
+    std::vector<FileIdentity> guarded = guarded_;
+    for (const FileIdentity& identity : IdentityOf(disk_->HostPath(fileName))) guarded.push_back(identity);
+
+    std::string error;
+    const std::optional<DiskFile> song = disk_->ReadFile(fileName, error);
+    if (!song) return Fail({ErrorKind::FileUnreadable, songName, 0, error});
+    MemoryByteSource source(song->bytes);
+    ConversionResult result = ConvertInto(statusWindow, source, song->bytes.size(), songName, destination, guarded);
+    if (!result) {
+        Error failure = result.error();
+        if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();
+        return Fail(std::move(failure));
+    }
+    result->damage = Joined(song->damage, result->damage);
+    return result;
+}
+
+std::string DiskConversion::SongName(int slotIndex) const {
+    const auto slot = std::find_if(songs_.begin(), songs_.end(),
+                                   [slotIndex](const UsedSlot& used) { return used.slotIndex == slotIndex; });
+    const UsedSlot named = slot != songs_.end() ? *slot : UsedSlot{slotIndex, {}};
+    return fmt::format("{} {}", disk_->Location(), DescribeSlot(named));
+}
+
+std::string DescribeSlot(const UsedSlot& slot) {
+    if (slot.name.empty()) return fmt::format("slot {} ({})", slot.slotIndex, SongFileName(slot.slotIndex));
+    return fmt::format("slot {} \"{}\" ({})", slot.slotIndex, PrintableText(slot.name), SongFileName(slot.slotIndex));
+}
+
+} // namespace tembrix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/destination_file.h"
+#include "disk/directory_file.h"
+#include "disk/disk_source.h"
+#include "engine/expected.h"
+#include "engine/platform.h"
+
+namespace tembrix {
+
+// Where a conversion writes, and what it may do to what is there.
+struct Destination {
+    std::string path;
+    DestinationPolicy policy = DestinationPolicy::Replace;
+    bool inMemory = false;  // no file: the bytes come back in the report
+
+    // The MIDI file as `convert` would write it, for a look inside.
+    static Destination Memory() { return {{}, DestinationPolicy::Replace, true}; }
+};
+
+// What a conversion that ran did, for the front-ends to put into words.
+struct ConversionReport {
+    std::string song;         // the song, as messages name it
+    std::string destination;  // the file written
+    bool cancelled = false;   // AbortRequested stopped it; the partial file stays under its name
+    std::string damage;       // what the disk and the conversion found damaged; empty when none
+    std::vector<std::uint8_t> midi;  // the file, for a Destination::Memory()
+};
+
+// A conversion that ran, or the Error that stopped it. A conversion that
+// fails part way leaves the destination as it was and nothing else behind.
+using ConversionResult = Expected<ConversionReport>;
+
+// Converts the song file at `songPath`, which is never written over.
+ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
+                                 const Destination& destination);
+
+// The songs of one disk, ready to convert. No conversion writes over the
+// disk itself or any of its files.
+class DiskConversion {
+public:
+    // Reads the disk's directory file: NoDirectoryFile when it has none.
+    static Expected<DiskConversion> Open(DiskSource& disk);
+
+    const std::vector<UsedSlot>& Songs() const { return songs_; }
+    // What is wrong with the disk as a whole or its directory file, one line each.
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    DiskSource& Disk() const { return *disk_; }
+
+    // Converts the song in `slotIndex` (listed or not: the disk may have
+    // changed since its list was read).
+    ConversionResult Convert(StatusWindow& statusWindow, int slotIndex, const Destination& destination) const;
+
+    // "DISK slot 3 "Waltz" (tnb00003.sng)": how messages name a song of the disk.
+    std::string SongName(int slotIndex) const;
+
+private:
+    explicit DiskConversion(DiskSource& disk) : disk_(&disk) {}
+
+    DiskSource* disk_;
+    std::vector<UsedSlot> songs_;
+    std::vector<std::string> warnings_;
+    std::vector<FileIdentity> guarded_;
+};
+
+// "slot 3 "Waltz" (tnb00003.sng)", the name made safe to print.
+std::string DescribeSlot(const UsedSlot& slot);
+
+} // namespace tembrix

@@ -1,0 +1,51 @@
+#include "conversion/describe.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "conversion/song_conversion.h"
+
+namespace tembrix {
+namespace {
+
+TEST(Describe, NamesTheFileAndTheCause) {
+    const auto with = [](Error error, std::string context) {
+        error.context = std::move(context);
+        return error;
+    };
+    const struct {
+        Error error;
+        const char* text;
+    } cases[] = {
+        {{ErrorKind::SongUnreadable, "a.sng", ENOENT}, "cannot read song file a.sng: No such file or directory"},
+        {{ErrorKind::NotASong, "a.sng"}, "a.sng is not a song file: it is shorter than a song header (497 bytes)"},
+        {{ErrorKind::NoDirectoryFile, "/media/floppy", 0, "no mc500dir.tnb in /media/floppy"},
+         "/media/floppy: Cannot locate MRC format disk (no mc500dir.tnb in /media/floppy)"},
+        {{ErrorKind::FileUnreadable, "disk.img slot 3 \"Waltz\" (tnb00003.sng)", 0, "it starts at cluster 1"},
+         "cannot read disk.img slot 3 \"Waltz\" (tnb00003.sng): it starts at cluster 1"},
+        {{ErrorKind::DestinationUnavailable, "b.mid", EACCES}, "cannot create b.mid: Permission denied"},
+        {with({ErrorKind::DestinationIsSong, "b.mid"}, "a.sng"),
+         "refusing to write b.mid: it is the song file a.sng itself"},
+        {with({ErrorKind::DestinationIsInput, "disk.img"}, "disk.img"),
+         "refusing to write disk.img: it is part of the disk disk.img"},
+        {{ErrorKind::DestinationExists, "b.mid", EEXIST}, "b.mid already exists"},
+        {{ErrorKind::DestinationNotAFile, "b.mid"}, "refusing to write b.mid: something other than a file is there"},
+        {{ErrorKind::WriteFailed, "b.mid", ENOSPC, "it is incomplete"},
+         "writing b.mid failed: No space left on device; it is incomplete"},
+        // No errno and no detail still says something.
+        {{ErrorKind::DestinationUnavailable, "b.mid"}, "cannot create b.mid: unknown error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Describe(c.error), c.text);
+}
+
+TEST(DescribeDamage, SaysWhatWasDamagedAndWhatTheFileHolds) {
+    ConversionReport report{"a.sng", "b.mid", false, "", {}};
+    EXPECT_EQ(DescribeDamage(report), "");
+    report.damage = "track 2 ends early, at byte 600";
+    EXPECT_EQ(DescribeDamage(report),
+              "a.sng is damaged (track 2 ends early, at byte 600): b.mid holds what could be converted");
+}
+
+} // namespace
+} // namespace tembrix

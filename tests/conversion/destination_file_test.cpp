@@ -1,0 +1,178 @@
+#include "conversion/destination_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+
+#include "tests/disk/temp_folder.h"
+
+namespace tembrix {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(UniqueFd fd, const Bytes& bytes) {
+    ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+enum class There { Nothing, File, LinkToFile, Folder, Fifo, GuardedFile };
+
+struct Row {
+    const char* name;
+    DestinationPolicy policy;
+    There there;
+    std::optional<ErrorKind> refused;  // nothing: it opens, and Commit puts the new bytes at the name
+    bool throughLink = false;          // the new bytes land in the link's file, the link stays
+};
+
+class DestinationFileTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
+    const Row& row = GetParam();
+    TempFolder folder;
+    const std::string path = folder.PathOf("out.mid");
+    const std::string other = folder.Write("other.mid", {9, 9});
+    std::vector<FileIdentity> guarded;
+    switch (row.there) {
+    case There::Nothing: break;
+    case There::File: folder.Write("out.mid", {1, 2, 3}); break;
+    case There::LinkToFile: fs::create_symlink(other, path); break;
+    case There::Folder: fs::create_directory(path); break;
+    case There::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+    case There::GuardedFile:
+        folder.Write("out.mid", {1, 2, 3});
+        guarded = IdentityOf(path);
+        break;
+    }
+
+    Expected<DestinationFile> opened = DestinationFile::Open(path, row.policy, guarded);
+    if (row.refused) {
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().kind, *row.refused);
+        EXPECT_EQ(opened.error().path, path);
+        if (row.there == There::File || row.there == There::GuardedFile) EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+        EXPECT_EQ(Read(other), (Bytes{9, 9}));
+        EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid", "other.mid"}));
+        return;
+    }
+    ASSERT_TRUE(opened) << static_cast<int>(opened.error().kind);
+    Put(opened->TakeDescriptor(), {7, 7, 7, 7});
+    ASSERT_TRUE(opened->Commit());
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid", "other.mid"})) << "nothing else is left";
+    if (row.throughLink) {
+        EXPECT_TRUE(fs::is_symlink(path));
+        EXPECT_EQ(Read(other), (Bytes{7, 7, 7, 7}));
+    } else {
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(Read(path), (Bytes{7, 7, 7, 7}));
+        EXPECT_EQ(Read(other), (Bytes{9, 9})) << "a link is replaced, never followed";
+    }
+}
+
+using P = DestinationPolicy;
+INSTANTIATE_TEST_SUITE_P(
+    Policies, DestinationFileTest,
+    ::testing::Values(Row{"ReplaceCreates", P::Replace, There::Nothing, {}},
+                      Row{"ReplaceReplaces", P::Replace, There::File, {}},
+                      Row{"ReplaceWritesThroughATypedLink", P::Replace, There::LinkToFile, {}, true},
+                      Row{"ReplaceRefusesAFolder", P::Replace, There::Folder, ErrorKind::DestinationUnavailable},
+                      Row{"ReplaceRefusesWhatIsRead", P::Replace, There::GuardedFile, ErrorKind::DestinationIsInput},
+                      Row{"CreateNewCreates", P::CreateNew, There::Nothing, {}},
+                      Row{"CreateNewKeepsAFile", P::CreateNew, There::File, ErrorKind::DestinationExists},
+                      Row{"CreateNewKeepsALink", P::CreateNew, There::LinkToFile, ErrorKind::DestinationExists},
+                      Row{"CreateNewNamesAFolder", P::CreateNew, There::Folder, ErrorKind::DestinationUnavailable},
+                      Row{"CreateNewRefusesAFifo", P::CreateNew, There::Fifo, ErrorKind::DestinationNotAFile},
+                      Row{"ForceReplacesAFile", P::ReplaceNoLinks, There::File, {}},
+                      Row{"ForceReplacesTheLinkItself", P::ReplaceNoLinks, There::LinkToFile, {}},
+                      Row{"ForceRefusesAFifo", P::ReplaceNoLinks, There::Fifo, ErrorKind::DestinationNotAFile},
+                      Row{"ForceRefusesWhatIsRead", P::ReplaceNoLinks, There::GuardedFile,
+                          ErrorKind::DestinationIsInput}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DestinationFile, DiscardKeepsWhatWasThereAndLeavesNothingBehind) {
+    TempFolder folder;
+    const std::string path = folder.Write("out.mid", {1, 2, 3});
+    {
+        Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::Replace, {});
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(opened->Replaces());
+        Put(opened->TakeDescriptor(), {7, 7});
+        opened->Discard();
+    }
+    {
+        // Dropped without a word: the same.
+        Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::Replace, {});
+        ASSERT_TRUE(opened);
+        Put(opened->TakeDescriptor(), {7, 7});
+    }
+    EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid"}));
+}
+
+TEST(DestinationFile, AReplacedFileKeepsItsPermissions) {
+    TempFolder folder;
+    const std::string path = folder.Write("out.mid", {1});
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::Replace, {});
+    ASSERT_TRUE(opened);
+    Put(opened->TakeDescriptor(), {2});
+    ASSERT_TRUE(opened->Commit());
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(DestinationFile, ANameTakenWhileWritingIsKeptUnderCreateNew) {
+    TempFolder folder;
+    const std::string path = folder.PathOf("out.mid");
+    Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::CreateNew, {});
+    ASSERT_TRUE(opened);
+    Put(opened->TakeDescriptor(), {7});
+    folder.Write("out.mid", {1, 2});
+    const Expected<void> committed = opened->Commit();
+    ASSERT_FALSE(committed);
+    EXPECT_EQ(committed.error().kind, ErrorKind::DestinationExists);
+    EXPECT_EQ(Read(path), (Bytes{1, 2}));
+    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid"}));
+}
+
+TEST(DestinationFile, ADeviceIsWrittenStraightThrough) {
+    if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
+    Expected<DestinationFile> opened = DestinationFile::Open("/dev/null", DestinationPolicy::Replace, {});
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->WritesStraightThrough());
+    Put(opened->TakeDescriptor(), {1});
+    EXPECT_TRUE(opened->Commit());
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(DestinationFile, AMissingFolderCannotBeCreatedInto) {
+    TempFolder folder;
+    const Expected<DestinationFile> opened =
+        DestinationFile::Open(folder.PathOf("no such folder/out.mid"), DestinationPolicy::Replace, {});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, ErrorKind::DestinationUnavailable);
+    EXPECT_EQ(opened.error().systemError, ENOENT);
+}
+
+} // namespace
+} // namespace tembrix

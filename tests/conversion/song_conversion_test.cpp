@@ -1,0 +1,217 @@
+#include "conversion/song_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "disk/song_list.h"
+#include "tests/disk/directory_writer.h"
+#include "tests/disk/temp_folder.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace tembrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+SongSpec BusySong() {
+    SongSpec song;
+    song.setup = {TempoChangeRecord(96, 512), EndRecord()};
+    for (int t = 0; t < 8; ++t) {
+        const auto channel = static_cast<std::uint8_t>(t);
+        song.tracks[t] = {NoteRecord(0, channel, 60, 100, 48), NoteRecord(96, channel, 62, 100, 48), EndRecord()};
+    }
+    return song;
+}
+
+Bytes Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class SongFileConversion : public EngineTest {
+protected:
+    ConversionResult Convert(const std::string& song, const std::string& out) {
+        SilentStatusWindow status;
+        return ConvertSongFile(status, song, {out});
+    }
+    Bytes Expected() {
+        SilentStatusWindow status;
+        return ConvertInMemory(BusySong(), status);
+    }
+
+    TempFolder folder_;
+    const std::string song_ = folder_.Write("song.sng", BuildSongFile(BusySong()));
+    const std::string out_ = folder_.PathOf("out.mid");
+};
+
+TEST_F(SongFileConversion, ReplacesAnExistingDestinationWithTheConversion) {
+    folder_.Write("out.mid", Bytes(5000, 0xAA));
+    const ConversionResult result = Convert(song_, out_);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->song, song_);
+    EXPECT_EQ(result->destination, out_);
+    EXPECT_EQ(result->damage, "");
+    EXPECT_EQ(Read(out_), Expected());
+    EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
+}
+
+TEST_F(SongFileConversion, ASongThatCannotBeConvertedLeavesTheDestinationAlone) {
+    const ConversionResult missing = Convert(folder_.PathOf("missing.sng"), out_);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::SongUnreadable);
+    EXPECT_EQ(missing.error().systemError, ENOENT);
+    EXPECT_FALSE(fs::exists(out_));
+
+    Bytes song = BuildSongFile(SongSpec{});
+    song.resize(496);
+    folder_.Write("song.sng", song);
+    folder_.Write("out.mid", Hex("01 02 03"));
+    const ConversionResult tooShort = Convert(song_, out_);
+    ASSERT_FALSE(tooShort);
+    EXPECT_EQ(tooShort.error().kind, ErrorKind::NotASong);
+    EXPECT_EQ(tooShort.error().path, song_);
+    EXPECT_EQ(Read(out_), Hex("01 02 03"));
+    EXPECT_FALSE(Convert(song_, folder_.PathOf("new.mid")));
+    EXPECT_FALSE(fs::exists(folder_.PathOf("new.mid")));
+
+    song.resize(497);  // just the header: every list empty
+    folder_.Write("song.sng", song);
+    EXPECT_TRUE(Convert(song_, out_));
+}
+
+TEST_F(SongFileConversion, RefusesToWriteOverTheSongItself) {
+    const Bytes before = Read(song_);
+    fs::create_hard_link(song_, folder_.PathOf("hard.mid"));
+    fs::create_symlink(song_, folder_.PathOf("soft.mid"));
+    for (const std::string& out : {song_, folder_.PathOf("hard.mid"), folder_.PathOf("soft.mid")}) {
+        const ConversionResult result = Convert(song_, out);
+        ASSERT_FALSE(result) << out;
+        EXPECT_EQ(result.error().kind, ErrorKind::DestinationIsSong) << out;
+        EXPECT_EQ(result.error().context, song_);
+    }
+    EXPECT_EQ(Read(song_), before);
+}
+
+TEST_F(SongFileConversion, AFullDeviceIsAWriteFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const ConversionResult result = Convert(song_, "/dev/full");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
+    EXPECT_EQ(result.error().systemError, ENOSPC);
+    EXPECT_EQ(result.error().detail, "it is incomplete");
+}
+
+TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) {
+    folder_.Write("out.mid", Bytes(5000, 0xAA));
+    RecordingStatusWindow status;
+    status.abortAfterLine = 103;
+    const ConversionResult result = ConvertSongFile(status, song_, {out_});
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->cancelled);
+    const std::vector<Chunk> chunks = SplitChunks(Read(out_));
+    EXPECT_EQ(chunks.size(), 5u);  // header, Setup, Tracks 1 to 3
+    EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
+}
+
+TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {
+    SilentStatusWindow status;
+    const ConversionResult result = ConvertSongFile(status, song_, Destination::Memory());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->midi, Expected());
+    EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng"}));
+}
+
+class DiskSongConversion : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        fs::create_directory(disk_);
+        std::ofstream(disk_ + "/MC500DIR.TNB", std::ios::binary)
+            .write(reinterpret_cast<const char*>(directory_.data()), static_cast<std::streamsize>(directory_.size()));
+        const Bytes song = BuildSongFile(BusySong());
+        std::ofstream(disk_ + "/TNB00003.SNG", std::ios::binary)
+            .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+        std::string error;
+        source_ = OpenDisk(disk_, error);
+        ASSERT_TRUE(source_) << error;
+    }
+
+    TempFolder folder_;
+    const std::string disk_ = folder_.PathOf("disk");
+    const Bytes directory_ = MakeDirectoryFile({{3, 1, "Waltz"}, {5, 1, "Gone"}});
+    std::unique_ptr<DiskSource> source_;
+};
+
+TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
+    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    ASSERT_TRUE(songs);
+    ASSERT_EQ(songs->Songs().size(), 2u);
+    EXPECT_EQ(songs->SongName(3), disk_ + " slot 3 \"Waltz\" (tnb00003.sng)");
+    EXPECT_EQ(songs->SongName(7), disk_ + " slot 7 (tnb00007.sng)");
+    EXPECT_TRUE(songs->Warnings().empty());
+
+    SilentStatusWindow status;
+    const ConversionResult converted = songs->Convert(status, 3, {folder_.PathOf("out.mid")});
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(Read(folder_.PathOf("out.mid")), ConvertInMemory(BusySong(), status));
+    const ConversionResult missing = songs->Convert(status, 5, {folder_.PathOf("gone.mid")});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::FileUnreadable);
+    EXPECT_EQ(missing.error().path, songs->SongName(5));
+    EXPECT_FALSE(fs::exists(folder_.PathOf("gone.mid")));
+}
+
+TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
+    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    ASSERT_TRUE(songs);
+    SilentStatusWindow status;
+    for (const std::string name : {"MC500DIR.TNB", "TNB00003.SNG", "mc500dir.tnb"}) {
+        const std::string target = disk_ + "/" + name;
+        if (!fs::exists(target)) continue;  // a file system that tells case apart
+        for (const DestinationPolicy policy : {DestinationPolicy::Replace, DestinationPolicy::ReplaceNoLinks}) {
+            const ConversionResult result = songs->Convert(status, 3, {target, policy});
+            ASSERT_FALSE(result) << name;
+            EXPECT_EQ(result.error().kind, ErrorKind::DestinationIsInput) << name;
+            EXPECT_EQ(result.error().context, disk_);
+        }
+    }
+    EXPECT_EQ(Read(disk_ + "/MC500DIR.TNB"), directory_);
+    EXPECT_EQ(Read(disk_ + "/TNB00003.SNG"), BuildSongFile(BusySong()));
+}
+
+TEST_F(DiskSongConversion, ADiskWithoutADirectoryFileHasNoSongs) {
+    fs::remove(disk_ + "/MC500DIR.TNB");
+    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    ASSERT_FALSE(songs);
+    EXPECT_EQ(songs.error().kind, ErrorKind::NoDirectoryFile);
+    EXPECT_EQ(songs.error().path, disk_);
+}
+
+TEST_F(DiskSongConversion, TheDisksDamageAndTheSongsAreTogether) {
+    SongSpec cut = BusySong();
+    cut.tracks[7].pop_back();
+    cut.trackPlacements[7].length = 600;
+    const Bytes song = BuildSongFile(cut);
+    std::ofstream(disk_ + "/TNB00003.SNG", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    ASSERT_TRUE(songs);
+    SilentStatusWindow status;
+    const ConversionResult result = songs->Convert(status, 3, Destination::Memory());
+    ASSERT_TRUE(result);
+    EXPECT_NE(result->damage.find("track 8"), std::string::npos) << result->damage;
+}
+
+} // namespace
+} // namespace tembrix::test

@@ -12,6 +12,7 @@
 #include "engine/byte_sink.h"
 #include "engine/file_byte_source.h"
 #include "engine/instrument_track.h"
+#include "engine/left_out_events.h"
 #include "engine/measure_table.h"
 #include "engine/midi_output.h"
 #include "engine/setup_track.h"
@@ -105,13 +106,14 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     SongReader song(source, sourceSize);
     WriteHeaderChunk(destination);
     MeasureTable table;
+    LeftOutEvents leftOut;
     BuildMeasureTable(statusWindow, song, table);
     // A failed write stops the work too: nothing after it would reach the file.
     if (!AbortRequested && destination.Error() == 0) {
         WriteSetupTrack(statusWindow, song, destination, table);
         for (int track = 0; track < kInstrumentTrackCount; ++track) {
             if (AbortRequested || destination.Error() != 0) break;
-            WriteInstrumentTrack(statusWindow, song, destination, track);
+            WriteInstrumentTrack(statusWindow, song, destination, track, leftOut);
         }
     }
 
@@ -121,8 +123,9 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     } else if (AbortRequested) {
         result.outcome = ConvertOutcome::Cancelled;
     }
-    result.damaged = song.Damaged();
+    result.damaged = song.Damaged() || leftOut.Total() > 0;
     result.damage = song.Damage();
+    if (leftOut.Total() > 0) result.damage += (result.damage.empty() ? "" : "; ") + leftOut.Describe();
     return result;
 }
 

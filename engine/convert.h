@@ -22,8 +22,9 @@ enum class ConvertOutcome {
 
 struct ConvertResult {
     ConvertOutcome outcome = ConvertOutcome::Completed;
-    // The song ended before its header said it would: converted as far as it
-    // goes. Can accompany Completed, Cancelled and WriteFailed.
+    // The song ended before its header said it would, or events with data
+    // bytes of 0x80 or more were left out: converted as far as it goes. Can
+    // accompany Completed, Cancelled and WriteFailed.
     bool damaged = false;
     int systemError = 0;  // errno behind a failure, 0 when none
     std::string damage;   // what was found damaged, for people

@@ -5,6 +5,7 @@
 
 #include "engine/byte_sink.h"
 #include "engine/instrument_track.h"
+#include "engine/left_out_events.h"
 #include "engine/measure_table.h"
 #include "engine/midi_output.h"
 #include "engine/setup_track.h"
@@ -45,13 +46,14 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     SongReader song(source, sourceSize);
     WriteHeaderChunk(destination);
     MeasureTable table;
+    LeftOutEvents leftOut;
     BuildMeasureTable(statusWindow, song, table);
     // A failed write stops the work too: nothing after it would reach the file.
     if (!AbortRequested && destination.Error() == 0) {
         WriteSetupTrack(statusWindow, song, destination, table);
         for (int track = 0; track < kInstrumentTrackCount; ++track) {
             if (AbortRequested || destination.Error() != 0) break;
-            WriteInstrumentTrack(statusWindow, song, destination, track);
+            WriteInstrumentTrack(statusWindow, song, destination, track, leftOut);
         }
     }
 
@@ -59,6 +61,7 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     ConvertedSong converted;
     converted.cancelled = AbortRequested != 0;
     converted.damage = song.Damage();
+    if (leftOut.Total() > 0) converted.damage += (converted.damage.empty() ? "" : "; ") + leftOut.Describe();
     return converted;
 }
 

@@ -54,11 +54,10 @@ private:
     NoteOffQueue queue_;
 };
 
-// The bytes of a channel event after its delta time: none for a record that
-// is not converted.
-std::size_t ChannelEventBytes(const SongEvent& record, std::array<std::uint8_t, 3>& out) {
-    out = {record.status, record.data1, record.data2};
-    switch (record.status & 0xF0) {
+// How many bytes a channel event has after its delta time: none for a record
+// that is not converted.
+std::size_t ChannelEventSize(std::uint8_t status) {
+    switch (status & 0xF0) {
     case 0x90:
     case 0xA0:
     case 0xB0:
@@ -67,6 +66,12 @@ std::size_t ChannelEventBytes(const SongEvent& record, std::array<std::uint8_t, 
     case 0xD0: return 2;
     default: return 0;
     }
+}
+
+// A MIDI reader would take such a byte for a status byte. Only the bytes
+// that are written count: data2 of a two-byte event is dropped anyway.
+bool HasHighDataByte(const SongEvent& record, std::size_t size) {
+    return record.data1 >= 0x80 || (size == 3 && record.data2 >= 0x80);
 }
 
 } // namespace
@@ -80,7 +85,8 @@ std::uint8_t PortNumber(std::uint8_t trackOutput) {
     }
 }
 
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track) {
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+                          LeftOutEvents& leftOut) {
     const std::string number = std::to_string(track + 1);
     statusWindow.SetStatusLine(kFirstTrackStatusLine + track, "Track " + number + "\n");
     // The header was checked whole before any track: a miss here is a source
@@ -108,8 +114,13 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
             const std::int32_t eventTime = AddTicks(currentTime, step.extensionSum + step.record.delta);
             noteOffs.WriteDue(eventTime, end);
 
-            std::array<std::uint8_t, 3> event{};
-            if (const std::size_t size = ChannelEventBytes(step.record, event); size > 0) {
+            const std::size_t size = ChannelEventSize(step.record.status);
+            if (size > 0 && HasHighDataByte(step.record, size)) {
+                // Damage on the disk: skipped like a record that is not
+                // converted, so that one byte does not cost the rest of the track.
+                leftOut.Count(track);
+            } else if (size > 0) {
+                const std::array<std::uint8_t, 3> event = {step.record.status, step.record.data1, step.record.data2};
                 chunk.WriteEvent(TicksBetween(currentTime, eventTime), std::span(event).first(size));
                 currentTime = eventTime;
                 if ((step.record.status & 0xF0) == 0x90)

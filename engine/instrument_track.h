@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/byte_sink.h"
+#include "engine/left_out_events.h"
 #include "engine/platform.h"
 #include "engine/song_layout.h"
 
@@ -16,6 +17,9 @@ std::uint8_t PortNumber(std::uint8_t trackOutput);
 
 // Appends the chunk "Track <t + 1>": the channel events of instrument track
 // `track` (0 to 7), each note as a note-on and, at its gate time, a note-off.
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track);
+// An event with a data byte of 0x80 or more is not written but counted in
+// `leftOut`.
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+                          LeftOutEvents& leftOut);
 
 } // namespace tembrix

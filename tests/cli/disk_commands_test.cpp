@@ -233,6 +233,22 @@ TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
     EXPECT_FALSE(Contains(Out(), "Damage:      none")) << Out();
 }
 
+TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
+    SongSpec song = TinySong(0);
+    song.tracks[0].insert(song.tracks[0].begin(), ControlChangeRecord(0, 0, 7, 0x80));
+    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(song)}});
+    const std::string damage = "1 event with a data byte of 0x80 or more left out, in track 1";
+
+    EXPECT_EQ(Run({"convert", Path("disk"), "--song", "First", "-o", Path("f.mid")}), 0);
+    EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk") + " slot 0 \"First\" (tnb00000.sng) is damaged (" + damage +
+                                    "): " + Path("f.mid") + " holds what could be converted"))
+        << Err();
+    EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("all")}), 0);
+    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 1 damaged, 0 failed\n");
+    EXPECT_EQ(Run({"info", Path("disk"), "--song", "First"}), 0);
+    EXPECT_TRUE(Contains(Out(), "Damage:      " + damage + "\n")) << Out();
+}
+
 TEST_F(DiskProblems, InfoOfASongFileThatEndsEarlyNamesTheDamage) {
     SongSpec song = TinySong(0);
     song.tracks[0].pop_back();

@@ -36,6 +36,20 @@ std::vector<std::string> ChunkNames(const std::vector<Chunk>& chunks) {
     return names;
 }
 
+struct Conversion {
+    ConvertResult result;
+    Bytes file;
+};
+
+Conversion ConvertWithResult(const SongSpec& song) {
+    const Bytes bytes = BuildSongFile(song);
+    MemoryByteSource source(bytes);
+    MemoryByteSink sink;
+    SilentStatusWindow status;
+    const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
+    return {result, sink.Bytes()};
+}
+
 TEST_F(EngineTest, WritesTheHeaderAndNineTracksInOrder) {
     RecordingStatusWindow status;
     const Bytes file = ConvertInMemory(SongSpec{}, status);
@@ -122,15 +136,56 @@ TEST_F(EngineTest, ADamagedSongConvertsAsFarAsItGoes) {
     SongSpec song = BusySong();
     song.tracks[7].pop_back();             // no end record,
     song.trackPlacements[7].length = 600;  // and a length far past the end of the file
-    const Bytes bytes = BuildSongFile(song);
-    MemoryByteSource source(bytes);
-    MemoryByteSink sink;
-    SilentStatusWindow status;
-    const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
+    const auto [result, file] = ConvertWithResult(song);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->cancelled);
     EXPECT_NE(result->damage.find("track 8"), std::string::npos) << result->damage;
-    EXPECT_EQ(SplitChunks(sink.Bytes()).size(), 10u);
+    EXPECT_EQ(SplitChunks(file).size(), 10u);
+}
+
+TEST_F(EngineTest, EventsLeftOutForAHighDataByteAreNamedWithTheirTracks) {
+    struct Bad {
+        int track;
+        SongRecord record;
+    };
+    const SongRecord badNote = NoteRecord(0, 1, 61, 0xC8, 48);
+    const SongRecord badControl = ControlChangeRecord(5, 1, 0x87, 64);
+    const SongRecord badProgram = ProgramChangeRecord(0, 4, 0x90);
+    const struct {
+        std::vector<Bad> bad;
+        bool trackEightCut;
+        const char* damage;
+    } cases[] = {
+        {{{1, badNote}, {1, badControl}, {4, badProgram}}, false,
+         "3 events with a data byte of 0x80 or more left out, in tracks 2 and 5"},
+        {{{2, badControl}}, false, "1 event with a data byte of 0x80 or more left out, in track 3"},
+        {{{0, badNote}, {3, badNote}, {7, badProgram}}, false,
+         "3 events with a data byte of 0x80 or more left out, in tracks 1, 4 and 8"},
+        {{{1, badControl}}, true,
+         "track 8 ends early, at byte 773; 1 event with a data byte of 0x80 or more left out, in track 2"},
+    };
+    for (const auto& c : cases) {
+        // Each bad record goes in after its track's first note; in `skipped`
+        // it is of a kind that is not converted instead.
+        SongSpec song = BusySong();
+        SongSpec skipped = BusySong();
+        for (const Bad& bad : c.bad) {
+            SongRecord notConverted = bad.record;
+            notConverted.status = 0x80;
+            song.tracks[bad.track].insert(song.tracks[bad.track].begin() + 2, bad.record);
+            skipped.tracks[bad.track].insert(skipped.tracks[bad.track].begin() + 2, notConverted);
+        }
+        if (c.trackEightCut) {
+            for (SongSpec* spec : {&song, &skipped}) {
+                spec->tracks[7].pop_back();
+                spec->trackPlacements[7].length = 600;
+            }
+        }
+        const auto [result, file] = ConvertWithResult(song);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->damage, c.damage);
+        EXPECT_EQ(file, ConvertWithResult(skipped).file) << c.damage;
+    }
 }
 
 TEST_F(EngineTest, ASongShorterThanItsHeaderWritesNothing) {

@@ -11,6 +11,7 @@ namespace {
 struct TrackRun {
     Bytes events;  // after the name and port events, without End of Track
     bool damaged = false;
+    int leftOut = 0;
 };
 
 // Writes instrument track 0 of a song holding `records`; `keep` cuts the file.
@@ -24,14 +25,16 @@ TrackRun RunTrack(const std::vector<SongRecord>& records, std::optional<std::uin
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     MemoryByteSink sink;
-    WriteInstrumentTrack(status, reader, sink, 0);
+    LeftOutEvents leftOut;
+    WriteInstrumentTrack(status, reader, sink, 0, leftOut);
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
     EXPECT_EQ(chunks.size(), 1u);
     if (chunks.size() != 1) return {};
     const Bytes body = WithoutEndOfTrack(chunks[0].body);
     const Bytes start = Hex("00 FF 03 07 'Track 1' 00 FF 21 01 00");
     EXPECT_TRUE(std::equal(start.begin(), start.end(), body.begin())) << ToHex(body);
-    return {Bytes(body.begin() + static_cast<std::ptrdiff_t>(start.size()), body.end()), reader.Damaged()};
+    return {Bytes(body.begin() + static_cast<std::ptrdiff_t>(start.size()), body.end()), reader.Damaged(),
+            leftOut.Total()};
 }
 
 SongRecord Raw(const char* hex) {
@@ -53,6 +56,7 @@ TEST_P(InstrumentTrackCases, WritesChannelEventsAndNoteOffs) {
     const TrackRun run = RunTrack(GetParam().records, GetParam().length, status);
     EXPECT_EQ(ToHex(run.events), ToHex(Hex(GetParam().events)));
     EXPECT_FALSE(run.damaged);
+    EXPECT_EQ(run.leftOut, 0);
 }
 
 const SongRecord kLongNote = NoteRecord(0, 0, 0x3C, 0x64, 500);
@@ -106,6 +110,69 @@ INSTANTIATE_TEST_SUITE_P(
         TrackCase{"EndRecordAfterExtensionsEndsTheTrack",
                   {kLongNote, ExtensionRecord(10), EndRecord(), ControlChangeRecord(0, 0, 7, 1)}, {},
                   kLongNoteAndItsEnd}),
+    CaseName());
+
+// A data byte of 0x80 or more would read as a status byte: such an event is
+// skipped like a record that is not converted, and counted.
+struct DataByteCase {
+    const char* name;
+    std::vector<SongRecord> records;
+    const char* events;
+    int leftOut;
+};
+
+void PrintTo(const DataByteCase& row, std::ostream* out) { *out << row.name; }
+
+class HighDataByteCases : public EngineTest, public ::testing::WithParamInterface<DataByteCase> {};
+
+TEST_P(HighDataByteCases, AreLeftOutAndCounted) {
+    SilentStatusWindow status;
+    const TrackRun run = RunTrack(GetParam().records, {}, status);
+    EXPECT_EQ(ToHex(run.events), ToHex(Hex(GetParam().events)));
+    EXPECT_EQ(run.leftOut, GetParam().leftOut);
+    EXPECT_FALSE(run.damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HighDataByteCases,
+    ::testing::Values(
+        DataByteCase{"NoteKey7F", {Raw("90 00 7F 64 30 00"), EndRecord()}, "00 90 7F 64  30 80 7F 40", 0},
+        DataByteCase{"NoteVelocity7F", {Raw("90 00 3C 7F 30 00"), EndRecord()}, "00 90 3C 7F  30 80 3C 40", 0},
+        // Nor is a note-off queued: the end record would write it.
+        DataByteCase{"NoteKey80", {Raw("90 00 80 64 30 00"), EndRecord()}, "", 1},
+        DataByteCase{"NoteVelocity80", {Raw("95 00 3C 80 30 00"), EndRecord()}, "", 1},
+        DataByteCase{"NoteVelocityFF", {Raw("9F 00 3C FF 30 00"), EndRecord()}, "", 1},
+        DataByteCase{"KeyPressure7F", {Raw("A1 00 7F 7F 00 00")}, "00 A1 7F 7F", 0},
+        DataByteCase{"KeyPressureKey80", {Raw("A1 00 80 20 00 00")}, "", 1},
+        DataByteCase{"KeyPressureValue80", {Raw("A1 00 3C 80 00 00")}, "", 1},
+        DataByteCase{"ControlChange7F", {Raw("B2 00 7F 7F 00 00")}, "00 B2 7F 7F", 0},
+        DataByteCase{"ControllerNumber80", {Raw("B2 00 80 40 00 00")}, "", 1},
+        DataByteCase{"ControllerValue80", {Raw("B2 00 07 80 00 00")}, "", 1},
+        DataByteCase{"PitchBend7F", {Raw("E3 00 7F 7F 00 00")}, "00 E3 7F 7F", 0},
+        DataByteCase{"PitchBendLow80", {Raw("E3 00 80 40 00 00")}, "", 1},
+        DataByteCase{"PitchBendHigh80", {Raw("E3 00 00 80 00 00")}, "", 1},
+        DataByteCase{"ProgramChange7F", {Raw("C4 00 7F 00 00 00")}, "00 C4 7F", 0},
+        DataByteCase{"ProgramChange80", {Raw("C4 00 80 00 00 00")}, "", 1},
+        DataByteCase{"ChannelPressure7F", {Raw("D5 00 7F 00 00 00")}, "00 D5 7F", 0},
+        DataByteCase{"ChannelPressure80", {Raw("D5 00 80 00 00 00")}, "", 1},
+        // data2 of the two-byte events is not written, so it is not looked at.
+        DataByteCase{"ProgramChangeData2FF", {Raw("C4 00 05 FF 00 00")}, "00 C4 05", 0},
+        DataByteCase{"ChannelPressureData280", {Raw("D5 00 40 80 00 00")}, "00 D5 40", 0},
+        DataByteCase{"TheRestOfTheTrackStays",
+                     {Raw("90 00 3C 64 30 00"), Raw("B0 00 07 80 00 00"), Raw("90 30 80 64 30 00"),
+                      Raw("90 00 3E 64 30 00"), EndRecord()},
+                     "00 90 3C 64  30 80 3C 40  00 90 3E 64  30 80 3E 40", 2},
+        // The note-off due at the left-out record's tick is written in its
+        // step; the current time stays there, the record's 30 ticks are given
+        // up, and the note-off still pending keeps its own tick.
+        DataByteCase{"NoteOffsAcrossALeftOutRecord",
+                     {NoteRecord(0, 0, 0x3C, 0x64, 20), NoteRecord(0, 0, 0x3E, 0x64, 100), Raw("B0 1E 07 80 00 00"),
+                      ControlChangeRecord(10, 0, 7, 2), EndRecord()},
+                     "00 90 3C 64  00 90 3E 64  14 80 3C 40  0A B0 07 02  46 80 3E 40", 1},
+        // The extensions in front of it are given up with it.
+        DataByteCase{"ExtendedLeftOutRecord",
+                     {ExtensionRecord(512), Raw("B0 10 07 80 00 00"), ControlChangeRecord(5, 0, 7, 2)}, "05 B0 07 02",
+                     1}),
     CaseName());
 
 TEST_F(EngineTest, CancelAtTheEndRecordDropsNoteOffsNotYetDue) {

@@ -367,12 +367,21 @@ struct Failure {
     std::vector<DiskSong> songs = ThreeSongs;
     std::optional<DiskKind> only = std::nullopt;
     void (*damage)(FatImageBuilder&) = nullptr;
+    const char* names = nullptr;  // what the message of a damaged song must name
 };
 
 Bytes CutShort(Bytes song)
 {
     song.resize(song.size() - 200);
     return song;
+}
+
+// A controller value that a damaged disk spoilt: no MIDI data byte.
+Bytes SpoiltSong()
+{
+    SongSpec song;
+    song.tracks[0] = {NoteRecord(0, 0, 60, 100, 12), ControlChangeRecord(0, 0, 7, 0x80), EndRecord()};
+    return BuildSongFile(song);
 }
 
 TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
@@ -386,6 +395,8 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
         {"destination is the song file", "@song", "Refusing to write ", ThreeSongs, DiskKind::Folder},
         {"cluster chain cut on the image", "out.mid", "", {{{0, 1, "Long"}, Song(200, 30)}}, DiskKind::Image,
          CutTheFirstSongsChain},
+        {"data byte of 0x80 or more", "out.mid", "", {{{0, 1, "Spoilt"}, SpoiltSong()}}, std::nullopt, nullptr,
+         "(1 event with a data byte of 0x80 or more left out, in track 1)"},
     };
     for (const Failure& failure : failures) {
         if (failure.only && failure.only != GetParam())
@@ -416,6 +427,9 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
             EXPECT_TRUE(messages[0].text.startsWith(failure.expected)) << messages[0].text.toStdString();
         else
             EXPECT_TRUE(messages[0].text.contains("is damaged")) << messages[0].text.toStdString();
+        if (failure.names) {
+            EXPECT_TRUE(messages[0].text.contains(failure.names)) << messages[0].text.toStdString();
+        }
         EXPECT_EQ(testing::DiskBytes(diskPath), diskBefore) << "the disk is never written";
         EXPECT_TRUE(dialog->isEnabled());
         QFile::remove(work.filePath("out.mid"));

@@ -70,7 +70,9 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, *row.refused);
         EXPECT_EQ(opened.error().path, path);
-        if (row.there == There::File || row.there == There::GuardedFile) EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+        if (row.there == There::File || row.there == There::GuardedFile) {
+            EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+        }
         EXPECT_EQ(Read(other), (Bytes{9, 9}));
         EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid", "other.mid"}));
         return;
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"ForceRefusesAFifo", P::ReplaceNoLinks, There::Fifo, ErrorKind::DestinationNotAFile},
                       Row{"ForceRefusesWhatIsRead", P::ReplaceNoLinks, There::GuardedFile,
                           ErrorKind::DestinationIsInput}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DestinationFile, DiscardKeepsWhatWasThereAndLeavesNothingBehind) {
     TempFolder folder;

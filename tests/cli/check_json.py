@@ -15,7 +15,9 @@ image = source + "/examples/demo-disk.img"
 
 def run(*args):
     done = subprocess.run([tembrix, *args, "--json"], capture_output=True, check=True)
-    return json.loads(done.stdout.decode("ascii"))
+    document = json.loads(done.stdout.decode("utf-8"))
+    assert document["schema"] == 1, document
+    return document
 
 
 listing = run("list", image)

@@ -4,9 +4,13 @@
 #include <iomanip>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "cli/disk_songs.h"
+#include "cli/disk_text.h"
 #include "cli/input_kind.h"
-#include "cli/json_text.h"
+#include "cli/json_document.h"
+#include "cli/path_text.h"
 #include "conversion/printable_text.h"
 #include "disk/song_list.h"
 
@@ -33,10 +37,11 @@ std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, 
         ListedSong song{slot, SongFileName(slot.slotIndex), {}};
         std::string error;
         if (const auto file = disk.ReadFile(song.file, error); !file)
-            song.damage = "cannot be read: " + error;
+            song.damage = fmt::format("cannot be read: {}", error);
         else if (!file->damage.empty())
-            song.damage = "damaged: " + file->damage;
-        if (!song.damage.empty()) context.Warning(disk.Location() + ": " + DescribeSlot(slot) + " " + song.damage);
+            song.damage = fmt::format("damaged: {}", file->damage);
+        if (!song.damage.empty())
+            context.Warning(fmt::format("{}: {} {}", disk.Location(), DescribeSlot(slot), song.damage));
         songs.push_back(std::move(song));
     }
     return songs;
@@ -56,17 +61,17 @@ void WriteTabSeparated(std::ostream& out, const std::vector<ListedSong>& songs) 
         out << song.slot.slotIndex << '\t' << PrintableText(song.slot.name) << '\t' << song.file << '\n';
 }
 
-void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<ListedSong>& songs) {
-    const std::string warning = disk.Warning();
-    out << "{\n  \"disk\": " << JsonString(disk.Location()) << ",\n  \"warning\": "
-        << (warning.empty() ? "null" : JsonString(warning)) << ",\n  \"songs\": [";
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        const ListedSong& song = songs[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"slot\": " << song.slot.slotIndex
-            << ", \"name\": " << JsonString(song.slot.name) << ", \"file\": " << JsonString(song.file)
-            << ", \"damage\": " << (song.damage.empty() ? "null" : JsonString(song.damage)) << '}';
-    }
-    out << (songs.empty() ? "]\n}\n" : "\n  ]\n}\n");
+void WriteListJson(std::ostream& out, const DiskSource& disk, const std::vector<ListedSong>& songs) {
+    nlohmann::ordered_json document = JsonDocument();
+    document["disk"] = PathAsUtf8(disk.Location());
+    document["warning"] = MessageOrNull(disk.Warning());
+    document["songs"] = nlohmann::ordered_json::array();
+    for (const ListedSong& song : songs)
+        document["songs"].push_back({{"slot", song.slot.slotIndex},
+                                     {"name", DiskTextAsUtf8(song.slot.name)},
+                                     {"file", PathAsUtf8(song.file)},
+                                     {"damage", MessageOrNull(song.damage)}});
+    WriteJson(out, document);
 }
 
 int List(CliContext& context, const ListOptions& options) {
@@ -80,12 +85,12 @@ int List(CliContext& context, const ListOptions& options) {
     if (!slots) return kExitUnusable;
     const std::vector<ListedSong> songs = CheckSongs(context, disk, *slots);
     if (options.json)
-        WriteJson(context.out, disk, songs);
+        WriteListJson(context.out, disk, songs);
     else if (context.outIsTerminal && !songs.empty())
         WriteTable(context.out, songs);
     else
         WriteTabSeparated(context.out, songs);
-    context.Detail(disk.Location() + ": " + std::to_string(songs.size()) + " songs");
+    context.Detail(fmt::format("{}: {} songs", disk.Location(), songs.size()));
     return kExitOk;
 }
 

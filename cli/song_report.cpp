@@ -2,7 +2,10 @@
 
 #include <iomanip>
 
-#include "cli/json_text.h"
+#include "cli/disk_text.h"
+#include "cli/json_document.h"
+#include "cli/path_text.h"
+#include "cli/rounded_number.h"
 #include "conversion/printable_text.h"
 #include "disk/song_list.h"
 
@@ -69,39 +72,41 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
 }
 
 void WriteSongReportJson(std::ostream& out, const SongReport& report) {
+    using Json = nlohmann::ordered_json;
     const MidiSummary& midi = report.midi;
     const std::uint32_t base = BaseTempo(midi);
-    out << "{\n  \"source\": " << JsonString(report.source) << ",\n";
-    if (report.slot)
-        out << "  \"slot\": " << report.slot->slotIndex << ",\n  \"name\": " << JsonString(report.slot->name)
-            << ",\n  \"file\": " << JsonString(SongFileName(report.slot->slotIndex)) << ",\n";
-    out << "  \"base_tempo\": {\"bpm\": " << RoundedNumber(Bpm(base), 2) << ", \"microseconds_per_quarter\": " << base
-        << "},\n";
-    out << "  \"length\": {\"ticks\": " << midi.lengthTicks << ", \"bars\": "
-        << RoundedNumber(BarsAt(midi, midi.lengthTicks), 3) << ", \"seconds\": "
-        << RoundedNumber(SecondsAt(midi, midi.lengthTicks), 3) << "},\n";
+    Json document = JsonDocument();
+    document["source"] = PathAsUtf8(report.source);
+    if (report.slot) {
+        document["slot"] = report.slot->slotIndex;
+        document["name"] = DiskTextAsUtf8(report.slot->name);
+        document["file"] = PathAsUtf8(SongFileName(report.slot->slotIndex));
+    }
+    document["base_tempo"] = {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
+    document["length"] = {{"ticks", midi.lengthTicks},
+                          {"bars", RoundedJsonNumber(BarsAt(midi, midi.lengthTicks), 3)},
+                          {"seconds", RoundedJsonNumber(SecondsAt(midi, midi.lengthTicks), 3)}};
 
-    out << "  \"time_signatures\": [";
-    for (std::size_t i = 0; i < midi.timeSignatures.size(); ++i) {
-        const TimeSignatureEvent& signature = midi.timeSignatures[i];
-        out << (i ? ", " : "") << "{\"tick\": " << signature.tick << ", \"bar\": " << BarNumber(midi, signature.tick)
-            << ", \"numerator\": " << signature.numerator << ", \"denominator\": " << signature.denominator << '}';
-    }
-    out << "],\n  \"tempo_changes\": [";
-    const std::vector<TempoEvent> changes = TempoChanges(midi);
-    for (std::size_t i = 0; i < changes.size(); ++i)
-        out << (i ? ", " : "") << "{\"tick\": " << changes[i].tick << ", \"bar\": " << BarNumber(midi, changes[i].tick)
-            << ", \"bpm\": " << RoundedNumber(Bpm(changes[i].microseconds), 2)
-            << ", \"microseconds_per_quarter\": " << changes[i].microseconds << '}';
-    out << "],\n  \"tracks\": [";
-    for (std::size_t i = 0; i < midi.tracks.size(); ++i) {
-        const MidiTrackSummary& track = midi.tracks[i];
-        out << (i ? "," : "") << "\n    {\"name\": " << JsonString(track.name)
-            << ", \"port\": " << (track.port ? std::to_string(*track.port) : "null")
-            << ", \"events\": " << track.channelEvents << ", \"notes\": " << track.notes << '}';
-    }
-    out << (midi.tracks.empty() ? "],\n" : "\n  ],\n");
-    out << "  \"damage\": " << (report.damage.empty() ? "null" : JsonString(report.damage)) << "\n}\n";
+    Json& signatures = document["time_signatures"] = Json::array();
+    for (const TimeSignatureEvent& signature : midi.timeSignatures)
+        signatures.push_back({{"tick", signature.tick},
+                              {"bar", BarNumber(midi, signature.tick)},
+                              {"numerator", signature.numerator},
+                              {"denominator", signature.denominator}});
+    Json& changes = document["tempo_changes"] = Json::array();
+    for (const TempoEvent& change : TempoChanges(midi))
+        changes.push_back({{"tick", change.tick},
+                           {"bar", BarNumber(midi, change.tick)},
+                           {"bpm", RoundedJsonNumber(Bpm(change.microseconds), 2)},
+                           {"microseconds_per_quarter", change.microseconds}});
+    Json& tracks = document["tracks"] = Json::array();
+    for (const MidiTrackSummary& track : midi.tracks)
+        tracks.push_back({{"name", DiskTextAsUtf8(track.name)},
+                          {"port", track.port ? Json(*track.port) : Json()},
+                          {"events", track.channelEvents},
+                          {"notes", track.notes}});
+    document["damage"] = MessageOrNull(report.damage);
+    WriteJson(out, document);
 }
 
 } // namespace tembrix

@@ -3,12 +3,22 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 
 namespace tembrix {
 namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<std::string> Keys(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}
 
 enum class Holder { Folder, Image };
 
@@ -174,6 +184,46 @@ TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
               "Damage:      none\n");
 }
 
+// Scripts rely on the fields, their order, their types and their numbers as
+// the text would write them.
+TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
+    EXPECT_EQ(Run({"list", disk_, "--json"}), 0) << Err();
+    EXPECT_FALSE(Contains(Out(), "\x1b")) << "a raw control byte";
+    const Json listing = Json::parse(Out());
+    EXPECT_EQ(Keys(listing), (std::vector<std::string>{"schema", "disk", "warning", "songs"}));
+    EXPECT_EQ(listing["schema"], 1);
+    EXPECT_EQ(listing["disk"], disk_);
+    EXPECT_TRUE(listing["warning"].is_null());
+    ASSERT_EQ(listing["songs"].size(), 6u);
+    EXPECT_EQ(listing["songs"][3].dump(),
+              R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":"tnb00007.sng","damage":null})");
+
+    EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
+    const Json info = Json::parse(Out());
+    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "base_tempo", "length",
+                                                    "time_signatures", "tempo_changes", "tracks", "damage"}));
+    EXPECT_EQ(info["schema"], 1);
+    EXPECT_EQ(info["source"], disk_);
+    EXPECT_EQ(info["slot"], 2);
+    EXPECT_EQ(info["file"], "tnb00002.sng");
+    EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
+    EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
+    EXPECT_EQ(info["time_signatures"].dump(),
+              R"([{"tick":0,"bar":1,"numerator":4,"denominator":4},{"tick":384,"bar":2,"numerator":6,"denominator":8}])");
+    EXPECT_EQ(info["tempo_changes"], Json::array());
+    ASSERT_EQ(info["tracks"].size(), 9u);
+    EXPECT_EQ(info["tracks"][0].dump(), R"({"name":"Setup","port":null,"events":0,"notes":0})");
+    EXPECT_EQ(info["tracks"][1].dump(), R"({"name":"Track 1","port":0,"events":5,"notes":2})");
+    EXPECT_TRUE(info["damage"].is_null());
+
+    WriteFile(Path("waltz.sng"), SongBytes(2));
+    EXPECT_EQ(Run({"info", Path("waltz.sng"), "--json"}), 0) << Err();
+    const Json direct = Json::parse(Out());
+    EXPECT_EQ(direct["source"], Path("waltz.sng"));
+    EXPECT_FALSE(direct.contains("slot"));
+    EXPECT_EQ(direct["length"], info["length"]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
 
 class DiskProblems : public CliTest {};
@@ -221,6 +271,12 @@ TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
     EXPECT_TRUE(Contains(Err(), "slot 2 \"Waltz\" (tnb00002.sng) damaged")) << Err();
     EXPECT_EQ(ErrLines(), 2) << Err();
 
+    EXPECT_EQ(Run({"list", Path("disk.img"), "--json"}), 0);
+    const Json listing = Json::parse(Out());
+    EXPECT_TRUE(listing["warning"].get<std::string>().starts_with(Path("disk.img") + ": the image is")) << listing;
+    EXPECT_TRUE(listing["songs"][1]["damage"].get<std::string>().starts_with("damaged: TNB00002.SNG: ")) << listing;
+    EXPECT_TRUE(listing["songs"][0]["damage"].is_null()) << listing;
+
     EXPECT_EQ(Run({"convert", Path("disk.img"), "--song", "Waltz", "-o", Path("w.mid")}), 0);
     EXPECT_TRUE(Contains(Err(), "slot 2 \"Waltz\" (tnb00002.sng) is damaged")) << Err();
     EXPECT_TRUE(Contains(Err(), Path("w.mid") + " holds what could be converted")) << Err();
@@ -231,6 +287,8 @@ TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
     EXPECT_EQ(Run({"info", Path("disk.img"), "--song", "Waltz"}), 0);
     EXPECT_TRUE(Contains(Out(), "Damage:      TNB00002.SNG: ")) << Out();
     EXPECT_FALSE(Contains(Out(), "Damage:      none")) << Out();
+    EXPECT_EQ(Run({"info", Path("disk.img"), "--song", "Waltz", "--json"}), 0);
+    EXPECT_TRUE(Json::parse(Out())["damage"].get<std::string>().starts_with("TNB00002.SNG: ")) << Out();
 }
 
 TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {

@@ -7,6 +7,7 @@
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/json_text.h"
+#include "conversion/describe.h"
 #include "conversion/printable_text.h"
 #include "disk/song_list.h"
 
@@ -31,9 +32,8 @@ std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, 
     std::vector<ListedSong> songs;
     for (const UsedSlot& slot : slots) {
         ListedSong song{slot, SongFileName(slot.slotIndex), {}};
-        std::string error;
-        if (const auto file = disk.ReadFile(song.file, error); !file)
-            song.damage = "cannot be read: " + error;
+        if (const Expected<DiskFile> file = disk.ReadFile(song.file); !file)
+            song.damage = "cannot be read: " + Describe(file.error());
         else if (!file->damage.empty())
             song.damage = "damaged: " + file->damage;
         if (!song.damage.empty()) context.Warning(disk.Location() + ": " + DescribeSlot(slot) + " " + song.damage);
@@ -72,7 +72,7 @@ void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<List
 int List(CliContext& context, const ListOptions& options) {
     Input input = OpenInput(options.disk, true);
     if (!input.disk) {
-        context.Error(input.error);
+        context.Error(Describe(input.error));
         return kExitUnusable;
     }
     DiskSource& disk = *input.disk;

@@ -21,10 +21,9 @@ std::string MidiFileName(int slotIndex) {
 }
 
 std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder, StatusWindow& statusWindow) {
-    std::string error;
-    const std::unique_ptr<DiskSource> disk = OpenDisk(diskPath, error);
-    if (!disk) throw std::runtime_error(error);
-    const Expected<DiskConversion> songs = DiskConversion::Open(*disk);
+    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
+    if (!disk) throw std::runtime_error(Describe(disk.error()));
+    const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
     if (!songs) throw std::runtime_error(Describe(songs.error()));
     std::vector<int> slots;
     for (const UsedSlot& slot : songs->Songs()) {

@@ -8,6 +8,7 @@
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/interrupt_guard.h"
+#include "conversion/describe.h"
 
 namespace tembrix {
 
@@ -49,7 +50,7 @@ int Convert(CliContext& context, const ConvertOptions& options) {
     Input input = OpenInput(options.input, wantsDisk);
     if (input.kind == InputKind::SongFile) return ConvertOneSongFile(context, options);
     if (!input.disk) {
-        context.Error(input.error);
+        context.Error(Describe(input.error));
         return kExitUnusable;
     }
     if (!wantsDisk) {

@@ -67,7 +67,7 @@ int Info(CliContext& context, const InfoOptions& options) {
     Input input = OpenInput(options.input, options.songGiven);
     if (input.kind == InputKind::SongFile) return InfoOfSongFile(context, options);
     if (!input.disk) {
-        context.Error(input.error);
+        context.Error(Describe(input.error));
         return kExitUnusable;
     }
     if (!options.songGiven) {

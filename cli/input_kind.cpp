@@ -8,12 +8,12 @@ Input OpenInput(const std::string& path, bool wantsDisk) {
     Input input;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 && !wantsDisk) return input;
-    std::string error;
-    input.disk = OpenDisk(path, error);
+    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(path);
     const bool diskByKind = S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode);
-    if (input.disk || diskByKind || wantsDisk) {
+    if (disk || diskByKind || wantsDisk) {
         input.kind = InputKind::Disk;
-        input.error = std::move(error);
+        if (disk) input.disk = std::move(*disk);
+        else input.error = disk.error();
     }
     return input;
 }

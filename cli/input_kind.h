@@ -16,7 +16,7 @@ enum class InputKind {
 struct Input {
     InputKind kind = InputKind::SongFile;
     std::unique_ptr<DiskSource> disk;  // set for a disk that opened
-    std::string error;                 // why a disk did not open
+    Error error;                       // why a disk did not open
 };
 
 // A folder or a block device is a disk, and so is a regular file that holds a

@@ -11,6 +11,7 @@
 #include "cli/input_kind.h"
 #include "cli/json_document.h"
 #include "cli/path_text.h"
+#include "conversion/describe.h"
 #include "conversion/printable_text.h"
 #include "disk/song_list.h"
 
@@ -35,9 +36,8 @@ std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, 
     std::vector<ListedSong> songs;
     for (const UsedSlot& slot : slots) {
         ListedSong song{slot, SongFileName(slot.slotIndex), {}};
-        std::string error;
-        if (const auto file = disk.ReadFile(song.file, error); !file)
-            song.damage = fmt::format("cannot be read: {}", error);
+        if (const Expected<DiskFile> file = disk.ReadFile(song.file); !file)
+            song.damage = fmt::format("cannot be read: {}", Describe(file.error()));
         else if (!file->damage.empty())
             song.damage = fmt::format("damaged: {}", file->damage);
         if (!song.damage.empty())
@@ -77,7 +77,7 @@ void WriteListJson(std::ostream& out, const DiskSource& disk, const std::vector<
 int List(CliContext& context, const ListOptions& options) {
     Input input = OpenInput(options.disk, true);
     if (!input.disk) {
-        context.Error(input.error);
+        context.Error(Describe(input.error));
         return kExitUnusable;
     }
     DiskSource& disk = *input.disk;

@@ -1,5 +1,6 @@
 #include "conversion/describe.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -18,6 +19,22 @@ std::string Reason(const Error& error) {
     return error.detail.empty() ? std::string("unknown error") : error.detail;
 }
 
+// The detail and the system's reason, when there are both.
+std::string FullReason(const Error& error) {
+    if (error.systemError != 0 && !error.detail.empty())
+        return fmt::format("{}: {}", error.detail, std::strerror(error.systemError));
+    return Reason(error);
+}
+
+// A file the disk could not give: "TNB00003.SNG on disk.img: it starts at
+// cluster 1", or, missing from the disk, "no tnb00003.sng in disk.img".
+std::string FileUnreadable(const Error& error) {
+    if (error.context.empty()) return fmt::format("cannot read {}: {}", error.path, Reason(error));
+    if (error.systemError == ENOENT)
+        return fmt::format("cannot read {}: no {} in {}", error.path, error.detail, error.context);
+    return fmt::format("cannot read {} on {}: {}", error.path, error.context, Reason(error));
+}
+
 } // namespace
 
 std::string Describe(const Error& error) {
@@ -27,11 +44,13 @@ std::string Describe(const Error& error) {
     case ErrorKind::NotASong:
         return fmt::format("{} is not a song file: it is shorter than a song header ({} bytes)", path,
                            kSongHeaderSize);
-    case ErrorKind::DiskUnreadable: return fmt::format("cannot open {}: {}", path, Reason(error));
+    case ErrorKind::DiskUnreadable: return fmt::format("cannot open {}: {}", path, FullReason(error));
     case ErrorKind::NotADiskImage: return fmt::format("not a FAT disk image: {}: {}", path, Reason(error));
-    case ErrorKind::NoDirectoryFile: return fmt::format("{}: {} ({})", path, kMissingDiskMessage, Reason(error));
-    case ErrorKind::NoSuchFile: return fmt::format("no {} on {}", error.detail, path);
-    case ErrorKind::FileUnreadable: return fmt::format("cannot read {}: {}", path, Reason(error));
+    case ErrorKind::FileSystemUnreadable: return fmt::format("cannot read {}: {}", path, Reason(error));
+    case ErrorKind::NoDirectoryFile:
+        return fmt::format("{}: {} (no {} in {})", path, kMissingDiskMessage, error.detail, path);
+    case ErrorKind::NoSuchFile: return fmt::format("no {} in {}", error.detail, path);
+    case ErrorKind::FileUnreadable: return FileUnreadable(error);
     case ErrorKind::NoSuchSong: return fmt::format("{}: {}", path, Reason(error));
     case ErrorKind::DestinationUnavailable: return fmt::format("cannot create {}: {}", path, Reason(error));
     case ErrorKind::DestinationIsInput:

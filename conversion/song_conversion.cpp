@@ -1,6 +1,7 @@
 #include "conversion/song_conversion.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fmt/format.h>
 
@@ -54,6 +55,20 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
     return ConversionReport{songName, wanted.path, converted->cancelled, converted->damage, {}};
 }
 
+// A song file the disk could not give, named as the song, which names the
+// disk too. A missing one keeps the disk as context, its file name as detail.
+Error Unreadable(Error error, const std::string& songName) {
+    if (error.kind == ErrorKind::NoSuchFile) {
+        error.systemError = ENOENT;
+        error.context = error.path;
+    } else {
+        error.context.clear();
+    }
+    error.kind = ErrorKind::FileUnreadable;
+    error.path = songName;
+    return error;
+}
+
 std::string Joined(const std::string& first, const std::string& second) {
     if (first.empty()) return second;
     if (second.empty()) return first;
@@ -80,9 +95,13 @@ ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& 
 Expected<DiskConversion> DiskConversion::Open(DiskSource& disk) {
     DiskConversion conversion(disk);
     if (std::string warning = disk.Warning(); !warning.empty()) conversion.warnings_.push_back(std::move(warning));
-    std::string error;
-    const std::optional<DiskFile> directory = disk.ReadFile(kDirectoryFileName, error);
-    if (!directory) return Fail({ErrorKind::NoDirectoryFile, disk.Location(), 0, error});
+    const Expected<DiskFile> directory = disk.ReadFile(kDirectoryFileName);
+    if (!directory) {
+        // A directory file that is there but unreadable is said as such.
+        Error error = directory.error();
+        if (error.kind == ErrorKind::NoSuchFile) error.kind = ErrorKind::NoDirectoryFile;
+        return Fail(std::move(error));
+    }
     if (!directory->damage.empty())
         conversion.warnings_.push_back(fmt::format("{}: the directory file is damaged ({}); its songs may be "
                                                    "missing from the list",
@@ -105,9 +124,8 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
     std::vector<FileIdentity> guarded = guarded_;
     for (const FileIdentity& identity : IdentityOf(disk_->HostPath(fileName))) guarded.push_back(identity);
 
-    std::string error;
-    const std::optional<DiskFile> song = disk_->ReadFile(fileName, error);
-    if (!song) return Fail({ErrorKind::FileUnreadable, songName, 0, error});
+    const Expected<DiskFile> song = disk_->ReadFile(fileName);
+    if (!song) return Fail(Unreadable(song.error(), songName));
     MemoryByteSource source(song->bytes);
     ConversionResult result = ConvertInto(statusWindow, source, song->bytes.size(), songName, destination, guarded);
     if (!result) {

@@ -42,7 +42,8 @@ ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& 
 // disk itself or any of its files.
 class DiskConversion {
 public:
-    // Reads the disk's directory file: NoDirectoryFile when it has none.
+    // Reads the disk's directory file: NoDirectoryFile when it has none, the
+    // disk's FileUnreadable when it cannot be read.
     static Expected<DiskConversion> Open(DiskSource& disk);
 
     const std::vector<UsedSlot>& Songs() const { return songs_; }

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/expected.h"
 
 namespace tembrix {
 
@@ -28,9 +29,9 @@ public:
     virtual ~DiskSource() = default;
 
     // Reads the root file `name` (e.g. "mc500dir.tnb"), whatever the case of
-    // its stored name. Returns nothing when there is no such file, or when it
-    // cannot be read at all; `error` then says why.
-    virtual std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) = 0;
+    // its stored name. NoSuchFile (the disk's location as path, `name` as
+    // detail) when there is none; FileUnreadable when it cannot be read at all.
+    virtual Expected<DiskFile> ReadFile(std::string_view name) = 0;
 
     // The host path of the root file `name`, when the disk has real files
     // (a folder); empty otherwise.
@@ -44,8 +45,9 @@ public:
     virtual std::string Warning() const { return {}; }
 };
 
-// Opens a folder, a disk image or a device, told apart by what `path` is.
-// Returns nothing and sets `error` when it is none of them.
-std::unique_ptr<DiskSource> OpenDisk(const std::string& path, std::string& error);
+// Opens a folder, a disk image or a device, told apart by what `path` is:
+// DiskUnreadable when it is none of them or cannot be opened, else the
+// image's errors.
+Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path);
 
 } // namespace tembrix

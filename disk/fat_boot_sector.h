@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+
+#include "engine/expected.h"
 
 namespace tembrix {
 
@@ -41,8 +42,8 @@ struct FatGeometry {
 };
 
 // Checks the BIOS parameter block of `bootSector` (its first 512 bytes) and
-// derives the regions. Nothing, with `error` saying which field is wrong, for
-// anything but a sound FAT12 or FAT16 volume.
-std::optional<FatGeometry> ParseBootSector(std::span<const std::uint8_t> bootSector, std::string& error);
+// derives the regions. NotADiskImage, its detail saying which field is wrong,
+// for anything but a sound FAT12 or FAT16 volume.
+Expected<FatGeometry> ParseBootSector(std::span<const std::uint8_t> bootSector);
 
 } // namespace tembrix

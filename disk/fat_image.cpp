@@ -22,20 +22,25 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     return text;
 }
 
+Unexpected Refused(ErrorKind kind, std::string why) { return Fail({kind, {}, 0, std::move(why)}); }
+
+Unexpected Named(Error error, const std::string& location)
+{
+    error.path = location;
+    return Fail(std::move(error));
+}
+
 // Reads `bytes` at `offset`, or says which region lies past the image's end.
-std::optional<std::vector<std::uint8_t>> ReadRegion(ImageReader& image, std::uint64_t offset, std::uint64_t bytes,
-                                                    std::string_view region, std::string& error)
+Expected<std::vector<std::uint8_t>> ReadRegion(ImageReader& image, std::uint64_t offset, std::uint64_t bytes,
+                                               std::string_view region)
 {
     // Checked before allocating: the boot sector may claim far more than the image holds.
-    if (offset > image.Size() || image.Size() - offset < bytes) {
-        error = "the image ends at byte " + std::to_string(image.Size()) + ", inside its " + std::string(region);
-        return std::nullopt;
-    }
+    if (offset > image.Size() || image.Size() - offset < bytes)
+        return Refused(ErrorKind::FileSystemUnreadable,
+                       "the image ends at byte " + std::to_string(image.Size()) + ", inside its " + std::string(region));
     std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
-    if (!image.ReadAt(offset, data)) {
-        error = "its " + std::string(region) + " cannot be read";
-        return std::nullopt;
-    }
+    if (!image.ReadAt(offset, data))
+        return Refused(ErrorKind::FileSystemUnreadable, "its " + std::string(region) + " cannot be read");
     return data;
 }
 
@@ -83,29 +88,23 @@ FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, con
 {
 }
 
-std::unique_ptr<FatImage> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location,
-                                         std::string& error)
+Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location)
 {
     std::vector<std::uint8_t> boot(kBootSectorSize);
-    std::string why;
-    std::optional<FatGeometry> geometry;
     if (!image->ReadAt(0, boot))
-        why = "too small to hold a boot sector (" + std::to_string(image->Size()) + " bytes)";
-    else
-        geometry = ParseBootSector(boot, why);
-    if (!geometry) {
-        error = "not a FAT disk image: " + location + ": " + why;
-        return nullptr;
-    }
+        return Fail({ErrorKind::NotADiskImage, location, 0,
+                     "too small to hold a boot sector (" + std::to_string(image->Size()) + " bytes)"});
+    const Expected<FatGeometry> geometry = ParseBootSector(boot);
+    if (!geometry)
+        return Named(geometry.error(), location);
 
     // Only the part the clusters use: a boot sector may declare a FAT of 256 MiB.
-    auto fat = ReadRegion(*image, geometry->fatOffset, geometry->fatBytesUsed, "FAT", why);
-    auto root = fat ? ReadRegion(*image, geometry->rootOffset, geometry->rootBytes, "root directory", why)
-                    : std::nullopt;
-    if (!root) {
-        error = "cannot read " + location + ": " + why;
-        return nullptr;
-    }
+    auto fat = ReadRegion(*image, geometry->fatOffset, geometry->fatBytesUsed, "FAT");
+    if (!fat)
+        return Named(fat.error(), location);
+    auto root = ReadRegion(*image, geometry->rootOffset, geometry->rootBytes, "root directory");
+    if (!root)
+        return Named(root.error(), location);
     std::string warning = DescribeWarnings(location, *geometry, image->Size(),
                                            CountMarkedSectors(*fat, geometry->bytesPerSector),
                                            CountMarkedSectors(*root, geometry->bytesPerSector));
@@ -114,21 +113,21 @@ std::unique_ptr<FatImage> FatImage::Open(std::unique_ptr<ImageReader> image, std
                                                   ListRootFiles(*root), std::move(warning)));
 }
 
-std::optional<DiskFile> FatImage::ReadFile(std::string_view name, std::string& error)
+Expected<DiskFile> FatImage::ReadFile(std::string_view name)
 {
     const auto entry = FindRootFile(files_, name);
-    if (!entry) {
-        error = "no " + std::string(name) + " on " + location_;
-        return std::nullopt;
-    }
+    if (!entry)
+        return Fail({ErrorKind::NoSuchFile, location_, 0, std::string(name)});
     DiskFile file;
     if (entry->size == 0)
         return file;
     const std::uint32_t first = entry->firstCluster;
     if (first < kFirstCluster || first > geometry_.LastCluster()) {
-        error = "cannot read " + entry->name + " on " + location_ + ": it starts at cluster " + std::to_string(first) +
-                ", outside the disk's clusters 2 to " + std::to_string(geometry_.LastCluster());
-        return std::nullopt;
+        Error error(ErrorKind::FileUnreadable, entry->name, 0,
+                    "it starts at cluster " + std::to_string(first) + ", outside the disk's clusters 2 to " +
+                        std::to_string(geometry_.LastCluster()));
+        error.context = location_;
+        return Fail(std::move(error));
     }
 
     const ClusterChain chain = FollowChain(table_, first);

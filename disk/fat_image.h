@@ -21,12 +21,12 @@ inline constexpr std::string_view kBadSectorMarker = "-=[BAD SECTOR]=-";
 // the image does. Either way its `damage` says so.
 class FatImage final : public DiskSource {
 public:
-    // Nothing, with `error` naming `location`, when the image holds no sound
-    // FAT12/FAT16 volume or its FAT or root directory cannot be read.
-    static std::unique_ptr<FatImage> Open(std::unique_ptr<ImageReader> image, std::string location,
-                                          std::string& error);
+    // NotADiskImage when the image holds no sound FAT12/FAT16 volume,
+    // FileSystemUnreadable when its FAT or root directory cannot be read;
+    // either names `location`.
+    static Expected<std::unique_ptr<FatImage>> Open(std::unique_ptr<ImageReader> image, std::string location);
 
-    std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) override;
+    Expected<DiskFile> ReadFile(std::string_view name) override;
     std::string HostPath(std::string_view) override { return {}; }
     const std::string& Location() const override { return location_; }
     std::string Warning() const override { return warning_; }

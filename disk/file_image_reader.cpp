@@ -1,7 +1,6 @@
 #include "disk/file_image_reader.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -11,26 +10,20 @@
 
 namespace tembrix {
 
-std::unique_ptr<FileImageReader> FileImageReader::Open(const std::string& path, std::string& error)
+Expected<std::unique_ptr<FileImageReader>> FileImageReader::Open(const std::string& path)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (!fd.Valid())
+        return Fail({ErrorKind::DiskUnreadable, path, errno});
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
+    if (::fstat(fd.Get(), &info) != 0)
+        return Fail({ErrorKind::DiskUnreadable, path, errno});
     std::uint64_t size = 0;
     if (S_ISBLK(info.st_mode)) {
         if (::ioctl(fd.Get(), BLKGETSIZE64, &size) != 0) {
             const off_t end = ::lseek(fd.Get(), 0, SEEK_END);
-            if (end < 0) {
-                error = "cannot open " + path + ": cannot tell its size: " + std::strerror(errno);
-                return nullptr;
-            }
+            if (end < 0)
+                return Fail({ErrorKind::DiskUnreadable, path, errno, "cannot tell its size"});
             size = static_cast<std::uint64_t>(end);
         }
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "disk/image_reader.h"
+#include "engine/expected.h"
 #include "engine/unique_fd.h"
 
 namespace tembrix {
@@ -11,8 +12,8 @@ namespace tembrix {
 // An image file or a block device, opened read-only and read with pread.
 class FileImageReader final : public ImageReader {
 public:
-    // Nothing, with `error` set ("cannot open PATH: ..."), when it cannot be opened.
-    static std::unique_ptr<FileImageReader> Open(const std::string& path, std::string& error);
+    // DiskUnreadable, naming `path`, when it cannot be opened.
+    static Expected<std::unique_ptr<FileImageReader>> Open(const std::string& path);
 
     std::uint64_t Size() const override { return size_; }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;

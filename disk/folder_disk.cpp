@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -42,33 +41,27 @@ std::string JoinPath(const std::string& folder, const std::string& name)
     return (std::filesystem::path(folder) / name).string();
 }
 
-std::optional<std::vector<std::uint8_t>> ReadHostFile(const std::string& path, std::string& error)
+Expected<std::vector<std::uint8_t>> ReadHostFile(const std::string& path)
 {
+    const auto unreadable = [&path](int systemError, std::string detail = {}) {
+        return Fail({ErrorKind::FileUnreadable, path, systemError, std::move(detail)});
+    };
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (!fd.Valid())
+        return unreadable(errno);
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "cannot read " + path + ": not a regular file";
-        return std::nullopt;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxDiskFileBytes) {
-        error = "cannot read " + path + ": " + std::to_string(info.st_size) +
-                " bytes is too large for a sequencer disk file";
-        return std::nullopt;
-    }
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return unreadable(0, "not a regular file");
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxDiskFileBytes)
+        return unreadable(0, std::to_string(info.st_size) + " bytes is too large for a sequencer disk file");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            error = "cannot read " + path + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
+        if (got < 0)
+            return unreadable(errno);
         if (got == 0)
             break; // the file shrank while we read: keep what there is
         done += static_cast<std::size_t>(got);
@@ -79,16 +72,14 @@ std::optional<std::vector<std::uint8_t>> ReadHostFile(const std::string& path, s
 
 } // namespace
 
-std::optional<DiskFile> FolderDisk::ReadFile(std::string_view name, std::string& error)
+Expected<DiskFile> FolderDisk::ReadFile(std::string_view name)
 {
     const std::string stored = FindStoredName(folder_, name);
-    if (stored.empty()) {
-        error = "no " + std::string(name) + " in " + folder_;
-        return std::nullopt;
-    }
-    auto bytes = ReadHostFile(JoinPath(folder_, stored), error);
+    if (stored.empty())
+        return Fail({ErrorKind::NoSuchFile, folder_, 0, std::string(name)});
+    auto bytes = ReadHostFile(JoinPath(folder_, stored));
     if (!bytes)
-        return std::nullopt;
+        return Fail(bytes.error());
     return DiskFile{std::move(*bytes), {}};
 }
 

@@ -12,7 +12,7 @@ class FolderDisk final : public DiskSource {
 public:
     explicit FolderDisk(std::string folder) : folder_(std::move(folder)) {}
 
-    std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) override;
+    Expected<DiskFile> ReadFile(std::string_view name) override;
     std::string HostPath(std::string_view name) override;
     const std::string& Location() const override { return folder_; }
 

@@ -11,8 +11,8 @@ namespace tembrix {
 void FillSongList(SongList& list, DiskSource* disk)
 {
     list.Reset();
-    std::string error;
-    const auto directory = disk ? disk->ReadFile(kDirectoryFileName, error) : std::nullopt;
+    const Expected<DiskFile> directory = disk ? disk->ReadFile(kDirectoryFileName)
+                                              : Fail({ErrorKind::DiskUnreadable});
     if (!directory) {
         list.ReportMissingDisk(kMissingDiskMessage);
         return;

@@ -13,6 +13,7 @@ enum class ErrorKind {
     NotASong,               // too short to hold a song header
     DiskUnreadable,         // the disk (folder, image, device) could not be opened
     NotADiskImage,          // a file that holds no FAT file system we can read
+    FileSystemUnreadable,   // an image whose FAT or root directory lies outside it or cannot be read
     NoDirectoryFile,        // the disk has no directory file: not a sequencer disk
     NoSuchFile,             // the disk holds no file of that name
     FileUnreadable,         // a file on the disk could not be read

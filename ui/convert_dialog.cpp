@@ -43,11 +43,10 @@ std::string ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& dis
 {
     if (diskPath.empty())
         return std::string(kMissingDiskMessage);
-    std::string error;
-    const std::unique_ptr<DiskSource> disk = OpenDisk(diskPath, error);
+    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
     if (!disk)
-        return Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, error});
-    const Expected<DiskConversion> songs = DiskConversion::Open(*disk);
+        return Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, Describe(disk.error())});
+    const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
     if (!songs)
         return Describe(songs.error());
     const ConversionResult result = songs->Convert(statusWindow, slotIndex, {destinationPath});
@@ -87,10 +86,10 @@ void ConvertDialog::ChangeDisk()
 {
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     const QString location = ResolveDrivePath(Settings.DriveLetter);
-    std::string ignored;  // the list's own message says the disk is missing
-    const std::unique_ptr<DiskSource> disk = location.isEmpty() ? nullptr : OpenDisk(LocalPath(location), ignored);
+    // Why it did not open goes unsaid: the list's own message says the disk is missing.
+    Expected<std::unique_ptr<DiskSource>> disk = location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(LocalPath(location));
     ListSongList list(songs, this);
-    FillSongList(list, disk.get());
+    FillSongList(list, disk ? disk->get() : nullptr);
 
     const bool any = songs->count() > 0;
     FindControl(this, ConvertButton)->setEnabled(any);

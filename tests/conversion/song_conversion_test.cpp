@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "conversion/describe.h"
 #include "disk/song_list.h"
 #include "tests/disk/directory_writer.h"
 #include "tests/disk/temp_folder.h"
@@ -142,9 +143,9 @@ protected:
         const Bytes song = BuildSongFile(BusySong());
         std::ofstream(disk_ + "/TNB00003.SNG", std::ios::binary)
             .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
-        std::string error;
-        source_ = OpenDisk(disk_, error);
-        ASSERT_TRUE(source_) << error;
+        Expected<std::unique_ptr<DiskSource>> opened = OpenDisk(disk_);
+        ASSERT_TRUE(opened) << Describe(opened.error());
+        source_ = std::move(*opened);
     }
 
     TempFolder folder_;

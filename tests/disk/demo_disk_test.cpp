@@ -6,6 +6,7 @@
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/temp_folder.h"
 
@@ -14,11 +15,12 @@ namespace {
 
 TEST(DemoDisk, FolderAndImageHoldTheSameSongsAndConvert)
 {
-    std::string error;
-    auto folder = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk", error);
-    ASSERT_NE(folder, nullptr) << error;
-    auto image = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", error);
-    ASSERT_NE(image, nullptr) << error;
+    auto openedFolder = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk");
+    ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
+    auto openedImage = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk.img");
+    ASSERT_TRUE(openedImage) << ErrorText(openedImage);
+    const std::unique_ptr<DiskSource>& folder = *openedFolder;
+    const std::unique_ptr<DiskSource>& image = *openedImage;
     EXPECT_EQ(image->Warning(), "");
 
     const std::vector<SongItem> songs = ListSongs(*folder);

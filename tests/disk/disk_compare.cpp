@@ -26,10 +26,9 @@ std::vector<SongItem> ListSongs(DiskSource& disk)
 
 std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name)
 {
-    std::string error;
-    const auto file = disk.ReadFile(name, error);
+    const Expected<DiskFile> file = disk.ReadFile(name);
     if (!file) {
-        ADD_FAILURE() << disk.Location() << ": " << error;
+        ADD_FAILURE() << Describe(file.error());
         return {};
     }
     EXPECT_EQ(file->damage, "") << disk.Location();

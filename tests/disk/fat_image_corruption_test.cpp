@@ -6,6 +6,7 @@
 
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/directory_writer.h"
 #include "tests/disk/fat_image_builder.h"
 
@@ -35,17 +36,16 @@ TEST(FatImage, SurvivesRandomCorruptionOfItsSystemAreas)
             image.resize(random() % image.size());
         const std::uint64_t imageSize = image.size();
 
-        std::string error;
-        auto disk = FatImage::Open(std::make_unique<MemoryImageReader>(std::move(image)), "fixture.img", error);
+        auto disk = FatImage::Open(std::make_unique<MemoryImageReader>(std::move(image)), "fixture.img");
         if (!disk) {
-            EXPECT_NE(error.find("fixture.img"), std::string::npos) << error;
+            EXPECT_EQ(disk.error().path, "fixture.img") << ErrorText(disk);
             continue;
         }
         ++opened;
         for (const char* name : {"tnb00000.sng", "mc500dir.tnb"}) {
-            const auto file = disk->ReadFile(name, error);
+            const auto file = (*disk)->ReadFile(name);
             if (!file) {
-                EXPECT_FALSE(error.empty());
+                EXPECT_FALSE(ErrorText(file).empty());
                 continue;
             }
             ++read;

@@ -4,6 +4,7 @@
 
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/fat_image_builder.h"
 
@@ -180,22 +181,23 @@ TEST_P(FatImageTest, ReadsWhatIsSoundAndNamesWhatIsNot)
     builder.AddFile("TNB00000.SNG", kSong, c.clusters);
     c.damage(builder);
 
-    std::string error;
-    auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "fixture.img", error);
+    auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "fixture.img");
     if (c.outcome == Outcome::OpenFails) {
-        ASSERT_EQ(image, nullptr);
+        ASSERT_FALSE(image);
+        const std::string error = ErrorText(image);
         EXPECT_NE(error.find("fixture.img"), std::string::npos) << error;
         EXPECT_NE(error.find(c.text), std::string::npos) << error;
         return;
     }
-    ASSERT_NE(image, nullptr) << error;
-    const auto file = image->ReadFile("tnb00000.sng", error);
+    ASSERT_TRUE(image) << ErrorText(image);
+    const auto file = (*image)->ReadFile("tnb00000.sng");
     if (c.outcome == Outcome::ReadFails) {
         ASSERT_FALSE(file.has_value());
+        const std::string error = ErrorText(file);
         EXPECT_NE(error.find(c.text), std::string::npos) << error;
         return;
     }
-    ASSERT_TRUE(file.has_value()) << error;
+    ASSERT_TRUE(file.has_value()) << ErrorText(file);
     if (c.text.empty())
         EXPECT_EQ(file->damage, "");
     else
@@ -225,19 +227,19 @@ TEST(FatImage, SkipsEntriesThatAreNotPlainFiles)
     builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
     builder.AddFile("MC500DIR.TNB", {1, 2, 3}, {5});
 
-    std::string error;
-    auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "fixture.img", error);
-    ASSERT_NE(image, nullptr) << error;
+    auto opened = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "fixture.img");
+    ASSERT_TRUE(opened) << ErrorText(opened);
+    FatImage& image = **opened;
     for (const char* name : {"tnb00000.sng", "TNB00000.SNG", "Tnb00000.Sng"}) {
-        const auto file = image->ReadFile(name, error);
-        ASSERT_TRUE(file.has_value()) << name << ": " << error;
+        const auto file = image.ReadFile(name);
+        ASSERT_TRUE(file.has_value()) << name << ": " << ErrorText(file);
         EXPECT_EQ(file->bytes, kSong) << name;
     }
-    const auto directory = image->ReadFile("mc500dir.tnb", error);
-    ASSERT_TRUE(directory.has_value()) << error;
+    const auto directory = image.ReadFile("mc500dir.tnb");
+    ASSERT_TRUE(directory.has_value()) << ErrorText(directory);
     EXPECT_EQ(directory->bytes, (Bytes{1, 2, 3}));
-    EXPECT_EQ(image->HostPath("mc500dir.tnb"), "");
-    EXPECT_EQ(image->Warning(), "");
+    EXPECT_EQ(image.HostPath("mc500dir.tnb"), "");
+    EXPECT_EQ(image.Warning(), "");
 }
 
 TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector)
@@ -255,14 +257,14 @@ TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector)
         FatImageBuilder builder;
         builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
         builder.Bytes().resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(builder.Bytes().size()) + c.change));
-        std::string error;
-        auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img", error);
-        ASSERT_NE(image, nullptr) << c.label << ": " << error;
+        auto opened = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img");
+        ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
+        FatImage& image = **opened;
         if (*c.text == '\0')
-            EXPECT_EQ(image->Warning(), "") << c.label;
+            EXPECT_EQ(image.Warning(), "") << c.label;
         else
-            EXPECT_EQ(image->Warning(), std::string("disk.img: ") + c.text) << c.label;
-        const auto file = image->ReadFile("tnb00000.sng", error);
+            EXPECT_EQ(image.Warning(), std::string("disk.img: ") + c.text) << c.label;
+        const auto file = image.ReadFile("tnb00000.sng");
         ASSERT_TRUE(file.has_value()) << c.label;
         EXPECT_EQ(file->bytes, kSong) << c.label;
     }
@@ -274,13 +276,12 @@ TEST(FatImage, WarnsOfUnreadableSectorsInItsFatAndRootDirectory)
     builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
     builder.WriteAt(3 * 512, BadSectorMarker(512));  // the first FAT's last sector, clusters 682 on
     builder.WriteAt(13 * 512, BadSectorMarker(512)); // the root directory's last sector
-    std::string error;
-    auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img", error);
-    ASSERT_NE(image, nullptr) << error;
-    EXPECT_EQ(image->Warning(), "disk.img: 1 sector of its FAT could not be read by the imager; "
-                                "1 sector of its root directory could not be read by the imager");
-    const auto file = image->ReadFile("tnb00000.sng", error);
-    ASSERT_TRUE(file.has_value()) << error;
+    auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img");
+    ASSERT_TRUE(image) << ErrorText(image);
+    EXPECT_EQ((*image)->Warning(), "disk.img: 1 sector of its FAT could not be read by the imager; "
+                                   "1 sector of its root directory could not be read by the imager");
+    const auto file = (*image)->ReadFile("tnb00000.sng");
+    ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(file->bytes, kSong);
 }
 

@@ -7,6 +7,7 @@
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/temp_folder.h"
@@ -77,11 +78,12 @@ TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom)
             Quoted(c.nameOnImage(stored)));
     }
 
-    std::string error;
-    auto fromFolder = OpenDisk(folder, error);
-    ASSERT_NE(fromFolder, nullptr) << error;
-    auto fromImage = OpenDisk(image, error);
-    ASSERT_NE(fromImage, nullptr) << error;
+    auto openedFolder = OpenDisk(folder);
+    ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
+    auto openedImage = OpenDisk(image);
+    ASSERT_TRUE(openedImage) << ErrorText(openedImage);
+    const std::unique_ptr<DiskSource>& fromFolder = *openedFolder;
+    const std::unique_ptr<DiskSource>& fromImage = *openedImage;
     EXPECT_EQ(fromImage->Warning(), "");
     EXPECT_EQ(fromImage->Location(), image);
 

@@ -5,6 +5,7 @@
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "tests/disk/directory_writer.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/recording_song_list.h"
 #include "tests/disk/temp_folder.h"
 
@@ -15,9 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Read(DiskSource& disk, std::string_view name)
 {
-    std::string error;
-    const auto file = disk.ReadFile(name, error);
-    EXPECT_TRUE(file.has_value()) << name << ": " << error;
+    const auto file = disk.ReadFile(name);
+    EXPECT_TRUE(file.has_value()) << ErrorText(file);
     if (!file)
         return {};
     EXPECT_EQ(file->damage, "");
@@ -61,15 +61,16 @@ TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem)
     TempFolder folder;
     std::filesystem::create_directory(folder.PathOf("tnb00003.sng"));
     FolderDisk disk(folder.Path());
-    std::string error;
 
-    EXPECT_FALSE(disk.ReadFile("mc500dir.tnb", error));
-    EXPECT_NE(error.find("mc500dir.tnb"), std::string::npos) << error;
-    EXPECT_NE(error.find(folder.Path()), std::string::npos) << error;
+    const auto missing = disk.ReadFile("mc500dir.tnb");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::NoSuchFile);
+    EXPECT_EQ(ErrorText(missing), "no mc500dir.tnb in " + folder.Path());
     EXPECT_EQ(disk.HostPath("mc500dir.tnb"), "");
 
-    EXPECT_FALSE(disk.ReadFile("tnb00003.sng", error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    const auto folderFile = disk.ReadFile("tnb00003.sng");
+    ASSERT_FALSE(folderFile);
+    EXPECT_EQ(ErrorText(folderFile), "cannot read " + folder.PathOf("tnb00003.sng") + ": not a regular file");
 
     RecordingSongList list;
     FillSongList(list, &disk);

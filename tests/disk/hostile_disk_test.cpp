@@ -9,6 +9,7 @@
 #include "disk/directory_file.h"
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/directory_writer.h"
 #include "tests/disk/fat_image_builder.h"
@@ -143,18 +144,18 @@ TEST_P(HostileImages, AreRefusedOrReadAsFarAsTheyAreSound)
 {
     const HostileImage& row = GetParam();
     int readsPastTheEnd = 0;
-    std::string error;
     auto image = FatImage::Open(
         std::make_unique<WatchedImage>(std::make_unique<MemoryImageReader>(row.image()), readsPastTheEnd),
-        "hostile.img", error);
+        "hostile.img");
     if (row.outcome == Outcome::OpenFails) {
-        ASSERT_EQ(image, nullptr);
+        ASSERT_FALSE(image);
+        const std::string error = ErrorText(image);
         EXPECT_NE(error.find("hostile.img"), std::string::npos) << error;
         EXPECT_NE(error.find(row.text), std::string::npos) << error;
     } else {
-        ASSERT_NE(image, nullptr) << error;
-        const auto file = image->ReadFile("tnb00000.sng", error);
-        ASSERT_TRUE(file.has_value()) << error;
+        ASSERT_TRUE(image) << ErrorText(image);
+        const auto file = (*image)->ReadFile("tnb00000.sng");
+        ASSERT_TRUE(file.has_value()) << ErrorText(file);
         EXPECT_NE(file->damage.find(row.text), std::string::npos) << file->damage;
         EXPECT_EQ(file->bytes, Bytes(kSong.begin(), kSong.begin() + static_cast<std::ptrdiff_t>(row.bytesRead)));
     }
@@ -176,11 +177,10 @@ TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe)
     Bytes bytes = Cut(builder.Bytes(), kDataOffset);
     PatchLe16(bytes, 19, kSectors);
 
-    std::string error;
-    auto image = FatImage::Open(std::make_unique<ZeroPaddedImage>(bytes, std::uint64_t{kSectors} * 512), "sparse.img", error);
-    ASSERT_NE(image, nullptr) << error;
-    const auto file = image->ReadFile("tnb00000.sng", error);
-    ASSERT_TRUE(file.has_value()) << error;
+    auto image = FatImage::Open(std::make_unique<ZeroPaddedImage>(bytes, std::uint64_t{kSectors} * 512), "sparse.img");
+    ASSERT_TRUE(image) << ErrorText(image);
+    const auto file = (*image)->ReadFile("tnb00000.sng");
+    ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(file->bytes.size(), kMaxDiskFileBytes);
     EXPECT_NE(file->damage.find("only 16777216 of its 4294967295 bytes"), std::string::npos) << file->damage;
 }
@@ -209,11 +209,10 @@ TEST(HostileImages, AHugeDeclaredFatIsReadOnlyAsFarAsItsClustersUseIt)
     const Bytes boot = HugeFatBootSector(16, kSectors);
 
     std::size_t largest = 0;
-    std::string error;
     auto image = FatImage::Open(
         std::make_unique<LargestRead>(std::make_unique<ZeroPaddedImage>(boot, std::uint64_t{kSectors} * 4096), largest),
-        "huge-fat.img", error);
-    ASSERT_NE(image, nullptr) << error;
+        "huge-fat.img");
+    ASSERT_TRUE(image) << ErrorText(image);
     EXPECT_EQ(largest, 8192u) << "4,002 FAT12 entries take two sectors of 4 KiB";
 }
 

@@ -16,13 +16,11 @@ public:
         files_[AsciiLower(name)] = DiskFile{std::move(bytes), std::move(damage)};
     }
 
-    std::optional<DiskFile> ReadFile(std::string_view name, std::string& error) override
+    Expected<DiskFile> ReadFile(std::string_view name) override
     {
         const auto found = files_.find(AsciiLower(name));
-        if (found == files_.end()) {
-            error = "no " + std::string(name) + " in memory";
-            return std::nullopt;
-        }
+        if (found == files_.end())
+            return Fail({ErrorKind::NoSuchFile, location_, 0, std::string(name)});
         return found->second;
     }
     std::string HostPath(std::string_view) override { return {}; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "disk/disk_source.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/fat_image_builder.h"
 #include "tests/disk/temp_folder.h"
 
@@ -14,17 +15,16 @@ TEST(OpenDisk, TellsFoldersImagesAndDevicesApart)
     FatImageBuilder builder;
     builder.AddFile("MC500DIR.TNB", {1}, {2});
     const std::string image = folder.Write("disk.img", builder.Bytes());
-    std::string error;
 
-    auto asFolder = OpenDisk(folder.Path(), error);
-    ASSERT_NE(asFolder, nullptr) << error;
-    EXPECT_EQ(asFolder->HostPath("mc500dir.tnb"), folder.PathOf("MC500DIR.TNB"));
-    EXPECT_EQ(asFolder->ReadFile("mc500dir.tnb", error).value().bytes, std::vector<std::uint8_t>{0});
+    auto asFolder = OpenDisk(folder.Path());
+    ASSERT_TRUE(asFolder) << ErrorText(asFolder);
+    EXPECT_EQ((*asFolder)->HostPath("mc500dir.tnb"), folder.PathOf("MC500DIR.TNB"));
+    EXPECT_EQ((*asFolder)->ReadFile("mc500dir.tnb").value().bytes, std::vector<std::uint8_t>{0});
 
-    auto asImage = OpenDisk(image, error);
-    ASSERT_NE(asImage, nullptr) << error;
-    EXPECT_EQ(asImage->HostPath("mc500dir.tnb"), "");
-    EXPECT_EQ(asImage->ReadFile("mc500dir.tnb", error).value().bytes, std::vector<std::uint8_t>{1});
+    auto asImage = OpenDisk(image);
+    ASSERT_TRUE(asImage) << ErrorText(asImage);
+    EXPECT_EQ((*asImage)->HostPath("mc500dir.tnb"), "");
+    EXPECT_EQ((*asImage)->ReadFile("mc500dir.tnb").value().bytes, std::vector<std::uint8_t>{1});
 }
 
 TEST(OpenDisk, ErrorsNameThePathAndWhatIsWrong)
@@ -42,9 +42,9 @@ TEST(OpenDisk, ErrorsNameThePathAndWhatIsWrong)
         {empty, "not a FAT disk image: " + empty + ": too small to hold a boot sector (0 bytes)"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(OpenDisk(c.path, error), nullptr) << c.path;
-        EXPECT_EQ(error, c.error);
+        const auto disk = OpenDisk(c.path);
+        EXPECT_FALSE(disk) << c.path;
+        EXPECT_EQ(ErrorText(disk), c.error);
     }
 }
 

@@ -30,18 +30,20 @@ constexpr std::uint64_t kMaxPaddedSize = 8u << 20;
 
 void ReadEverySong(std::unique_ptr<ImageReader> image) {
     const std::uint64_t imageSize = image->Size();
-    std::string error;
-    auto disk = FatImage::Open(std::move(image), "fuzz.img", error);
-    if (!disk) {
-        Require(error.find("fuzz.img") != std::string::npos, "a refused image is named");
+    auto opened = FatImage::Open(std::move(image), "fuzz.img");
+    if (!opened) {
+        Require(opened.error().path == "fuzz.img", "a refused image is named");
         return;
     }
+    FatImage& disk = **opened;
     RecordingSongList list;
-    FillSongList(list, disk.get());
+    FillSongList(list, &disk);
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const auto file = disk->ReadFile(SongFileName(slot), error);
+        const Expected<DiskFile> file = disk.ReadFile(SongFileName(slot));
         if (!file) {
-            Require(!error.empty(), "a file that cannot be read says why");
+            const Error& error = file.error();
+            Require(!error.path.empty() && (error.systemError != 0 || !error.detail.empty()),
+                    "a file that cannot be read says which and why");
             continue;
         }
         Require(file->bytes.size() <= imageSize, "a file holds no more than its image");
@@ -59,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     ReadEverySong(std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
 
-    std::string why;
-    const auto geometry = size >= kBootSectorSize ? ParseBootSector(bytes.first(kBootSectorSize), why) : std::nullopt;
+    if (size < kBootSectorSize) return 0;
+    const Expected<FatGeometry> geometry = ParseBootSector(bytes.first(kBootSectorSize));
     if (geometry && geometry->TotalBytes() > size && geometry->TotalBytes() <= kMaxPaddedSize)
         ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, geometry->TotalBytes()));
     return 0;

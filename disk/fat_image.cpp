@@ -108,6 +108,9 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
     std::string warning = DescribeWarnings(location, *geometry, image->Size(),
                                            CountMarkedSectors(*fat, geometry->bytesPerSector),
                                            CountMarkedSectors(*root, geometry->bytesPerSector));
+    if (const auto damage = image->Damage(0, geometry->dataOffset); !damage.empty())
+        warning += (warning.empty() ? location + ": " : "; ") +
+                   "its boot sector, FAT or root directory lies in damaged sectors: " + Join(damage, ", ");
     FatTable table(geometry->type, geometry->LastCluster(), std::move(*fat));
     return std::unique_ptr<FatImage>(new FatImage(std::move(image), std::move(location), *geometry, std::move(table),
                                                   ListRootFiles(*root), std::move(warning)));
@@ -183,6 +186,8 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
                 ++markedSectors;
                 std::fill(sector.begin(), sector.end(), std::uint8_t{0});
             }
+            for (std::string& damage : image_->Damage(offset, bps))
+                problems.push_back(std::move(damage));
             const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(bps, size - bytes.size()));
             bytes.insert(bytes.end(), sector.begin(), sector.begin() + take);
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tembrix {
@@ -16,6 +17,14 @@ public:
     // Fills `out` from `offset`. False when the bytes are not all inside the
     // image or the device fails to deliver them.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+
+    // The damaged sectors among those that hold `size` bytes from `offset`,
+    // one phrase a run ("cylinder 3 head 1 sector 5: bad CRC"). A form that
+    // keeps sectors whole (a raw image) cannot tell, and says none.
+    virtual std::vector<std::string> Damage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const { return {}; }
+
+    // The form the sectors were read from, for people: "raw image", "HFE v1".
+    virtual std::string Form() const { return "raw image"; }
 };
 
 // An image held in memory: tests, and images that came from elsewhere.

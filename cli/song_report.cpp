@@ -43,11 +43,13 @@ std::string Denominator(int denominator) {
 
 void WriteSongReportText(std::ostream& out, const SongReport& report) {
     const MidiSummary& midi = report.midi;
-    if (report.slot)
+    if (report.slot) {
         out << "Song:        slot " << report.slot->slotIndex << " \"" << PrintableText(report.slot->name) << "\" ("
             << SongFileName(report.slot->slotIndex) << ") on " << report.source << '\n';
-    else
+        if (!report.form.empty()) out << "Form:        " << report.form << '\n';
+    } else {
         out << "Song file:   " << report.source << '\n';
+    }
     out << "Base tempo:  " << RoundedNumber(Bpm(BaseTempo(midi)), 2) << " quarter notes a minute\n";
     out << "Length:      " << midi.lengthTicks << " ticks, " << RoundedNumber(BarsAt(midi, midi.lengthTicks), 2)
         << " bars, " << RoundedNumber(SecondsAt(midi, midi.lengthTicks), 2) << " seconds\n";
@@ -81,6 +83,7 @@ void WriteSongReportJson(std::ostream& out, const SongReport& report) {
         document["slot"] = report.slot->slotIndex;
         document["name"] = DiskTextAsUtf8(report.slot->name);
         document["file"] = PathAsUtf8(SongFileName(report.slot->slotIndex));
+        document["form"] = report.form;
     }
     document["base_tempo"] = {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
     document["length"] = {{"ticks", midi.lengthTicks},

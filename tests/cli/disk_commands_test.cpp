@@ -157,12 +157,15 @@ TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
 TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz"}), 0) << Err();
     const std::string fromDisk = Out();
-    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (tnb00002.sng) on " + disk_)) << fromDisk;
+    const std::string form = GetParam() == Holder::Folder ? "folder" : "raw image";
+    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (tnb00002.sng) on " + disk_ + "\nForm:        " + form +
+                                       "\nBase tempo:"))
+        << fromDisk;
 
     WriteFile(Path("waltz.sng"), SongBytes(2));
     EXPECT_EQ(Run({"info", Path("waltz.sng")}), 0) << Err();
-    // Past the line naming the source, a song reads the same from anywhere.
-    EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find('\n')));
+    // Past the lines naming the source, a song reads the same from anywhere.
+    EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find("\nBase tempo:")));
     EXPECT_EQ(Out().substr(Out().find('\n') + 1),
               "Base tempo:  102 quarter notes a minute\n"
               "Length:      384 ticks, 1 bars, 2.35 seconds\n"
@@ -200,12 +203,13 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
 
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
     const Json info = Json::parse(Out());
-    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "base_tempo", "length",
-                                                    "time_signatures", "tempo_changes", "tracks", "damage"}));
+    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "form", "base_tempo",
+                                                    "length", "time_signatures", "tempo_changes", "tracks", "damage"}));
     EXPECT_EQ(info["schema"], 1);
     EXPECT_EQ(info["source"], disk_);
     EXPECT_EQ(info["slot"], 2);
     EXPECT_EQ(info["file"], "tnb00002.sng");
+    EXPECT_EQ(info["form"], GetParam() == Holder::Folder ? "folder" : "raw image");
     EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
     EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
     EXPECT_EQ(info["time_signatures"].dump(),
@@ -221,6 +225,7 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     const Json direct = Json::parse(Out());
     EXPECT_EQ(direct["source"], Path("waltz.sng"));
     EXPECT_FALSE(direct.contains("slot"));
+    EXPECT_FALSE(direct.contains("form"));
     EXPECT_EQ(direct["length"], info["length"]);
 }
 

@@ -113,7 +113,7 @@ Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t
     // A file cut short ends the loop at the cut; what came before stands.
     bool cut = false;
     while (!cut) {
-        const std::size_t at = in.Offset();
+        const std::size_t at = kTd0HeaderBytes + in.Offset();
         const auto count = in.Byte();
         if (!count || *count == kEndOfTracks)
             break;
@@ -129,7 +129,7 @@ Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t
             return UnsoundImage(fmt::format("the Teledisk track at byte {} is on head {}", at, head));
         cylinders = std::max(cylinders, cylinder + 1u);
         for (unsigned s = 0; s < *count && !cut; ++s) {
-            const std::size_t sectorAt = in.Offset();
+            const std::size_t sectorAt = kTd0HeaderBytes + in.Offset();
             const auto id = in.Take(6);
             if ((cut = !id))
                 break;

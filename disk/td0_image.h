@@ -17,8 +17,9 @@ inline constexpr std::size_t kTd0HeaderBytes = 12;
 bool IsTd0Header(std::span<const std::uint8_t> header);
 
 // The sectors of the Teledisk file `file`. DiskUnreadable, without a path,
-// when its records are not ones Teledisk writes; a file cut short keeps the
-// sectors before the cut.
+// when its records are not ones Teledisk writes (at a byte counted from the
+// start of the file, once unpacked); a file cut short keeps the sectors
+// before the cut.
 Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t> file);
 
 } // namespace tembrix

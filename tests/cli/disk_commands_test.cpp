@@ -231,6 +231,27 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
 
 INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
 
+// The form comes from the content: an HFE named .img is read as HFE.
+TEST_F(CliTest, InfoNamesTheFormItRead) {
+    const std::string disk = Path("songs.img");
+    fs::copy_file(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe", disk);
+    EXPECT_EQ(Run({"list", disk}), 0) << Err();
+    EXPECT_TRUE(Contains(Out(), "Waltz")) << Out();
+    EXPECT_EQ(Run({"info", disk, "--song", "Waltz"}), 0) << Err();
+    EXPECT_TRUE(Contains(Out(), " on " + disk + "\nForm:        HFE v1\n")) << Out();
+    EXPECT_EQ(Run({"info", disk, "--song", "Waltz", "--json"}), 0) << Err();
+    EXPECT_EQ(Json::parse(Out())["form"], "HFE v1");
+
+    // A file that starts like an HFE is a disk, however broken: its error is the disk's.
+    WriteFile(Path("broken.sng"), {'H', 'X', 'C', 'P', 'I', 'C', 'F', 'E'});
+    const std::string error =
+        "tembrix: error: cannot open " + Path("broken.sng") + ": it is 8 bytes, too short for an HFE header\n";
+    for (const char* command : {"info", "list"}) {
+        EXPECT_EQ(Run({command, Path("broken.sng")}), 3) << command;
+        EXPECT_EQ(Err(), error);
+    }
+}
+
 class DiskProblems : public CliTest {};
 
 TEST_F(DiskProblems, ADiskWithoutADirectoryFileCannotBeLocated) {

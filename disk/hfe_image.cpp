@@ -63,7 +63,8 @@ std::vector<std::uint8_t> SideCells(std::span<const std::uint8_t> bytes, bool wi
         case kOpRandom:
             PushCells(cells, 0); // weak cells: whatever they read as, their sector's CRC fails
             break;
-        default: // kOpNop, kOpIndex
+        case kOpNop:
+        case kOpIndex:
             break;
         }
     }

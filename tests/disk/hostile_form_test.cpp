@@ -128,7 +128,8 @@ const FormRow kHfeRows[] = {
     {"size code 6", [] { return WriteHfe(OneSector(6), {}, {.cells = 140'000}); }, "HFE v1, 8192 bytes"},
     {"size code 7", [] { return WriteHfe(OneSector(7), {}, {.cells = 140'000}); },
      "refused: its HFE v1 tracks hold no sector"},
-    {"v3 skip-bits opcode last", [] { return Patched(WriteHfe(SmallTracks(), {.v3 = true}), 1024 + 255, {0xCF}); },
+    {"v3 skip-bits opcode in the gap before the first sector",
+     [] { return Patched(WriteHfe(SmallTracks(), {.v3 = true}), 1024 + 100, {0xCF}); },
      "HFE v3, 18432 bytes"},
 };
 

@@ -31,21 +31,15 @@ std::uint8_t Reversed(std::uint8_t byte)
     return out;
 }
 
-void PushCells(std::vector<std::uint8_t>& cells, std::uint8_t reversed, unsigned from = 0)
-{
-    for (unsigned bit = from; bit < 8; ++bit)
-        cells.push_back(static_cast<std::uint8_t>((reversed >> (7 - bit)) & 1));
-}
-
 // The cells of one side: every stored byte is sent least significant bit first.
-std::vector<std::uint8_t> SideCells(std::span<const std::uint8_t> bytes, bool withOpcodes)
+PackedCells SideCells(std::span<const std::uint8_t> bytes, bool withOpcodes)
 {
-    std::vector<std::uint8_t> cells;
-    cells.reserve(bytes.size() * 8);
+    PackedCells cells;
+    cells.bytes.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::uint8_t byte = Reversed(bytes[i]);
         if (!withOpcodes || byte < kOpNop || byte > kOpRandom) {
-            PushCells(cells, byte);
+            cells.Append(byte);
             continue;
         }
         switch (byte) {
@@ -56,12 +50,13 @@ std::vector<std::uint8_t> SideCells(std::span<const std::uint8_t> bytes, bool wi
             // Only the last 8 - n cells of the byte after the count are there.
             if (i + 2 < bytes.size()) {
                 const unsigned skipped = std::min<unsigned>(Reversed(bytes[i + 1]), 8);
-                PushCells(cells, Reversed(bytes[i + 2]), skipped);
+                if (skipped < 8)
+                    cells.Append(static_cast<std::uint8_t>(Reversed(bytes[i + 2]) << skipped), 8 - skipped);
             }
             i += 2;
             break;
         case kOpRandom:
-            PushCells(cells, 0); // weak cells: whatever they read as, their sector's CRC fails
+            cells.Append(0); // weak cells: whatever they read as, their sector's CRC fails
             break;
         case kOpNop:
         case kOpIndex:
@@ -127,7 +122,7 @@ Expected<std::unique_ptr<ImageReader>> OpenHfeImage(ImageReader& file)
         if (!file.ReadAt(offset, track))
             continue;
         for (unsigned side = 0; side < sides; ++side) {
-            const std::vector<std::uint8_t> cells = SideCells(SideBytes(track, length / 2, side), v3);
+            const PackedCells cells = SideCells(SideBytes(track, length / 2, side), v3);
             for (MfmSector& found : DecodeMfmTrack(cells)) {
                 FoundSector sector{static_cast<std::uint8_t>(cylinder), static_cast<std::uint8_t>(side), found.number,
                                    found.sizeCode, found.crcOk ? SectorFault::None : SectorFault::BadCrc,

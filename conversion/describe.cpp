@@ -62,6 +62,11 @@ std::string Describe(const Error& error) {
         return fmt::format("refusing to write {}: something other than a file is there", path);
     case ErrorKind::WriteFailed:
         return fmt::format("writing {} failed: {}; {}", path, std::strerror(error.systemError), error.detail);
+    case ErrorKind::SoundFontUnusable:
+        if (path.empty()) return fmt::format("no sound font found: {}", error.detail);
+        return fmt::format("cannot use the sound font {}: {}", path, FullReason(error));
+    case ErrorKind::SynthUnavailable: return fmt::format("the synthesizer could not start: {}", Reason(error));
+    case ErrorKind::NoAudioDevice: return fmt::format("cannot play: no audio device could be opened ({})", Reason(error));
     }
     return fmt::format("{}: {}", path, Reason(error));
 }

@@ -50,6 +50,8 @@ public:
     // What is wrong with the disk as a whole or its directory file, one line each.
     const std::vector<std::string>& Warnings() const { return warnings_; }
     DiskSource& Disk() const { return *disk_; }
+    // The disk's files, for another destination to be kept off them too.
+    const std::vector<FileIdentity>& Guarded() const { return guarded_; }
 
     // Converts the song in `slotIndex` (listed or not: the disk may have
     // changed since its list was read).

@@ -24,6 +24,9 @@ enum class ErrorKind {
     DestinationExists,      // kept: a file of that name is there already
     DestinationNotAFile,    // refused: a folder, a device or a pipe is there
     WriteFailed,            // a write to the destination failed part-way
+    SoundFontUnusable,      // no sound font to play with: missing, unreadable or not one
+    SynthUnavailable,       // the synthesizer could not be set up for the song
+    NoAudioDevice,          // no audio device could be opened to play on
 };
 
 // One error for the whole program: what happened, to which file, why.

@@ -10,6 +10,8 @@
 #include "cli/convert_command.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
+#include "cli/play_command.h"
+#include "cli/render_command.h"
 
 namespace tembrix {
 
@@ -23,7 +25,10 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix convert DISK --song SLOT|NAME -o OUT.mid
   tembrix convert DISK --all -o DIR [--force]
   tembrix info SONGFILE [--json]
-  tembrix info DISK --song SLOT|NAME [--json]
+  tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png]
+  tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
+  tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
+  tembrix render DISK --all -o DIR [--format wav|flac] [--force]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
@@ -53,6 +58,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.colour = ColourWanted(console);
+    context.playerDevices = console.playerDevices;
 
     CLI::App app(kDescription, "tembrix");
     app.footer(kFooter);
@@ -73,6 +79,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     add(AddListCommand(app, context));
     add(AddConvertCommand(app, context));
     add(AddInfoCommand(app, context));
+    add(AddPlayCommand(app, context));
+    add(AddRenderCommand(app, context));
     for (const Command& command : commands) command.app->fallthrough();
 
     try {

@@ -2,7 +2,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <memory>
 
 #include "disk/ascii_case.h"
@@ -18,6 +20,12 @@ struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
+
+// Rounded and clipped here, not by libsndfile, whose WAV and FLAC writers
+// round differently: both formats then hold the same samples.
+short Sample16(float sample) {
+    return static_cast<short>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -53,10 +61,10 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
     errno = 0;
     SoundFile file(sf_open_fd(fd.Get(), SFM_WRITE, &info, SF_FALSE));
     if (!file) return WriteFailed(*destination, errno);
-    sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     RenderedAudio rendered;
-    std::vector<float> left(kBlockFrames), right(kBlockFrames), frames(2 * kBlockFrames);
+    std::vector<float> left(kBlockFrames), right(kBlockFrames);
+    std::vector<short> frames(2 * kBlockFrames);
     while (!synth.Finished()) {
         if (AbortRequested) {
             rendered.cancelled = true;
@@ -64,11 +72,11 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
         }
         synth.Render(left, right);
         for (std::size_t i = 0; i < kBlockFrames; ++i) {
-            frames[2 * i] = left[i];
-            frames[2 * i + 1] = right[i];
+            frames[2 * i] = Sample16(left[i]);
+            frames[2 * i + 1] = Sample16(right[i]);
         }
         errno = 0;
-        if (sf_writef_float(file.get(), frames.data(), kBlockFrames) != static_cast<sf_count_t>(kBlockFrames))
+        if (sf_writef_short(file.get(), frames.data(), kBlockFrames) != static_cast<sf_count_t>(kBlockFrames))
             return WriteFailed(*destination, errno);
         rendered.frames += kBlockFrames;
     }

@@ -79,7 +79,7 @@ protected:
         out_text_.str("");
         err_text_.str("");
         SilentStatusWindow silent;
-        const Console console{out_text_, err_text_, terminals.out, terminals.err};
+        const Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
         return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent);
     }
     std::string Out() const { return out_text_.str(); }
@@ -92,6 +92,7 @@ protected:
 
     fs::path dir_;
     std::ostringstream out_text_, err_text_;
+    const PlayerDevices* devices_ = nullptr;  // what `play` plays through: null for the real ones
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {

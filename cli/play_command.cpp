@@ -83,7 +83,7 @@ std::function<int()> AddPlayCommand(CLI::App& app, CliContext& context) {
     command->add_option("--soundfont", options->soundFont,
                         "The SoundFont file to play with (default: a General MIDI one installed on the system)");
     command->add_option("--audio-driver", options->audioDriver,
-                        "FluidSynth's audio driver to play through: pipewire, pulseaudio, alsa, jack, ... "
+                        "FluidSynth's audio driver to play through, such as pulseaudio, alsa, jack or sdl2 "
                         "(default: FluidSynth's own)");
     return [&context, options, song] {
         options->songGiven = song->count() > 0;

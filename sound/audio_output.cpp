@@ -36,7 +36,8 @@ int RenderInto(void* data, int frames, int, float**, int outputs, float** out) {
 Unexpected NoDevice(const std::string& driver) {
     std::string reason = TakeFluidError();
     while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n')) reason.pop_back();
-    return Fail({ErrorKind::NoAudioDevice, {}, 0, reason.empty() ? driver : fmt::format("{}: {}", driver, reason)});
+    // Some drivers (FluidSynth's file driver) refuse a render callback without a word.
+    return Fail({ErrorKind::NoAudioDevice, {}, 0, fmt::format("{}: {}", driver, reason.empty() ? "it would not open" : reason)});
 }
 
 } // namespace

@@ -22,14 +22,6 @@ bool StoreDriveLocation(const QString& letter, const QString& location)
     return profile.Write(path);
 }
 
-QString ResolveDrivePath(const QString& letter, DriveStyle style)
-{
-    if (letter.isEmpty())
-        return {};
-    const QString location = StoredDriveLocation(letter);
-    if (location.isEmpty() && style == DriveStyle::Windows)
-        return letter + ":\\";
-    return location;
-}
+QString ResolveDrivePath(const QString& letter) { return StoredDriveLocation(letter); }
 
 } // namespace tembrix

@@ -15,18 +15,8 @@ QString StoredDriveLocation(const QString& letter);
 // Stores `location` under `letter`; nothing for an empty letter.
 bool StoreDriveLocation(const QString& letter, const QString& location);
 
-enum class DriveStyle {
-    Posix,     // a letter alone finds no disk
-    Windows,   // a letter without an entry is the drive itself, "A:\"
-#ifdef Q_OS_WIN
-    Native = Windows,
-#else
-    Native = Posix,
-#endif
-};
-
-// The disk path for `letter`, to hand to OpenDisk: its "Drives" entry, or
-// under Windows "X:\" when the entry is empty. Empty when there is none.
-QString ResolveDrivePath(const QString& letter, DriveStyle style = DriveStyle::Native);
+// The disk path for `letter`, to hand to OpenDisk: its "Drives" entry. Empty
+// when there is none, as a letter alone finds no disk.
+QString ResolveDrivePath(const QString& letter);
 
 } // namespace tembrix

@@ -123,16 +123,11 @@ bool ProfileFile::Write(const QString& path) const
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-#ifdef Q_OS_WIN
-    const QString newline = QStringLiteral("\r\n");
-#else
-    const QString newline = QStringLiteral("\n");
-#endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (const QString& line : lines_)
-        file.write((line + newline).toUtf8());
+        file.write((line + '\n').toUtf8());
     return file.commit();
 }
 

@@ -163,8 +163,8 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     EXPECT_EQ(location->text(), "/home/me/songs.img");
 
     Click(PreferencesDialog::OkButton);
-    EXPECT_EQ(ResolveDrivePath("B", DriveStyle::Posix), "/home/me/songs.img");
-    EXPECT_EQ(ResolveDrivePath("A", DriveStyle::Posix), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(ResolveDrivePath("B"), "/home/me/songs.img");
+    EXPECT_EQ(ResolveDrivePath("A"), "/media/floppy") << "only the shown letter is stored";
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
 }
 

@@ -77,7 +77,6 @@ TEST(Settings, UserFileLivesInTheGenericConfigFolder)
 struct DriveCase {
     const char* name;
     QString letter;
-    DriveStyle style;
     QString expected;
 };
 
@@ -90,20 +89,17 @@ TEST_P(DriveResolution, FindsTheLettersDisk)
     const DriveCase& c = GetParam();
     ScratchProfile profile;
     profile.Write("[Drives]\nA=/media/floppy\nC=\n");
-    EXPECT_EQ(ResolveDrivePath(c.letter, c.style), c.expected);
+    EXPECT_EQ(ResolveDrivePath(c.letter), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, DriveResolution,
     ::testing::Values(
-        DriveCase{"Entry", "A", DriveStyle::Posix, "/media/floppy"},
-        DriveCase{"LowerCaseLetter", "a", DriveStyle::Posix, "/media/floppy"},
-        DriveCase{"NoEntryOnPosix", "B", DriveStyle::Posix, ""},
-        DriveCase{"EmptyEntryOnPosix", "C", DriveStyle::Posix, ""},
-        DriveCase{"NoLetter", "", DriveStyle::Windows, ""},
-        DriveCase{"EntryOnWindows", "A", DriveStyle::Windows, "/media/floppy"},
-        DriveCase{"NoEntryOnWindowsIsTheDrive", "B", DriveStyle::Windows, "B:\\"},
-        DriveCase{"EmptyEntryOnWindowsIsTheDrive", "C", DriveStyle::Windows, "C:\\"}),
+        DriveCase{"Entry", "A", "/media/floppy"},
+        DriveCase{"LowerCaseLetter", "a", "/media/floppy"},
+        DriveCase{"NoEntry", "B", ""},
+        DriveCase{"EmptyEntry", "C", ""},
+        DriveCase{"NoLetter", "", ""}),
     [](const ::testing::TestParamInfo<DriveCase>& row) { return std::string(row.param.name); });
 
 TEST(DriveLocation, StoresUnderItsLetterOnly)

@@ -118,12 +118,8 @@ void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
 
 void ConvertDialog::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> disk = converting_ ? std::nullopt : DroppedDisk(event->mimeData());
-    if (!disk || !UseDroppedDisk(*disk))
-        return;
-    event->acceptProposedAction();
-    // After the drop has finished: the list may have a message box to show.
-    QMetaObject::invokeMethod(this, &ConvertDialog::ChangeDisk, Qt::QueuedConnection);
+    if (!converting_)
+        TakeDroppedDisk(event, this, [this] { ChangeDisk(); });
 }
 
 void ConvertDialog::PickDestinationFile()

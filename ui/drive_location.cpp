@@ -1,27 +1,24 @@
 #include "drive_location.h"
 
-#include "profile_file.h"
 #include "settings.h"
 
 namespace tembrix {
 
-QString StoredDriveLocation(const QString& letter)
+QString ResolveDrivePath(const QString& letter)
 {
     if (letter.isEmpty())
         return {};
-    return ProfileFile::Read(ProfilePath()).Value(DrivesSection, letter).value_or(QString());
+    return Settings.DriveLocations.value(letter.toCaseFolded());
 }
 
-bool StoreDriveLocation(const QString& letter, const QString& location)
+void SetDriveLocation(const QString& letter, const QString& location)
 {
     if (letter.isEmpty())
-        return false;
-    const QString path = ProfilePath();
-    ProfileFile profile = ProfileFile::Read(path);
-    profile.SetValue(DrivesSection, letter, location);
-    return profile.Write(path);
+        return;
+    if (location.isEmpty())
+        Settings.DriveLocations.remove(letter.toCaseFolded());
+    else
+        Settings.DriveLocations.insert(letter.toCaseFolded(), location);
 }
-
-QString ResolveDrivePath(const QString& letter) { return StoredDriveLocation(letter); }
 
 } // namespace tembrix

@@ -104,12 +104,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> disk = DroppedDisk(event->mimeData());
-    if (!disk || !UseDroppedDisk(*disk))
-        return;
-    event->acceptProposedAction();
-    // Not inside the drop: the source waits for it to end.
-    QMetaObject::invokeMethod(this, [this] { RunCommand(ConvertCommand); }, Qt::QueuedConnection);
+    TakeDroppedDisk(event, this, [this] { RunCommand(ConvertCommand); });
 }
 
 void MainWindow::RaiseOnActivation(Qt::ApplicationState state)

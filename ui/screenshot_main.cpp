@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     preferences.done(0);
 
     // The Convert dialog over the demo disk, its message box first.
-    tembrix::StoreDriveLocation("A", demoDisk);
+    tembrix::SetDriveLocation("A", demoDisk);
     // A path as a user would have it in the picture; the conversion itself
     // writes into the throw-away folder.
     tembrix::Settings.DefaultPath = "/home/me/midi/demo.mid";

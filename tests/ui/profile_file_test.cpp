@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
+
+#include <QFileInfo>
 
 #include "profile_file.h"
 #include "scratch_profile.h"
@@ -28,6 +31,8 @@ TEST(ProfileFile, FindsValuesWhateverTheCaseAndKeepsThemRaw)
     EXPECT_EQ(file.Value("Preferences", "Missing"), std::nullopt);
     EXPECT_EQ(file.Value("Nowhere", "Drive"), std::nullopt);
     EXPECT_EQ(file.Value("Other", "Drive"), QString("Q"));
+    EXPECT_EQ(file.Keys("PREFERENCES"), (QStringList{"drive", "Path", "Empty"}));
+    EXPECT_EQ(file.Keys("Nowhere"), QStringList());
 }
 
 TEST(ProfileFile, AbsentFileReadsEmpty)
@@ -81,13 +86,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Preferences]\nDrive=\n"}),
     [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
-TEST(ProfileFile, WriteReportsAFolderThatCannotBeMade)
+TEST(ProfileFile, AFailedWriteNamesTheFileAndTheSystemsReason)
 {
     ScratchProfile profile;
     profile.Write("not a folder");
     ProfileFile file;
     file.SetValue("Preferences", "Drive", "A");
-    EXPECT_FALSE(file.Write(profile.Path() + "/tembrix.ini"));
+
+    const QString underAFile = profile.Path() + "/tembrix.ini";
+    const Expected<void> noFolder = file.Write(underAFile);
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.error().path, underAFile.toStdString());
+    EXPECT_EQ(noFolder.error().systemError, ENOTDIR) << "its folder cannot be made";
+
+    const QString folder = QFileInfo(profile.Path()).absolutePath();
+    const Expected<void> aFolder = file.Write(folder);
+    ASSERT_FALSE(aFolder);
+    EXPECT_EQ(aFolder.error().path, folder.toStdString());
+    EXPECT_FALSE(aFolder.error().detail.empty()) << "Qt's reason, as there is no errno";
+    EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
 } // namespace

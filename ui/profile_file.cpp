@@ -138,6 +138,18 @@ void ProfileFile::SetValue(const QString& section, const QString& key, const QSt
     lines_.insert(at, entry);
 }
 
+void ProfileFile::Remove(const QString& section, const QString& key)
+{
+    const SectionRange range = FindSection(lines_, section);
+    if (range.header < 0)
+        return;
+    for (qsizetype i = range.end - 1; i > range.header; --i) {
+        const std::optional<QString> name = KeyName(lines_[i]);
+        if (name && SameName(*name, key))
+            lines_.removeAt(i);
+    }
+}
+
 Expected<void> ProfileFile::Write(const QString& path) const
 {
     std::error_code failure;

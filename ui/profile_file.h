@@ -29,6 +29,9 @@ public:
     // adding the section at the end of the file when there is none.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
+    // Takes out every line of the key; nothing else moves.
+    void Remove(const QString& section, const QString& key);
+
     // Writes the whole file, creating its folder when needed; an error with
     // the system's reason when it could not be written.
     Expected<void> Write(const QString& path) const;

@@ -28,7 +28,11 @@ void PutDriveLocation(ProfileFile& profile, const QString& letter)
 {
     if (letter.isEmpty())
         return;
-    profile.SetValue(DriveLocationKey.section, letter, ResolveDrivePath(letter));
+    const QString location = ResolveDrivePath(letter);
+    if (location.isEmpty())
+        profile.Remove(DriveLocationKey.section, letter);
+    else
+        profile.SetValue(DriveLocationKey.section, letter, location);
 }
 
 // Reads the file once, so that its other lines stay, and writes it once.

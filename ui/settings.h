@@ -32,7 +32,8 @@ inline constexpr int NoLimit = -1;
 inline constexpr ProfileKey DriveKey{"Preferences", "Drive", "A", 1};
 inline constexpr ProfileKey PathKey{"Preferences", "Path", "tembrix.mid", 143};
 // Where each letter's disk is, for systems without drive letters: a folder,
-// a disk image or a device (A=/media/floppy, B=/home/me/songs.img).
+// a disk image or a device (A=/media/floppy, B=/home/me/songs.img). Only a
+// letter with a disk has an entry.
 inline constexpr ProfileKey DriveLocationKey{"Drives", nullptr, "", NoLimit};
 inline constexpr const char* ProfileFileName = "tembrix.ini";
 

@@ -169,6 +169,27 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
 }
 
+TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation)
+{
+    profile.Write("[Drives]\nA=/media/floppy\n");
+    LoadSettings();
+    Open();
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(Field(PreferencesDialog::LocationField)->text(), "");
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+    EXPECT_EQ(Stored("Drives", "B"), std::nullopt);
+    EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
+
+    // A location cleared takes the letter's entry away.
+    Open();
+    Field(PreferencesDialog::DriveField)->setText("A");
+    Field(PreferencesDialog::LocationField)->clear();
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Stored("Drives", "A"), std::nullopt);
+    EXPECT_EQ(ResolveDrivePath("A"), "");
+}
+
 TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand)
 {
     std::vector<MessageBoxRequest> messages;

@@ -46,7 +46,7 @@ struct SetCase {
     QByteArray before;
     const char* section;
     const char* key;
-    const char* value;
+    const char* value;   // null: the key is removed
     QByteArray after;
 };
 
@@ -62,7 +62,10 @@ TEST_P(ProfileFileSet, ChangesOnlyItsLine)
         profile.Write(c.before);
 
     ProfileFile file = ProfileFile::Read(profile.Path());
-    file.SetValue(c.section, c.key, c.value);
+    if (c.value)
+        file.SetValue(c.section, c.key, c.value);
+    else
+        file.Remove(c.section, c.key);
     ASSERT_TRUE(file.Write(profile.Path()));
     EXPECT_EQ(profile.Contents(), c.after);
 }
@@ -83,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"AddsSectionAtEnd", "[Preferences]\nDrive=B\n", "Drives", "A", "/media/floppy",
                 "[Preferences]\nDrive=B\n\n[Drives]\nA=/media/floppy\n"},
         SetCase{"EmptyValue", "[Preferences]\nDrive=B\n", "Preferences", "Drive", "",
-                "[Preferences]\nDrive=\n"}),
+                "[Preferences]\nDrive=\n"},
+        SetCase{"RemovesEveryLineOfTheKeyInItsSection",
+                "[Drives]\nA=/media/floppy\nB=/disks/b.img\n a = /again\n\n[Other]\nA=kept\n",
+                "drives", "a", nullptr,
+                "[Drives]\nB=/disks/b.img\n\n[Other]\nA=kept\n"},
+        SetCase{"RemovingAMissingKeyChangesNothing", "[Drives]\nA=/media/floppy\n; B=/old\n",
+                "Drives", "B", nullptr, "[Drives]\nA=/media/floppy\n; B=/old\n"}),
     [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
 TEST(ProfileFile, AFailedWriteNamesTheFileAndTheSystemsReason)

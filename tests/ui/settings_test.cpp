@@ -82,7 +82,7 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 class SettingsSave : public ::testing::TestWithParam<SaveCase> {};
 
 // Preferences' Ok saves everything; a dropped disk saves its letter only.
-TEST_P(SettingsSave, WritesTheLettersDiskAndKeepsTheOthers)
+TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk)
 {
     const SaveCase& c = GetParam();
     for (const bool everything : {true, false}) {
@@ -106,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"NewDisk", "C", "/home/me/songs.img",
                  "[Drives]\nA=/media/floppy\nB=/disks/b.img\nC=/home/me/songs.img\n"},
         SaveCase{"ChangedDisk", "A", "/mnt/floppy", "[Drives]\nA=/mnt/floppy\nB=/disks/b.img\n"},
+        SaveCase{"LetterWithoutADisk", "D", "", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"},
+        SaveCase{"DiskTakenAway", "B", "", "[Drives]\nA=/media/floppy\n"},
         SaveCase{"NoLetter", "", "/nowhere", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"}),
     [](const ::testing::TestParamInfo<SaveCase>& row) { return std::string(row.param.name); });
 

@@ -16,6 +16,7 @@
 #include "menu_template.h"
 #include "preferences_dialog.h"
 #include "resources_init.h"
+#include "window_stacking.h"
 
 namespace tembrix {
 
@@ -110,7 +111,7 @@ void MainWindow::dropEvent(QDropEvent* event)
 void MainWindow::RaiseOnActivation(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive)
-        raise();
+        RaiseWithOwnedWindows(this);
 }
 
 } // namespace tembrix

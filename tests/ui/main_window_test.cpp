@@ -76,6 +76,14 @@ TEST(MainWindow, ClientAreaIsEmptyAndWhite)
         EXPECT_EQ(image.pixelColor(point), QColor(Qt::white));
 }
 
+TEST(Program, IsNamedTembrixWhereAWindowHasNoCaptionOfItsOwn)
+{
+    // The platform shows the display name as the caption of a message box
+    // without one, such as the missing-disk box.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Tembrix");
+    EXPECT_EQ(QCoreApplication::applicationName(), "tembrix") << "the name in file and folder names";
+}
+
 // Calls `whileOpen` with the modal dialog once it is up, then closes it.
 void WhenModal(std::function<void(QWidget*)> whileOpen)
 {

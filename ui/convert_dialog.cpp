@@ -20,6 +20,7 @@
 #include "message_box.h"
 #include "settings.h"
 #include "status_dialog.h"
+#include "whole_text_tooltip.h"
 
 namespace tembrix {
 namespace {
@@ -53,6 +54,7 @@ ConvertDialog::ConvertDialog(QWidget* owner)
     if (auto* button = FindControlAs<QPushButton>(this, BrowseButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::PickDestinationFile);
     setAcceptDrops(true);
+    ShowWholeTextAsToolTip(destination);
 
     ShowMessageBox(this, "Please insert disk to convert into floppy drive", "Convert MRC to MIDI",
                    MessageIcon::Exclamation);

@@ -8,6 +8,7 @@
 #include "drive_location.h"
 #include "settings.h"
 #include "unsaved_settings.h"
+#include "whole_text_tooltip.h"
 
 namespace tembrix {
 namespace {
@@ -42,6 +43,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
     drive->setFocus();
     drive->selectAll();
 
+    ShowWholeTextAsToolTip(location);
     shownLetter_ = drive->text();
     location->setText(ResolveDrivePath(shownLetter_));
     connect(drive, &QLineEdit::textChanged, this, &PreferencesDialog::ShowLocationFor);

@@ -568,6 +568,18 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    EXPECT_EQ(Destination()->toolTip(), Settings.DefaultPath);
+    const QString longPath = work.filePath(QString(200, 'm') + ".mid");
+    Destination()->setText(longPath);
+    EXPECT_EQ(Destination()->toolTip(), longPath);
+    QTest::keyClick(Destination(), Qt::Key_Backspace);
+    EXPECT_EQ(Destination()->toolTip(), longPath.chopped(1));
+}
+
 TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)
 {
     PutDisk(ThreeSongs);

@@ -169,6 +169,23 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
 }
 
+TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath)
+{
+    profile.Write("[Drives]\nA=/media/floppy\n");
+    LoadSettings();
+    Open();
+    QLineEdit* location = Field(PreferencesDialog::LocationField);
+    EXPECT_EQ(location->toolTip(), "/media/floppy");
+
+    const QString longPath = "/home/me/" + QString(200, 'd') + "/songs.img";
+    location->setText(longPath);
+    EXPECT_EQ(location->toolTip(), longPath);
+    QTest::keyClicks(location, "2");
+    EXPECT_EQ(location->toolTip(), longPath + "2");
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(location->toolTip(), "") << "another letter, another location";
+}
+
 TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation)
 {
     profile.Write("[Drives]\nA=/media/floppy\n");

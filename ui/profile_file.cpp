@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +74,12 @@ qsizetype FindKey(const QStringList& lines, const SectionRange& range, const QSt
 
 Unexpected Unwritable(const QString& path, int systemError, const QString& detail)
 {
-    return Fail(Error{ErrorKind::DestinationUnavailable, path.toStdString(), systemError, detail.toStdString(), {}});
+    Error error;
+    error.kind = ErrorKind::DestinationUnavailable;
+    error.path = path.toStdString();
+    error.systemError = systemError;
+    error.detail = detail.toStdString();
+    return Fail(std::move(error));
 }
 
 } // namespace

@@ -166,6 +166,8 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     Click(PreferencesDialog::OkButton);
     EXPECT_EQ(ResolveDrivePath("B"), "/home/me/songs.img");
     EXPECT_EQ(ResolveDrivePath("A"), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(Stored("Drives", "B"), QString("/home/me/songs.img"));
+    EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
 }
 

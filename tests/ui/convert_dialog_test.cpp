@@ -24,6 +24,7 @@
 #include "list_song_list.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "profile_file.h"
 #include "scratch_profile.h"
 #include "status_dialog.h"
 #include "tools/song_writer.h"
@@ -97,7 +98,7 @@ public:
     {
         diskPath = work.filePath(GetParam() == DiskKind::Image ? "disk.img" : "disk");
         Settings = SettingsRecord{"A", work.filePath("out.mid")};
-        StoreDriveLocation("A", diskPath);
+        SetDriveLocation("A", diskPath);
     }
     ~ConvertDialogTest() override { AbortRequested = 0; }
 
@@ -113,6 +114,7 @@ public:
     }
 
     QListWidget* List() const { return FindControlAs<QListWidget>(dialog.get(), ConvertDialog::SongList); }
+    std::optional<QString> StoredLocation() const { return ProfileFile::Read(profile.Path()).Value("Drives", "A"); }
     QLineEdit* Destination() const { return FindControlAs<QLineEdit>(dialog.get(), ConvertDialog::DestinationField); }
     QWidget* Convert() const { return FindControl(dialog.get(), ConvertDialog::ConvertButton); }
     void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
@@ -189,21 +191,21 @@ TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePer
     EXPECT_EQ(messages.size(), 1u) << "the disk is asked for only when the dialog opens";
 
     const std::pair<const char*, std::function<void()>> missing[] = {
-        {"no such path", [&] { StoreDriveLocation("A", work.filePath("gone")); }},
+        {"no such path", [&] { SetDriveLocation("A", work.filePath("gone")); }},
         {"not a sequencer disk", [&] {
              if (GetParam() == DiskKind::Folder)
                  QFile::remove(diskPath + "/mc500dir.tnb");
              else
                  testing::WriteBytes(diskPath, Bytes(1024, 0));
          }},
-        {"no location for the drive", [&] { StoreDriveLocation("A", ""); }},
+        {"no location for the drive", [&] { SetDriveLocation("A", ""); }},
         {"no drive letter", [&] { Settings.DriveLetter.clear(); }},
     };
     for (const auto& [name, makeMissing] : missing) {
         SCOPED_TRACE(name);
         Settings.DriveLetter = "A";
         PutDisk(ThreeSongs);
-        StoreDriveLocation("A", diskPath);
+        SetDriveLocation("A", diskPath);
         Click(ConvertDialog::ChangeDiskButton);
         ASSERT_EQ(List()->count(), 3);
 
@@ -509,7 +511,7 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed
     };
     for (const auto& [name, location] : refused) {
         EXPECT_FALSE(DragOnto(dialog.get(), location)) << name;
-        EXPECT_EQ(StoredDriveLocation("A"), diskPath) << name;
+        EXPECT_EQ(ResolveDrivePath("A"), diskPath) << name;
     }
     Settings.DriveLetter.clear();
     EXPECT_FALSE(DragOnto(dialog.get(), dropped)) << "no drive to give it to";
@@ -517,10 +519,33 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed
     EXPECT_EQ(List()->count(), 3);
 
     EXPECT_TRUE(DragOnto(dialog.get(), dropped));
-    EXPECT_EQ(StoredDriveLocation("A"), dropped);
+    EXPECT_EQ(StoredLocation(), dropped);
     EXPECT_EQ(Items(), (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
     EXPECT_EQ(List()->currentRow(), 0);
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box of the opening";
+}
+
+TEST_P(ConvertDialogTest, ADroppedDiskThatCannotBeStoredIsListedAndTheUserToldAfterTheDrop)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
+    WriteDisk(dropped, GetParam(), DroppedSongs);
+    profile.Write("not a folder");
+    SetProfilePath(profile.Path() + "/tembrix.ini");
+    messages.clear();
+    bool toldInsideTheDrop = false;
+    onMessage = [&](const MessageBoxRequest&) { toldInsideTheDrop = List()->count() == 3; };
+
+    EXPECT_TRUE(DragOnto(dialog.get(), dropped));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Cannot save the settings to " + profile.Path() + "/tembrix.ini: "))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(Items(), (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
+    EXPECT_EQ(ResolveDrivePath("A"), dropped);
+    EXPECT_EQ(profile.Contents(), "not a folder");
+    EXPECT_TRUE(toldInsideTheDrop) << "told before the list changed, not during the drop";
 }
 
 TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
@@ -551,10 +576,22 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
     whileOpen.start();
     EXPECT_TRUE(DragOnto(window.centralWidget(), dropped));
 
-    EXPECT_EQ(StoredDriveLocation("A"), dropped);
+    EXPECT_EQ(StoredLocation(), dropped);
     EXPECT_EQ(owner, &window);
     EXPECT_EQ(listed, (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    EXPECT_EQ(Destination()->toolTip(), Settings.DefaultPath);
+    const QString longPath = work.filePath(QString(200, 'm') + ".mid");
+    Destination()->setText(longPath);
+    EXPECT_EQ(Destination()->toolTip(), longPath);
+    QTest::keyClick(Destination(), Qt::Key_Backspace);
+    EXPECT_EQ(Destination()->toolTip(), longPath.chopped(1));
 }
 
 TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)

@@ -81,7 +81,9 @@ TEST(Program, IsNamedTembrixWhereAWindowHasNoCaptionOfItsOwn)
     // The platform shows the display name as the caption of a message box
     // without one, such as the missing-disk box.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Tembrix");
-    EXPECT_EQ(QCoreApplication::applicationName(), "tembrix") << "the name in file and folder names";
+    // Only the fallback: a display name of its own would be appended to every
+    // other window's caption on X.
+    EXPECT_EQ(QCoreApplication::applicationName(), "Tembrix");
 }
 
 // Calls `whileOpen` with the modal dialog once it is up, then closes it.

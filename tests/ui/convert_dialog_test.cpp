@@ -386,6 +386,15 @@ Bytes SpoiltSong()
     return BuildSongFile(song);
 }
 
+// A song but for its first bytes, which say it is a PNG picture.
+Bytes PictureSong()
+{
+    Bytes song = Song(3, 60);
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(png.begin(), png.end(), song.begin());
+    return song;
+}
+
 TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
 {
     const Failure failures[] = {
@@ -399,6 +408,8 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
          CutTheFirstSongsChain},
         {"data byte of 0x80 or more", "out.mid", "", {{{0, 1, "Spoilt"}, SpoiltSong()}}, std::nullopt, nullptr,
          "(1 event with a data byte of 0x80 or more left out, in track 1)"},
+        {"song file is a picture", "out.mid", "/", {{{0, 1, "Picture"}, PictureSong()}}, std::nullopt, nullptr,
+         "\"Picture\" (tnb00000.sng) is a PNG picture, not a song"},
     };
     for (const Failure& failure : failures) {
         if (failure.only && failure.only != GetParam())

@@ -10,9 +10,9 @@
 
 #include "conversion/describe.h"
 #include "disk/song_list.h"
-#include "tests/disk/directory_writer.h"
 #include "tests/disk/temp_folder.h"
 #include "tests/engine/engine_test_support.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "disk/image_reader.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/directory_writer.h"
+#include "tools/directory_writer.h"
 #include "tests/disk/fat_image_builder.h"
 #include "tests/disk/zero_padded_image.h"
 

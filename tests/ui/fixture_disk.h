@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "tests/disk/directory_writer.h"
+#include "tools/directory_writer.h"
 #include "tests/disk/fat_image_builder.h"
 
 namespace tembrix::testing {

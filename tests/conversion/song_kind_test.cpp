@@ -11,10 +11,10 @@
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
 #include "conversion/song_kind.h"
-#include "tools/directory_writer.h"
-#include "tests/disk/fat_image_builder.h"
 #include "tests/disk/temp_folder.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/fat_image_builder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix::test {
 namespace {

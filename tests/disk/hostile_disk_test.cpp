@@ -12,7 +12,7 @@
 #include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tools/directory_writer.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 #include "tests/disk/zero_padded_image.h"
 
 namespace tembrix {

@@ -1,4 +1,4 @@
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -8,29 +8,18 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/run_cli.h"
 #include "engine/platform.h"
+#include "tests/support/file_bytes.h"
 
 namespace tembrix {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-inline void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Raises SIGINT, as a user pressing Ctrl-C would, at the first pump of the
 // `conversion`-th conversion (counted by its "Setup" status line).

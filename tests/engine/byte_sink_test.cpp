@@ -7,18 +7,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/file_bytes.h"
 
 namespace tembrix::test {
 namespace {
-
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
     const auto path = std::filesystem::temp_directory_path() / ("tembrix_sink_" + std::to_string(::getpid()));

@@ -15,6 +15,7 @@
 #include "cli/run_cli.h"
 #include "engine/platform.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 
@@ -50,16 +51,7 @@ struct Terminals {
 // Runs the tool in-process in a fresh folder of its own, removed afterwards.
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tembrix_cli_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        AbortRequested = 0;
-    }
+    void TearDown() override { AbortRequested = 0; }
 
     int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {}) {
         args.insert(args.begin(), "tembrix");
@@ -79,7 +71,8 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
     std::ostringstream out_text_, err_text_;
 };
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <set>
 
-#include "tests/disk/temp_folder.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "conversion/describe.h"
 #include "disk/song_list.h"
-#include "tests/disk/temp_folder.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/midi_chunks.h"
+#include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
 
 namespace tembrix::test {

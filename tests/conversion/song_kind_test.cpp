@@ -11,9 +11,9 @@
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
 #include "conversion/song_kind.h"
-#include "tests/disk/temp_folder.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/fat_image_builder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
 
 namespace tembrix::test {

@@ -46,7 +46,10 @@ build: deps $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-demo: build
+# Only the command line tool: the demo runs nothing else, and a first command
+# should not wait for the desktop program and the tests.
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tembrix
 	@bash tools/demo.sh $(BUILD)
 
 screenshots: build

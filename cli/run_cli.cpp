@@ -40,7 +40,7 @@ Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning
   1    some song failed (or a write failed part-way)
   2    usage error: unknown option, missing argument, no such song
-  3    disk or file unreadable, or the destination cannot be used; no sound font, no audio device
+  3    disk or file unreadable or not a song, or the destination cannot be used; no sound font, no audio device
   130  interrupted by Ctrl-C; the message names the incomplete file (play just stops, with 0)
 
 Environment:

@@ -67,6 +67,7 @@ private:
     std::vector<UsedSlot> songs_;
     std::vector<std::string> warnings_;
     std::vector<FileIdentity> guarded_;
+    std::vector<FileIdentity> directoryFile_;  // on a folder: a song file may be a link to it
 };
 
 // "slot 3 "Waltz" (tnb00003.sng)", the name made safe to print.

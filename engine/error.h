@@ -11,6 +11,7 @@ namespace tembrix {
 enum class ErrorKind {
     SongUnreadable,         // the song could not be opened or read
     NotASong,               // too short to hold a song header
+    NotASongFile,           // plainly another kind of file; the detail says which
     DiskUnreadable,         // the disk (folder, image, device) could not be opened
     NotADiskImage,          // a file that holds no FAT file system we can read
     FileSystemUnreadable,   // an image whose FAT or root directory lies outside it or cannot be read

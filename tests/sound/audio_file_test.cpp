@@ -13,6 +13,7 @@
 #include "sound/audio_file.h"
 #include "tests/sound/sound_songs.h"
 #include "tests/sound/wav_reader.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
@@ -23,14 +24,9 @@ class AudioFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::access(kTestSoundFont, R_OK) != 0) GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
-        dir_ = fs::temp_directory_path() / ("tembrix_audio_file_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
     }
-    void TearDown() override {
-        AbortRequested = 0;
-        fs::remove_all(dir_);
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void TearDown() override { AbortRequested = 0; }
+    std::string Path(const std::string& name) const { return folder_.PathOf(name); }
 
     Expected<RenderedAudio> Render(const std::string& path, AudioFormat format,
                                    const std::vector<FileIdentity>& guarded = {}) {
@@ -40,10 +36,11 @@ protected:
     }
 
     std::size_t FilesInFolder() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()));
     }
 
-    fs::path dir_;
+    TempFolder folder_;
 };
 
 TEST_F(AudioFileTest, WavAndFlacHoldTheSameSixteenBitStereoSamples) {

@@ -3,22 +3,17 @@
 // same size and the notes' colours where the notes are.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <sstream>
 
 #include "sound/piano_roll.h"
 #include "sound/piano_roll_picture.h"
 #include "sound/png_file.h"
 #include "tests/sound/midi_bytes.h"
 #include "tests/sound/sound_songs.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Point {
     int x = 0, y = 0;
@@ -61,7 +56,8 @@ TEST(PianoRollPicture, DecodesToItsSizeWithTheNotesInTheirTracksColours) {
     EXPECT_LT(layout.X(roll.lengthTicks), picture.image.Width());
     EXPECT_LT(layout.KeyTop(layout.lowestKey) + layout.keyHeight, picture.image.Height() + 1);
 
-    const std::string path = (fs::temp_directory_path() / ("tembrix_roll_" + std::to_string(::getpid()) + ".png")).string();
+    const TempFolder folder;
+    const std::string path = folder.PathOf("roll.png");
     ASSERT_TRUE(WritePngFile(path, picture.image, {}));
     std::vector<Point> points;
     std::string expected = std::to_string(picture.image.Width()) + " " + std::to_string(picture.image.Height()) + "\n";
@@ -77,7 +73,6 @@ TEST(PianoRollPicture, DecodesToItsSizeWithTheNotesInTheirTracksColours) {
     points.push_back({layout.X(roll.damage[0].tick), layout.KeyTop(layout.lowestKey)});
     expected += Colour(kDamageColour);
     EXPECT_EQ(ReadBack(path, points), expected);
-    fs::remove(path);
 }
 
 TEST(PianoRollPicture, TracksHaveColoursOfTheirOwnAndNoneIsTheDamagesRed) {

@@ -3,29 +3,21 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "conversion/describe.h"
 #include "sound/sound_font.h"
 #include "tests/sound/sound_songs.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 class SoundFontTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tembrix_sound_font_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "notes.txt") << "not a sound font";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void SetUp() override { folder_.Write("notes.txt", {'n', 'o', 't', 'e', 's'}); }
+    std::string Path(const std::string& name) const { return folder_.PathOf(name); }
 
-    fs::path dir_;
+    TempFolder folder_;
 };
 
 TEST_F(SoundFontTest, AChosenFileMustBeASoundFontThatCanBeRead) {
@@ -36,7 +28,7 @@ TEST_F(SoundFontTest, AChosenFileMustBeASoundFontThatCanBeRead) {
     const Case cases[] = {
         {Path("missing.sf2"), "cannot use the sound font " + Path("missing.sf2") + ": No such file or directory"},
         {Path("notes.txt"), "cannot use the sound font " + Path("notes.txt") + ": it is not a SoundFont file"},
-        {dir_.string(), "cannot use the sound font " + dir_.string() + ": Is a directory"},
+        {folder_.Path(), "cannot use the sound font " + folder_.Path() + ": Is a directory"},
     };
     for (const Case& c : cases) {
         const Expected<std::string> font = FindSoundFont(c.chosen);

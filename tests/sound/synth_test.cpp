@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "conversion/describe.h"
 #include "sound/audio_output.h"
 #include "sound/song_synth.h"
 #include "tests/sound/midi_bytes.h"
 #include "tests/sound/sound_songs.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
@@ -94,13 +93,11 @@ TEST_F(SongSynthTest, ANoteThatNeverEndsRingsForTheTailLimitOnly) {
 }
 
 TEST_F(SongSynthTest, AFileThatFluidSynthCannotLoadIsAnUnusableSoundFont) {
-    const std::string path = (std::filesystem::temp_directory_path() / ("broken_" + std::to_string(::getpid()) + ".sf2")).string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "RIFF" << std::string(4, '\x40') << "sfbk" << std::string(64, '\x01');
-    }
+    const TempFolder folder;
+    Bytes broken = {'R', 'I', 'F', 'F', 0x40, 0x40, 0x40, 0x40, 's', 'f', 'b', 'k'};
+    broken.resize(broken.size() + 64, 0x01);
+    const std::string path = folder.Write("broken.sf2", broken);
     const Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(ConvertedMidi(RestingSong()), path);
-    std::filesystem::remove(path);
     ASSERT_FALSE(synth);
     EXPECT_EQ(synth.error().kind, ErrorKind::SoundFontUnusable);
     EXPECT_EQ(Describe(synth.error()).rfind("cannot use the sound font " + path + ": FluidSynth could not load it", 0), 0u)

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "sound/damage_places.h"
-#include "sound/midi_file_reader.h"
+#include "conversion/midi_file_reader.h"
 
 namespace tembrix {
 
@@ -20,7 +20,7 @@ class RollBuilder final : public MidiFileVisitor {
 public:
     explicit RollBuilder(PianoRoll& roll) : roll_(roll) {}
 
-    void Division(int ticksPerQuarter) override { roll_.division = ticksPerQuarter; }
+    void Header(int, int, int ticksPerQuarter) override { roll_.division = ticksPerQuarter; }
 
     void ChannelEvent(int track, std::int64_t tick, std::uint8_t status, std::uint8_t key,
                       std::uint8_t velocity) override {

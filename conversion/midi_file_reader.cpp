@@ -1,4 +1,4 @@
-#include "sound/midi_file_reader.h"
+#include "conversion/midi_file_reader.h"
 
 namespace tembrix {
 
@@ -75,7 +75,7 @@ std::string ReadTrack(int track, std::span<const std::uint8_t> body, MidiFileVis
         else if (running != 0)
             status = running;
         else {
-            problem = "an event has no status byte";
+            problem = "a track event has no status byte";
             break;
         }
         if (status == 0xFF) {
@@ -111,13 +111,14 @@ std::string ReadTrack(int track, std::span<const std::uint8_t> body, MidiFileVis
 
 std::string ReadMidiFile(std::span<const std::uint8_t> bytes, MidiFileVisitor& visitor) {
     ByteReader file(bytes);
-    if (file.Number(4) != kHeaderType) return "not a Standard MIDI File: no MThd header";
-    ByteReader header(file.Span(file.Number(4)));
-    header.Number(4);  // format and track count: the chunks say how many tracks there are
+    if (file.Number(4) != kHeaderType || file.Number(4) != 6) return "not a Standard MIDI File: no MThd header";
+    ByteReader header(file.Span(6));
+    const auto format = static_cast<int>(header.Number(2));
+    const auto declaredTracks = static_cast<int>(header.Number(2));
     const auto division = static_cast<int>(header.Number(2));
-    if (file.Failed() || header.Failed()) return "the MThd header is cut short";
+    if (file.Failed() || header.Failed()) return "not a Standard MIDI File: no MThd header";
+    visitor.Header(format, declaredTracks, division);
     if (division <= 0 || division >= 0x8000) return "the division is not in ticks per quarter note";
-    visitor.Division(division);
     for (int track = 0; !file.Done();) {
         const std::uint32_t type = file.Number(4);
         const auto body = file.Span(file.Number(4));

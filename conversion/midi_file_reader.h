@@ -11,7 +11,9 @@ namespace tembrix {
 class MidiFileVisitor {
 public:
     virtual ~MidiFileVisitor() = default;
-    virtual void Division(int ticksPerQuarter) = 0;
+    // The header's fields: the format, the number of tracks it declares, and
+    // the ticks per quarter note.
+    virtual void Header(int format, int declaredTracks, int ticksPerQuarter) = 0;
     // Status 0x80 to 0xEF with its data bytes (`data2` 0 where there is one).
     virtual void ChannelEvent(int track, std::int64_t tick, std::uint8_t status, std::uint8_t data1,
                               std::uint8_t data2) = 0;
@@ -22,7 +24,8 @@ public:
 };
 
 // Walks `bytes` and returns what is wrong with them, empty when nothing is:
-// the events read before a fault have been visited.
+// the events read before a fault have been visited. One reader for every
+// look inside a converted file (info, the piano roll, playback).
 std::string ReadMidiFile(std::span<const std::uint8_t> bytes, MidiFileVisitor& visitor);
 
 } // namespace tembrix

@@ -7,6 +7,7 @@
 
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
+#include "cli/midi_form_options.h"
 #include "cli/song_report.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
@@ -20,6 +21,7 @@ struct InfoOptions {
     std::string song;
     bool songGiven = false;
     bool json = false;
+    MidiFormOptions form;
 };
 
 // The report comes from the bytes a conversion writes, so it tells what
@@ -29,6 +31,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         context.Error(Describe(result.error()));
         return kExitUnusable;
     }
+    for (const std::string& warning : result->warnings) context.Warning(warning);
     report.damage = result->damage;
     report.midi = SummarizeMidi(result->midi);
     if (!report.midi.problem.empty()) {
@@ -48,7 +51,7 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     report.source = options.input;
     AbortRequested = 0;
     return Report(context, options, report,
-                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory()));
+                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory(options.form.Form())));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
@@ -60,7 +63,8 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     report.source = disk.Location();
     report.slot = *slot;
     AbortRequested = 0;
-    return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()));
+    return Report(context, options, report,
+                  songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory(options.form.Form())));
 }
 
 int Info(CliContext& context, const InfoOptions& options) {
@@ -82,11 +86,12 @@ int Info(CliContext& context, const InfoOptions& options) {
 std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = app.add_subcommand(
-        "info", "Describe a song as its MIDI file will be: tempo, time signatures, tracks, length, damage");
+        "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage");
     command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song")->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
     command->add_flag("--json", options->json, "Write JSON for scripts");
+    AddMidiFormOptions(*command, options->form);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
         return Info(context, *options);

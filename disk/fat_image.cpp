@@ -2,25 +2,11 @@
 
 #include <algorithm>
 
+#include "disk/wording.h"
+
 namespace tembrix {
 
 namespace {
-
-std::string Plural(std::uint64_t count, const std::string& thing)
-{
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-std::string Join(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const std::string& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
 
 Unexpected Refused(ErrorKind kind, std::string why) { return Fail({kind, {}, 0, std::move(why)}); }
 
@@ -70,16 +56,6 @@ std::string DescribeWarnings(const std::string& location, const FatGeometry& geo
 }
 
 } // namespace
-
-bool IsBadSectorMarker(std::span<const std::uint8_t> sector)
-{
-    if (sector.empty() || sector.size() % kBadSectorMarker.size() != 0)
-        return false;
-    for (std::size_t i = 0; i < sector.size(); ++i)
-        if (sector[i] != static_cast<std::uint8_t>(kBadSectorMarker[i % kBadSectorMarker.size()]))
-            return false;
-    return true;
-}
 
 FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry,
                    FatTable table, std::vector<FatFileEntry> files, std::string warning)

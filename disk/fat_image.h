@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/bad_sector_marker.h"
 #include "disk/disk_source.h"
 #include "disk/fat_boot_sector.h"
 #include "disk/fat_directory.h"
@@ -11,9 +12,6 @@
 #include "disk/image_reader.h"
 
 namespace tembrix {
-
-// Flux imagers write this over every byte of a sector they could not read.
-inline constexpr std::string_view kBadSectorMarker = "-=[BAD SECTOR]=-";
 
 // A raw FAT12/FAT16 image or device, read without mounting it. A file's
 // sectors that hold the bad-sector marker or fail to read come back as
@@ -46,8 +44,5 @@ private:
     std::vector<FatFileEntry> files_;
     std::string warning_;
 };
-
-// True when `sector` is the bad-sector marker repeated over its whole length.
-bool IsBadSectorMarker(std::span<const std::uint8_t> sector);
 
 } // namespace tembrix

@@ -1,0 +1,112 @@
+#include "disk/fat_copies.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "disk/image_sectors.h"
+#include "disk/wording.h"
+
+namespace tembrix {
+
+namespace {
+
+struct Tally {
+    std::uint64_t fromCopy = 0;   // the first copy failed, a later one gave it
+    std::uint64_t asDamaged = 0;  // every copy damaged: the entries are used as read
+    std::uint64_t lost = 0;
+    std::uint64_t copyUnsound = 0; // the first copy is sound, the second is not
+    std::uint64_t differing = 0;  // both sound, not alike
+};
+
+std::vector<std::string> Notes(const Tally& tally, std::uint32_t fatCount)
+{
+    const std::string others = fatCount == 2 ? "its second FAT" : "its other FATs";
+    std::vector<std::string> notes;
+    if (tally.fromCopy != 0)
+        notes.push_back(fmt::format("{} of its first FAT could not be read, so the entries there come from {}",
+                                    Plural(tally.fromCopy, "sector"), others));
+    if (tally.asDamaged != 0)
+        notes.push_back(fmt::format("{} of its FAT came off the disk damaged in every copy, as the image records; the entries there are used as read",
+                                    Plural(tally.asDamaged, "sector")));
+    if (tally.lost != 0)
+        notes.push_back(fmt::format("{} of its FAT could not be read{}, so files whose clusters they list stop there",
+                                    Plural(tally.lost, "sector"), fatCount == 1 ? ", and it has no copy" : " in any copy"));
+    if (tally.copyUnsound != 0)
+        notes.push_back(fmt::format("{} of its second FAT could not be read (the first is sound there)",
+                                    Plural(tally.copyUnsound, "sector")));
+    if (tally.differing != 0)
+        notes.push_back(fmt::format("its first and second FATs differ in {}; the first is used",
+                                    Plural(tally.differing, "sector")));
+    return notes;
+}
+
+} // namespace
+
+Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometry)
+{
+    const std::uint32_t bps = geometry.bytesPerSector;
+    const std::uint64_t used = geometry.fatBytesUsed;
+    auto first = ReadSectors(image, geometry.fatOffset, used, bps, "FAT");
+    if (!first)
+        return Fail(first.error());
+    // The second copy is read whole, to be compared; a copy past the image's end is no help.
+    std::optional<SectorRegion> second;
+    if (geometry.fatCount >= 2) {
+        if (auto read = ReadSectors(image, geometry.fatOffset + geometry.fatBytes, used, bps, "FAT"))
+            second = std::move(*read);
+    }
+    const auto sectorOf = [bps](std::vector<std::uint8_t>& bytes, std::size_t sector) {
+        return std::span(bytes).subspan(sector * bps, bps);
+    };
+
+    MergedFat fat{std::move(first->bytes), std::vector<bool>(first->states.size(), false), {}};
+    Tally tally;
+    std::vector<std::uint8_t> sector(bps);
+    for (std::size_t s = 0; s < first->states.size(); ++s) {
+        const auto here = sectorOf(fat.bytes, s);
+        if (first->states[s] == SectorState::Sound) {
+            if (!second)
+                continue;
+            if (second->states[s] != SectorState::Sound)
+                ++tally.copyUnsound;
+            else if (!std::equal(here.begin(), here.end(), sectorOf(second->bytes, s).begin()))
+                ++tally.differing;
+            continue;
+        }
+        // The first copy that gives this sector soundly; failing that, the first
+        // that gives it at all, damaged; failing that, it is lost.
+        bool sound = false;
+        bool damaged = first->states[s] == SectorState::Damaged;
+        for (std::uint32_t copy = 1; copy < geometry.fatCount && !sound; ++copy) {
+            const std::uint64_t offset = geometry.fatOffset + copy * geometry.fatBytes + s * bps;
+            if (offset > image.Size() || image.Size() - offset < bps)
+                break;
+            SectorState state = SectorState::Failed;
+            if (copy == 1 && second) {
+                state = second->states[s];
+                std::copy_n(sectorOf(second->bytes, s).begin(), bps, sector.begin());
+            } else {
+                state = ReadSector(image, offset, sector);
+            }
+            if (state == SectorState::Sound || (state == SectorState::Damaged && !damaged)) {
+                std::copy(sector.begin(), sector.end(), here.begin());
+                sound = state == SectorState::Sound;
+                damaged = !sound;
+            }
+        }
+        if (sound)
+            ++tally.fromCopy;
+        else if (damaged)
+            ++tally.asDamaged;
+        else {
+            fat.lost[s] = true;
+            ++tally.lost;
+        }
+    }
+    fat.notes = Notes(tally, geometry.fatCount);
+    return fat;
+}
+
+} // namespace tembrix

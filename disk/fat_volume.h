@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/fat_boot_sector.h"
+#include "disk/image_reader.h"
+#include "engine/expected.h"
+
+namespace tembrix {
+
+// Where in an image its FAT volume lies, and how it is laid out.
+struct FatVolume {
+    std::uint64_t offset = 0; // 0 unless it is a partition
+    std::uint64_t bytes = 0;  // of the image, from `offset`, that it may use
+    FatGeometry geometry;
+    std::vector<std::string> notes; // for the disk's warning
+};
+
+// Finds the volume that the image's boot sector describes. NotADiskImage,
+// without a path, when it describes none.
+Expected<FatVolume> LocateVolume(ImageReader& image);
+
+} // namespace tembrix

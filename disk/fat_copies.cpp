@@ -42,6 +42,13 @@ std::vector<std::string> Notes(const Tally& tally, std::uint32_t fatCount)
     return notes;
 }
 
+// Every FAT starts with the media byte (0xF0 or more) in an entry whose other
+// bits are all set.
+bool StartsWithMediaByte(std::span<const std::uint8_t> fat, FatType type)
+{
+    return fat.size() >= 2 && fat[0] >= 0xF0 && (type == FatType::Fat16 ? fat[1] == 0xFF : (fat[1] & 0x0F) == 0x0F);
+}
+
 } // namespace
 
 Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometry)
@@ -60,6 +67,13 @@ Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometr
     const auto sectorOf = [bps](std::vector<std::uint8_t>& bytes, std::size_t sector) {
         return std::span(bytes).subspan(sector * bps, bps);
     };
+
+    // A first sector without it is not the FAT's (dd fills what it cannot read
+    // with zeros) when the second copy's has it.
+    if (second && !first->states.empty() && first->states[0] == SectorState::Sound &&
+        second->states[0] == SectorState::Sound && !StartsWithMediaByte(first->bytes, geometry.type) &&
+        StartsWithMediaByte(second->bytes, geometry.type))
+        first->states[0] = SectorState::Failed;
 
     MergedFat fat{std::move(first->bytes), std::vector<bool>(first->states.size(), false), {}};
     Tally tally;

@@ -64,6 +64,14 @@ const CopyCase kCopyCases[] = {
          f.damaged.push_back({kFirstFat, 512});
      },
      kFromSecond, ""},
+    {"first copy's first sector zero-filled by dd",
+     [](FatImageBuilder& i, Faults&) { i.WriteAt(kFirstFat, Bytes(512, 0)); }, kFromSecond, ""},
+    {"first copy's first sector without its media byte, and the second's too",
+     [](FatImageBuilder& i, Faults&) {
+         i.WriteAt(kFirstFat, {0x00});
+         i.WriteAt(kSecondFat, {0x00});
+     },
+     "", ""},
     {"both copies hold the bad-sector text",
      [](FatImageBuilder& i, Faults&) {
          i.WriteAt(kFirstFat, BadSectorMarker(512));

@@ -13,11 +13,13 @@
 
 namespace tembrix {
 
-// A raw FAT12/FAT16 image or device, read without mounting it. A FAT sector
-// that cannot be read comes from the second FAT. A file's sectors that hold
-// the bad-sector marker or fail to read come back as zeros; a file whose
-// clusters run past the end of a short image stops where the image does, with
-// what there is of its last sector. Either way its `damage` says so.
+// A raw FAT12/FAT16 image or device, or the first FAT partition of one, read
+// without mounting it; a floppy image whose boot sector is lost is read as
+// the standard floppy of its size. A FAT sector that cannot be read comes
+// from the second FAT. A file's sectors that hold the bad-sector marker or
+// fail to read come back as zeros; a file whose clusters run past the end of
+// a short image stops where the image does, with what there is of its last
+// sector. Either way its `damage` says so.
 class FatImage final : public DiskSource {
 public:
     // NotADiskImage when the image holds no sound FAT12/FAT16 volume,

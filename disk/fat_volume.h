@@ -18,8 +18,10 @@ struct FatVolume {
     std::vector<std::string> notes; // for the disk's warning
 };
 
-// Finds the volume that the image's boot sector describes. NotADiskImage,
-// without a path, when it describes none.
+// Finds the volume: the image's own boot sector; else the first FAT12 or
+// FAT16 partition of its partition table; else, when its boot sector cannot
+// be read, the standard floppy that its size and media byte say it is.
+// NotADiskImage, without a path, when none of them holds.
 Expected<FatVolume> LocateVolume(ImageReader& image);
 
 } // namespace tembrix

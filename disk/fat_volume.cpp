@@ -94,6 +94,17 @@ Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>
     return volume;
 }
 
+FatVolume WholeImage(ImageReader& image, const FatGeometry& geometry)
+{
+    FatVolume volume{0, image.Size(), geometry, {}};
+    if (image.Size() != geometry.TotalBytes())
+        volume.notes.push_back(fmt::format("the image is {} bytes, but its boot sector describes {} ({} sectors of {} "
+                                           "bytes)",
+                                           image.Size(), geometry.TotalBytes(), geometry.totalSectors,
+                                           geometry.bytesPerSector));
+    return volume;
+}
+
 } // namespace
 
 Expected<FatVolume> LocateVolume(ImageReader& image)
@@ -103,28 +114,27 @@ Expected<FatVolume> LocateVolume(ImageReader& image)
     std::vector<std::uint8_t> boot(kBootSectorSize);
     const SectorState state = ReadSector(image, 0, boot);
     const std::string why = Unreadable(state, boot);
-    Expected<FatGeometry> geometry = ParseBootSector(boot);
-    if (geometry && why.empty()) {
-        FatVolume volume{0, image.Size(), *geometry, {}};
-        if (image.Size() != geometry->TotalBytes())
-            volume.notes.push_back(fmt::format("the image is {} bytes, but its boot sector describes {} ({} sectors of "
-                                               "{} bytes)",
-                                               image.Size(), geometry->TotalBytes(), geometry->totalSectors,
-                                               geometry->bytesPerSector));
-        return volume;
-    }
-    if (why.empty() || state == SectorState::Damaged) {
+    const Expected<FatGeometry> geometry = ParseBootSector(boot);
+    if (why.empty()) {
+        if (geometry)
+            return WholeImage(image, *geometry);
         if (const auto partitions = ReadPartitionTable(boot))
             return InPartition(image, *partitions);
-    }
-    if (why.empty())
         return Fail(geometry.error());
+    }
+    // What an unreadable boot sector says is not to be trusted while a
+    // standard layout fits the image.
     auto standard = AsStandardFloppy(image, why);
-    if (!standard && geometry) {
-        // A damaged boot sector that still makes sense beats none.
-        FatVolume volume{0, image.Size(), *geometry, {"the image marks its boot sector damaged"}};
+    if (standard || state != SectorState::Damaged)
+        return standard;
+    // A damaged one that still makes sense beats none.
+    if (geometry) {
+        FatVolume volume = WholeImage(image, *geometry);
+        volume.notes.insert(volume.notes.begin(), "the image marks its boot sector damaged");
         return volume;
     }
+    if (const auto partitions = ReadPartitionTable(boot))
+        return InPartition(image, *partitions);
     return standard;
 }
 

@@ -100,6 +100,10 @@ const LostBootCase kLostBootCases[] = {
      Outcome::Reads, AsStandard("the image marks it damaged")},
     {"boot sector marked damaged, its fields sound", [] { return MarkedDamaged({0, 512}); }, Outcome::Reads,
      AsStandard("the image marks it damaged")},
+    {"boot sector marked damaged, its fields sound, on an image of no standard size",
+     [] { return MarkedDamaged({0, 512}, Resized(737280 + 512, Floppy())); }, Outcome::Reads,
+     "the image marks its boot sector damaged; the image is 737792 bytes, but its boot sector describes 737280 (1440 "
+     "sectors of 512 bytes)"},
     {"media byte in the second FAT only", [] { return Zeroed(0, 1024); }, Outcome::Reads,
      AsStandard("it is all zeros") + "; 1 sector of its first FAT could not be read, so the entries there come from its "
                                      "second FAT"},

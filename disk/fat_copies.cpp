@@ -13,26 +13,26 @@ namespace tembrix {
 namespace {
 
 struct Tally {
-    std::uint64_t fromCopy = 0;   // the first copy failed, a later one gave it
+    std::uint64_t fromCopy = 0;   // the first copy failed, the second gave it
     std::uint64_t asDamaged = 0;  // every copy damaged: the entries are used as read
     std::uint64_t lost = 0;
     std::uint64_t copyUnsound = 0; // the first copy is sound, the second is not
     std::uint64_t differing = 0;  // both sound, not alike
 };
 
-std::vector<std::string> Notes(const Tally& tally, std::uint32_t fatCount)
+std::vector<std::string> Notes(const Tally& tally, bool hasCopy)
 {
-    const std::string others = fatCount == 2 ? "its second FAT" : "its other FATs";
     std::vector<std::string> notes;
     if (tally.fromCopy != 0)
-        notes.push_back(fmt::format("{} of its first FAT could not be read, so the entries there come from {}",
-                                    Plural(tally.fromCopy, "sector"), others));
+        notes.push_back(fmt::format("{} of its first FAT could not be read, so the entries there come from its second FAT",
+                                    Plural(tally.fromCopy, "sector")));
     if (tally.asDamaged != 0)
-        notes.push_back(fmt::format("{} of its FAT came off the disk damaged in every copy, as the image records; the entries there are used as read",
+        notes.push_back(fmt::format("{} of its FAT came off the disk damaged in every copy, as the image records; the "
+                                    "entries there are used as read",
                                     Plural(tally.asDamaged, "sector")));
     if (tally.lost != 0)
         notes.push_back(fmt::format("{} of its FAT could not be read{}, so files whose clusters they list stop there",
-                                    Plural(tally.lost, "sector"), fatCount == 1 ? ", and it has no copy" : " in any copy"));
+                                    Plural(tally.lost, "sector"), hasCopy ? " in any copy" : ", and it has no copy"));
     if (tally.copyUnsound != 0)
         notes.push_back(fmt::format("{} of its second FAT could not be read (the first is sound there)",
                                     Plural(tally.copyUnsound, "sector")));
@@ -77,7 +77,6 @@ Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometr
 
     MergedFat fat{std::move(first->bytes), std::vector<bool>(first->states.size(), false), {}};
     Tally tally;
-    std::vector<std::uint8_t> sector(bps);
     for (std::size_t s = 0; s < first->states.size(); ++s) {
         const auto here = sectorOf(fat.bytes, s);
         if (first->states[s] == SectorState::Sound) {
@@ -89,26 +88,14 @@ Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometr
                 ++tally.differing;
             continue;
         }
-        // The first copy that gives this sector soundly; failing that, the first
-        // that gives it at all, damaged; failing that, it is lost.
-        bool sound = false;
-        bool damaged = first->states[s] == SectorState::Damaged;
-        for (std::uint32_t copy = 1; copy < geometry.fatCount && !sound; ++copy) {
-            const std::uint64_t offset = geometry.fatOffset + copy * geometry.fatBytes + s * bps;
-            if (offset > image.Size() || image.Size() - offset < bps)
-                break;
-            SectorState state = SectorState::Failed;
-            if (copy == 1 && second) {
-                state = second->states[s];
-                std::copy_n(sectorOf(second->bytes, s).begin(), bps, sector.begin());
-            } else {
-                state = ReadSector(image, offset, sector);
-            }
-            if (state == SectorState::Sound || (state == SectorState::Damaged && !damaged)) {
-                std::copy(sector.begin(), sector.end(), here.begin());
-                sound = state == SectorState::Sound;
-                damaged = !sound;
-            }
+        // The second copy's sector if it is sound; failing that, whichever
+        // copy gives it at all, damaged; failing that, it is lost.
+        const SectorState other = second ? second->states[s] : SectorState::Failed;
+        const bool sound = other == SectorState::Sound;
+        const bool damaged = !sound && (first->states[s] == SectorState::Damaged || other == SectorState::Damaged);
+        if (sound || (damaged && first->states[s] != SectorState::Damaged)) {
+            const auto there = sectorOf(second->bytes, s);
+            std::copy(there.begin(), there.end(), here.begin());
         }
         if (sound)
             ++tally.fromCopy;
@@ -119,7 +106,7 @@ Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometr
             ++tally.lost;
         }
     }
-    fat.notes = Notes(tally, geometry.fatCount);
+    fat.notes = Notes(tally, geometry.fatCount >= 2);
     return fat;
 }
 

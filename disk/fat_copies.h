@@ -10,8 +10,9 @@
 
 namespace tembrix {
 
-// The FAT as the disk's copies of it give it: each sector from the first
-// copy, unless the first cannot be read there and a later copy can.
+// The FAT as the disk's first two copies give it: each sector from the first,
+// unless the first cannot be read there and the second can. Further copies
+// are left alone: floppies have two.
 struct MergedFat {
     std::vector<std::uint8_t> bytes; // the part that the clusters use
     std::vector<bool> lost;          // one a sector: no copy could give it

@@ -100,6 +100,12 @@ const CopyCase kCopyCases[] = {
          f.failing.push_back({kSecondFat, 512});
      },
      kAsRead, ""},
+    {"first copy fails to read, second marked damaged: used as read",
+     [](FatImageBuilder&, Faults& f) {
+         f.failing.push_back({kFirstFat, 512});
+         f.damaged.push_back({kSecondFat, 512});
+     },
+     kAsRead, ""},
     // Cluster 341's entry is bytes 511 and 512 of the FAT: its second byte is in the lost sector.
     {"entry straddling into a lost sector",
      [](FatImageBuilder& i, Faults&) {

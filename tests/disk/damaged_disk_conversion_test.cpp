@@ -15,10 +15,11 @@
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
-#include "tests/disk/fat_image_builder.h"
 #include "tests/disk/faulty_image.h"
-#include "tests/disk/partition_table_writer.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/fat_image_builder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/partition_table_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {
@@ -154,7 +155,7 @@ TEST_P(DamagedDisks, ConvertEverySongAsTheUndamagedDiskDoes)
     ASSERT_GE(undamaged.songs.size(), 4u);
     ASSERT_TRUE(undamaged.warnings.empty());
 
-    auto image = FatImage::Open(row.image(ReadHostBytes(kDemoImage)), "damaged.img");
+    auto image = FatImage::Open(row.image(ReadFile(kDemoImage)), "damaged.img");
     ASSERT_TRUE(image) << ErrorText(image);
     const DiskOut damaged = ConvertEverySong(**image);
     EXPECT_EQ(damaged.warnings,
@@ -170,7 +171,7 @@ TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsIt
     const std::string folder = work.PathOf("disk");
     std::filesystem::copy(kDemoFolder, folder);
     const std::string song = folder + "/TNB00000.SNG";
-    work.Write("disk/TNB00000.SNG", Written(ReadHostBytes(song), 512, BadSectorMarker(512)));
+    work.Write("disk/TNB00000.SNG", Written(ReadFile(song), 512, BadSectorMarker(512)));
 
     FolderDisk disk(folder);
     const Expected<DiskConversion> conversion = DiskConversion::Open(disk);

@@ -3,7 +3,7 @@
 
 #include "disk/fat_boot_sector.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 
 namespace tembrix {
 namespace {

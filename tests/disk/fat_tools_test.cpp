@@ -7,10 +7,11 @@
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
-#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/disk/error_text.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {
@@ -127,7 +128,7 @@ TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy)
     RunTool(std::string(TEMBRIX_MKFS_FAT) + " -C " + c.mkfsOptions + " " + Quoted(image) + " " + std::to_string(c.kilobytes));
     for (const auto& entry : std::filesystem::directory_iterator(kDemoFolder))
         RunTool(std::string(TEMBRIX_MCOPY) + " -i " + Quoted(image) + " " + Quoted(entry.path().string()) + " ::");
-    std::vector<std::uint8_t> bytes = ReadHostBytes(image);
+    std::vector<std::uint8_t> bytes = ReadFile(image);
     std::fill_n(bytes.begin(), 512, std::uint8_t{0});
     work.Write("disk.img", bytes);
 

@@ -6,7 +6,7 @@
 
 #include "disk/file_image_reader.h"
 #include "tests/disk/error_text.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {

@@ -9,8 +9,8 @@
 #include "disk/partition_table.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/error_text.h"
-#include "tests/disk/fat_image_builder.h"
-#include "tests/disk/partition_table_writer.h"
+#include "tests/support/fat_image_builder.h"
+#include "tests/support/partition_table_writer.h"
 
 namespace tembrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/disk/partition_table_writer.h"
+#include "tests/support/partition_table_writer.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -10,6 +10,8 @@
 #include "cli/convert_command.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
+#include "cli/play_command.h"
+#include "cli/render_command.h"
 
 namespace tembrix {
 
@@ -19,11 +21,14 @@ constexpr const char* kDescription = "Converts Roland MC-500 sequencer songs int
 
 constexpr const char* kFooter = R"(Usage by task:
   tembrix list DISK [--json]
-  tembrix convert SONGFILE -o OUT.mid
-  tembrix convert DISK --song SLOT|NAME -o OUT.mid
-  tembrix convert DISK --all -o DIR [--force]
-  tembrix info SONGFILE [--json]
-  tembrix info DISK --song SLOT|NAME [--json]
+  tembrix convert SONGFILE -o OUT.mid [--format 0] [--title]
+  tembrix convert DISK --song SLOT|NAME -o OUT.mid [--format 0] [--title]
+  tembrix convert DISK --all -o DIR [--force] [--format 0] [--title]
+  tembrix info SONGFILE [--json] [--format 0] [--title]
+  tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png] [--format 0] [--title]
+  tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
+  tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
+  tembrix render DISK --all -o DIR [--audio-format wav|flac] [--force]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
@@ -31,12 +36,18 @@ read. A regular file that holds a FAT file system is a disk image; any other
 file is a song file (tnb000NN.sng). With --all, each song becomes
 "NN Name.mid" in DIR, named from its slot and a safe form of its name.
 
+A MIDI file is format 1 unless --format 0 asks for one track holding every
+event, for hardware players that read nothing else; format 0 cannot keep
+two tracks on one channel apart when their ports differ, and says so in a
+warning. --title names the first track after the song rather than "Setup",
+as DAWs take that name for the song's title.
+
 Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning
   1    some song failed (or a write failed part-way)
   2    usage error: unknown option, missing argument, no such song
-  3    disk or file unreadable, or the destination cannot be used
-  130  interrupted by Ctrl-C; the message names the incomplete file
+  3    disk or file unreadable or not a song, or the destination cannot be used; no sound font, no audio device
+  130  interrupted by Ctrl-C; the message names the incomplete file (play just stops, with 0)
 
 Environment:
   NO_COLOR  when set and not empty, messages are never coloured)";
@@ -53,6 +64,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.colour = ColourWanted(console);
+    context.playerDevices = console.playerDevices;
 
     CLI::App app(kDescription, "tembrix");
     app.footer(kFooter);
@@ -73,6 +85,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     add(AddListCommand(app, context));
     add(AddConvertCommand(app, context));
     add(AddInfoCommand(app, context));
+    add(AddPlayCommand(app, context));
+    add(AddRenderCommand(app, context));
     for (const Command& command : commands) command.app->fallthrough();
 
     try {

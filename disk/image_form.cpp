@@ -46,9 +46,10 @@ public:
 
     std::uint64_t Size() const override { return image_->Size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return image_->ReadAt(offset, out); }
-    std::vector<std::string> Damage(std::uint64_t offset, std::uint64_t size) const override
+    bool Damaged(std::uint64_t offset, std::uint64_t size) override { return image_->Damaged(offset, size); }
+    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override
     {
-        return image_->Damage(offset, size);
+        return image_->DescribeDamage(offset, size);
     }
     std::string Form() const override { return fmt::format("{}, {}-compressed", image_->Form(), container_); }
 

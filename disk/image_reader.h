@@ -18,10 +18,19 @@ public:
     // image or the device fails to deliver them.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
 
+    // True when the image itself records that some of these bytes came off
+    // the disk wrong (a sector that failed its checksum, say). A raw image
+    // records nothing of the kind.
+    virtual bool Damaged(std::uint64_t /*offset*/, std::uint64_t /*size*/) { return false; }
+
     // The damaged sectors among those that hold `size` bytes from `offset`,
-    // one phrase a run ("cylinder 3 head 1 sector 5: bad CRC"). A form that
-    // keeps sectors whole (a raw image) cannot tell, and says none.
-    virtual std::vector<std::string> Damage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const { return {}; }
+    // each by its place on the disk, one phrase a run ("cylinder 3 head 1
+    // sector 5: bad CRC"). A form that keeps sectors whole (a raw image)
+    // cannot tell, and names none.
+    virtual std::vector<std::string> DescribeDamage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const
+    {
+        return {};
+    }
 
     // The form the sectors were read from, for people: "raw image", "HFE v1".
     virtual std::string Form() const { return "raw image"; }

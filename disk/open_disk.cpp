@@ -43,7 +43,7 @@ Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path)
     if (!sectors)
         return Named(sectors.error(), path);
     // A boot sector that was lost says so, not only that its fields are wrong.
-    const std::vector<std::string> bootDamage = (*sectors)->Damage(0, kBootSectorSize);
+    const std::vector<std::string> bootDamage = (*sectors)->DescribeDamage(0, kBootSectorSize);
     const std::string form = (*sectors)->Form();
     auto image = FatImage::Open(std::move(*sectors), path);
     if (!image) {

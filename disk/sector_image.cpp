@@ -138,20 +138,22 @@ bool SectorImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out)
 {
     if (offset > size_ || size_ - offset < out.size())
         return false;
+    bool whole = true;
     std::size_t done = 0;
     while (done < out.size()) {
         const std::uint64_t at = offset + done;
         const std::size_t within = static_cast<std::size_t>(at % sectorBytes_);
         const std::size_t take = std::min<std::size_t>(sectorBytes_ - within, out.size() - done);
         const FoundSector* sector = At(at / sectorBytes_);
+        whole = whole && sector;
         for (std::size_t i = 0; i < take; ++i)
             out[done + i] = sector && within + i < sector->bytes.size() ? sector->bytes[within + i] : 0;
         done += take;
     }
-    return true;
+    return whole;
 }
 
-std::vector<std::string> SectorImage::Damage(std::uint64_t offset, std::uint64_t size) const
+std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::uint64_t size) const
 {
     std::vector<std::string> runs;
     if (size == 0 || offset >= size_)

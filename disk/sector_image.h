@@ -52,8 +52,10 @@ private:
 // The sectors of a track-based form, read as a raw image: cylinder by
 // cylinder, head by head, sector 1 first. The geometry comes from what the
 // tracks hold (the sector size and count most of them have), and the size
-// from the boot sector when it is sound. A sector that is absent reads as
-// zeros, one with a fault as its bytes were found; Damage names both.
+// from the boot sector when it is sound. A sector that is absent cannot be
+// read, as on a drive (a read that takes it in fails, its bytes as zeros);
+// one with a fault reads as its bytes were found and is Damaged.
+// DescribeDamage names both.
 class SectorImage final : public ImageReader {
 public:
     // `declaredCylinders` is how many the form says it holds, which limits
@@ -64,7 +66,8 @@ public:
 
     std::uint64_t Size() const override { return size_; }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
-    std::vector<std::string> Damage(std::uint64_t offset, std::uint64_t size) const override;
+    bool Damaged(std::uint64_t offset, std::uint64_t size) override { return !DescribeDamage(offset, size).empty(); }
+    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override;
     std::string Form() const override { return form_; }
 
 private:

@@ -27,6 +27,8 @@ Expected<void> CheckSong(ByteSource& source, std::uint64_t sourceSize) {
     return {};
 }
 
+namespace {
+
 void WriteHeaderChunk(ByteSink& destination) {
     static constexpr std::array<std::uint8_t, 4> kType = {'M', 'T', 'h', 'd'};
     destination.Write(kType);
@@ -39,6 +41,8 @@ void WriteHeaderChunk(ByteSink& destination) {
         destination.Write(std::span(reinterpret_cast<const std::uint8_t*>(&field), sizeof field));
     }
 }
+
+} // namespace
 
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination) {
@@ -62,6 +66,21 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     converted.cancelled = AbortRequested != 0;
     converted.damage = song.Damage();
     if (leftOut.Total() > 0) converted.damage += (converted.damage.empty() ? "" : "; ") + leftOut.Describe();
+    return converted;
+}
+
+ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+                          ByteSink& destination, const MidiForm& form, std::string_view title) {
+    if (!form.formatZero && !form.songTitle) return ConvertSong(statusWindow, source, sourceSize, destination);
+    MemoryByteSink format1;
+    ConvertResult converted = ConvertSong(statusWindow, source, sourceSize, format1);
+    if (!converted) return converted;
+    // A cancelled file is passed over too: its chunks are closed.
+    if (form.formatZero)
+        converted->portClashes = WriteFormat0(format1.Bytes(), title, destination);
+    else
+        WriteRetitled(format1.Bytes(), title, destination);
+    if (const int error = destination.Finish(); error != 0) return EngineError(ErrorKind::WriteFailed, error);
     return converted;
 }
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/disk/hfe_writer.h"
-#include "tests/disk/track_fixture.h"
+#include "tests/support/hfe_writer.h"
+#include "tests/support/track_fixture.h"
 
 int main(int argc, char** argv)
 {

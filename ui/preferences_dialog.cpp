@@ -1,5 +1,6 @@
 #include "preferences_dialog.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -7,6 +8,8 @@
 #include "disk_location_picker.h"
 #include "drive_location.h"
 #include "settings.h"
+#include "unsaved_settings.h"
+#include "whole_text_tooltip.h"
 
 namespace tembrix {
 namespace {
@@ -30,7 +33,9 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
     auto* drive = FindControlAs<QLineEdit>(this, DriveField);
     auto* path = FindControlAs<QLineEdit>(this, PathField);
     auto* location = FindControlAs<QLineEdit>(this, LocationField);
-    if (!drive || !path || !location)
+    auto* formatZero = FindControlAs<QCheckBox>(this, FormatZeroBox);
+    auto* songTitle = FindControlAs<QCheckBox>(this, SongTitleBox);
+    if (!drive || !path || !location || !formatZero || !songTitle)
         return;
 
     drive->setText(Settings.DriveLetter);
@@ -38,11 +43,14 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
     drive->setMaxLength(DriveKey.limit);
     path->setMaxLength(PathKey.limit);
     drive->setValidator(new UppercaseValidator(drive));
+    formatZero->setChecked(Settings.FormatZero);
+    songTitle->setChecked(Settings.SongTitle);
     drive->setFocus();
     drive->selectAll();
 
+    ShowWholeTextAsToolTip(location);
     shownLetter_ = drive->text();
-    location->setText(StoredDriveLocation(shownLetter_));
+    location->setText(ResolveDrivePath(shownLetter_));
     connect(drive, &QLineEdit::textChanged, this, &PreferencesDialog::ShowLocationFor);
 
     if (auto* browse = FindControlAs<QPushButton>(this, BrowseButton))
@@ -59,7 +67,7 @@ void PreferencesDialog::ShowLocationFor(const QString& letter)
     typedLocations_.insert(shownLetter_, location->text());
     shownLetter_ = letter;
     location->setText(typedLocations_.contains(letter) ? typedLocations_.value(letter)
-                                                       : StoredDriveLocation(letter));
+                                                       : ResolveDrivePath(letter));
 }
 
 void PreferencesDialog::Browse()
@@ -75,8 +83,10 @@ void PreferencesDialog::Save()
     // Memory first, then the file; a failed write leaves the new values in use.
     Settings.DriveLetter = FindControlAs<QLineEdit>(this, DriveField)->text().left(DriveKey.limit);
     Settings.DefaultPath = FindControlAs<QLineEdit>(this, PathField)->text().left(PathKey.limit);
-    SaveSettings();
-    StoreDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    Settings.FormatZero = FindControlAs<QCheckBox>(this, FormatZeroBox)->isChecked();
+    Settings.SongTitle = FindControlAs<QCheckBox>(this, SongTitleBox)->isChecked();
+    SetDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    TellIfNotSaved(this, SaveSettings());
     done(0);
 }
 

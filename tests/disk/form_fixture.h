@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "disk/image_reader.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 
 namespace tembrix {
 

@@ -10,11 +10,12 @@
 #include "disk/image_form.h"
 #include "disk/imd_image.h"
 #include "disk/sector_image.h"
-#include "tests/disk/archive_writer.h"
+#include "tests/support/archive_writer.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/hfe_writer.h"
-#include "tests/disk/imd_writer.h"
-#include "tests/disk/td0_writer.h"
+#include "tests/support/boot_sector_fields.h"
+#include "tests/support/hfe_writer.h"
+#include "tests/support/imd_writer.h"
+#include "tests/support/td0_writer.h"
 #include "tests/disk/zero_padded_image.h"
 
 namespace tembrix {
@@ -29,10 +30,8 @@ Bytes SmallRaw(std::uint16_t totalSectors = 36)
     Bytes raw(36 * 512);
     for (std::size_t i = 0; i < raw.size(); ++i)
         raw[i] = static_cast<std::uint8_t>((i * 131 + i / 512 * 7) & 0xFF);
-    raw[11] = 0x00;
-    raw[12] = 0x02; // 512 bytes a sector
-    raw[19] = static_cast<std::uint8_t>(totalSectors & 0xFF);
-    raw[20] = static_cast<std::uint8_t>(totalSectors >> 8);
+    SetBootField(raw, bpb::kBytesPerSector, 512);
+    SetBootField(raw, bpb::kTotalSectors16, totalSectors);
     return raw;
 }
 
@@ -67,7 +66,7 @@ std::string Outcome(std::unique_ptr<ImageReader> file)
         return "refused: " + opened.error().detail;
     ImageReader& image = **opened;
     std::string line = fmt::format("{}, {} bytes", image.Form(), image.Size());
-    for (const std::string& damage : image.Damage(0, image.Size()))
+    for (const std::string& damage : image.DescribeDamage(0, image.Size()))
         line += "; " + damage;
     return line;
 }
@@ -340,8 +339,8 @@ TEST(HostileForm, ReadsStopAtTheImageEnd)
     Bytes last(512);
     EXPECT_TRUE((*image)->ReadAt((*image)->Size() - 512, last));
     EXPECT_FALSE((*image)->ReadAt((*image)->Size() - 511, last));
-    EXPECT_EQ((*image)->Damage((*image)->Size(), 512), std::vector<std::string>{});
-    EXPECT_EQ((*image)->Damage(0, 0), std::vector<std::string>{});
+    EXPECT_EQ((*image)->DescribeDamage((*image)->Size(), 512), std::vector<std::string>{});
+    EXPECT_EQ((*image)->DescribeDamage(0, 0), std::vector<std::string>{});
 }
 
 } // namespace

@@ -4,18 +4,21 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
-#include "tests/disk/archive_writer.h"
+#include "tests/support/archive_writer.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/form_fixture.h"
-#include "tests/disk/hfe_writer.h"
-#include "tests/disk/imd_writer.h"
-#include "tests/disk/td0_writer.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/hfe_writer.h"
+#include "tests/support/imd_writer.h"
+#include "tests/support/td0_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {
@@ -66,7 +69,7 @@ TEST_P(HfeDecodeTest, DecodesToTheRawImageItWasMadeFrom)
     const Bytes decoded = ReadWhole(*image);
     for (std::size_t at = 0; at < raw.size(); at += 512)
         ASSERT_TRUE(std::equal(raw.begin() + at, raw.begin() + at + 512, decoded.begin() + at)) << "sector at " << at;
-    EXPECT_EQ(image->Damage(0, image->Size()), std::vector<std::string>{});
+    EXPECT_EQ(image->DescribeDamage(0, image->Size()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HfeDecodeTest, ::testing::ValuesIn(kHfeCases), CaseLabel<HfeCase>);
@@ -112,21 +115,32 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft)
 
     const std::string harmed = fmt::format("cylinder 3 head 1 sector 5: {}", c.fault);
     const std::size_t at = SectorOffset(3, 1, 5);
-    EXPECT_EQ(image->Damage(at, 512), std::vector<std::string>{harmed});
-    EXPECT_EQ(image->Damage(at + 511, 2), (std::vector<std::string>{harmed, "cylinder 3 head 1 sector 6: missing"}));
-    EXPECT_EQ(image->Damage(at, 3 * 512),
+    EXPECT_EQ(image->DescribeDamage(at, 512), std::vector<std::string>{harmed});
+    EXPECT_EQ(image->DescribeDamage(at + 511, 2), (std::vector<std::string>{harmed, "cylinder 3 head 1 sector 6: missing"}));
+    EXPECT_EQ(image->DescribeDamage(at, 3 * 512),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing"}));
-    EXPECT_EQ(image->Damage(at - 1, 1), std::vector<std::string>{}) << "the sector before is sound";
-    EXPECT_EQ(image->Damage(0, image->Size()),
+    EXPECT_EQ(image->DescribeDamage(at - 1, 1), std::vector<std::string>{}) << "the sector before is sound";
+    EXPECT_EQ(image->DescribeDamage(0, image->Size()),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing",
                                         "cylinder 79 head 1 sector 9: missing"}));
 
+    // A missing sector fails to read, as on a drive; a faulty one reads as it was found.
     Bytes expected = raw;
     if (c.harm == SectorHarm::FlipDataBit)
         expected[at + 256] ^= 0x08; // as decoded, CRC aside
-    std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(at + 512), 1024, 0);
-    std::fill_n(expected.end() - 512, 512, 0);
-    EXPECT_TRUE(ReadWhole(*image) == expected);
+    const std::set<std::size_t> missing = {at + 512, at + 1024, raw.size() - 512};
+    Bytes sector(512);
+    for (std::size_t offset = 0; offset < raw.size(); offset += 512) {
+        ASSERT_EQ(image->ReadAt(offset, sector), !missing.count(offset)) << "sector at " << offset;
+        if (!missing.count(offset)) {
+            ASSERT_TRUE(std::equal(sector.begin(), sector.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset)))
+                << "sector at " << offset;
+        }
+    }
+    Bytes whole(raw.size());
+    EXPECT_FALSE(image->ReadAt(0, whole)) << "a read over a missing sector fails";
+    EXPECT_TRUE(image->Damaged(at, 512));
+    EXPECT_FALSE(image->Damaged(at - 512, 512));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormDamageTest, ::testing::ValuesIn(kDamageCases), CaseLabel<DamageCase>);
@@ -145,8 +159,8 @@ std::size_t SectorHolding(const Bytes& raw, const Bytes& file, std::size_t part)
 
 TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes)
 {
-    const Bytes raw = ReadHostBytes(kDemoImage);
-    const Bytes song = ReadHostBytes(kDemoFolder + "/TNB00003.SNG");
+    const Bytes raw = ReadFile(kDemoImage);
+    const Bytes song = ReadFile(kDemoFolder + "/TNB00003.SNG");
     ASSERT_GT(song.size(), 512u);
     const std::size_t flipped = SectorHolding(raw, song, 0);
     const std::size_t removed = SectorHolding(raw, song, 1);
@@ -184,25 +198,52 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes)
     }
 }
 
-TEST(FormDamage, DamageUnderTheFileSystemIsADiskWarning)
+// The file system's own sectors: named in the disk's warning, and read
+// round where the FAT reader can (a FAT sector from the second copy, a lost
+// boot sector as the standard floppy of the image's size).
+TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning)
 {
-    const Bytes raw = ReadHostBytes(kDemoImage);
-    std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 9);
-    SectorOf(tracks, 0, 0, 9).harm = SectorHarm::FlipDataBit; // in the root directory
-    TempFolder work;
-    const std::string path = work.Write("disk.hfe", WriteHfe(tracks));
-    auto opened = OpenDisk(path);
-    ASSERT_TRUE(opened) << ErrorText(opened);
-    EXPECT_EQ((*opened)->Warning(),
-              path + ": its boot sector, FAT or root directory lies in damaged sectors: cylinder 0 head 0 sector 9: bad CRC");
+    const Bytes raw = ReadFile(kDemoImage);
+    auto openedRaw = OpenDisk(kDemoImage);
+    ASSERT_TRUE(openedRaw) << ErrorText(openedRaw);
+    const std::vector<SongItem> songs = ListSongs(**openedRaw);
+    const struct {
+        const char* label;
+        unsigned number; // of a sector on cylinder 0, head 0
+        SectorHarm harm;
+        const char* named;
+    } cases[] = {
+        {"boot sector lost", 1, SectorHarm::Removed, "cylinder 0 head 0 sector 1: missing"},
+        {"first FAT sector lost", 2, SectorHarm::Removed, "cylinder 0 head 0 sector 2: missing"},
+        {"root directory sector spoilt", 9, SectorHarm::FlipDataBit, "cylinder 0 head 0 sector 9: bad CRC"},
+    };
+    for (const auto& c : cases) {
+        std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 9);
+        SectorOf(tracks, 0, 0, c.number).harm = c.harm;
+        TempFolder work;
+        auto opened = OpenDisk(work.Write("disk.hfe", WriteHfe(tracks)));
+        ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
+        const std::string warning = (*opened)->Warning();
+        EXPECT_TRUE(warning.ends_with(
+            std::string("its boot sector, FAT or root directory lies in damaged sectors: ") + c.named))
+            << c.label << ": " << warning;
+        EXPECT_EQ(ListSongs(**opened), songs) << c.label;
+        for (const SongItem& song : songs)
+            EXPECT_EQ(ReadSound(**opened, SongFileName(song.second)),
+                      ReadSound(**openedRaw, SongFileName(song.second)))
+                << c.label << ": " << song.first;
+    }
+}
 
-    SectorOf(tracks, 0, 0, 9).harm = SectorHarm::None;
+TEST(FormDamage, ALostBootSectorOfNoStandardSizeIsNamedInTheRefusal)
+{
+    FatImageBuilder builder(BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 36, .fatSectors = 1});
+    std::vector<FixtureTrack> tracks = TracksOfRawImage(builder.Bytes(), 2, 9);
     SectorOf(tracks, 0, 0, 1).harm = SectorHarm::Removed;
-    work.Write("disk.hfe", WriteHfe(tracks));
-    const auto lost = OpenDisk(path);
-    EXPECT_EQ(ErrorText(lost), "not a FAT disk image: " + path +
-                                   ": bytes per sector is 0, not 512, 1024, 2048 or 4096 (HFE v1, its boot sector is "
-                                   "damaged: cylinder 0 head 0 sector 1: missing)");
+    TempFolder work;
+    const auto lost = OpenDisk(work.Write("disk.hfe", WriteHfe(tracks)));
+    EXPECT_TRUE(ErrorText(lost).ends_with(" (HFE v1, its boot sector is damaged: cylinder 0 head 0 sector 1: missing)"))
+        << ErrorText(lost);
 }
 
 struct DemoForm {
@@ -239,7 +280,7 @@ class DemoFormTest : public ::testing::TestWithParam<DemoForm> {};
 TEST_P(DemoFormTest, ListsAndConvertsAsTheRawImageDoes)
 {
     const DemoForm& c = GetParam();
-    const Bytes raw = ReadHostBytes(kDemoImage);
+    const Bytes raw = ReadFile(kDemoImage);
     TempFolder work;
     const std::string path = c.make ? work.Write(c.fileName, c.make(raw)) : TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe";
     auto openedForm = OpenDisk(path);
@@ -267,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, DemoFormTest, ::testing::ValuesIn(kDemoForms), C
 
 TEST(DemoDisk, CommittedHfeIsWhatTheToolMakes)
 {
-    const Bytes committed = ReadHostBytes(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe");
-    EXPECT_TRUE(committed == WriteHfe(DemoTracks(ReadHostBytes(kDemoImage))))
+    const Bytes committed = ReadFile(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe");
+    EXPECT_TRUE(committed == WriteHfe(DemoTracks(ReadFile(kDemoImage))))
         << "examples/demo-disk.hfe is stale: run build/bin/tembrix-make-demo-hfe examples/demo-disk.img "
            "examples/demo-disk.hfe";
 }

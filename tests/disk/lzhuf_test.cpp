@@ -6,7 +6,7 @@
 
 #include "disk/lzhuf.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/lzhuf_encoder.h"
+#include "tests/support/lzhuf_encoder.h"
 
 namespace tembrix {
 namespace {

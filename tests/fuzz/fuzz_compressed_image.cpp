@@ -8,7 +8,7 @@
 
 #include "disk/compressed_image.h"
 #include "disk/image_form.h"
-#include "tests/fuzz/every_song.h"
+#include "tests/fuzz/form_check.h"
 #include "tests/fuzz/midi_check.h"
 
 using namespace tembrix;

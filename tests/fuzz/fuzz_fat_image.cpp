@@ -1,16 +1,20 @@
 // Any bytes as a disk image: opening, listing and reading every song ends
 // with bytes or an error, and the bytes come from inside the image. Each
 // input is tried as it is and once more padded with zeros to the size its
-// boot sector claims, so large and FAT16 geometries need no large inputs.
+// boot sector claims, so large and FAT16 geometries need no large inputs; an
+// input whose boot sector says nothing is padded to a 720K floppy, whose
+// standard layout then stands in for it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "disk/fat_boot_sector.h"
 #include "disk/image_reader.h"
 #include "tests/disk/zero_padded_image.h"
-#include "tests/fuzz/every_song.h"
+#include "tests/fuzz/read_every_song.h"
 
 using namespace tembrix;
 
@@ -18,6 +22,7 @@ namespace {
 
 // Padding beyond this would only slow the fuzzer down.
 constexpr std::uint64_t kMaxPaddedSize = 8u << 20;
+constexpr std::uint64_t kFloppy720K = 737280;
 
 } // namespace
 
@@ -29,5 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected<FatGeometry> geometry = ParseBootSector(bytes.first(kBootSectorSize));
     if (geometry && geometry->TotalBytes() > size && geometry->TotalBytes() <= kMaxPaddedSize)
         ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, geometry->TotalBytes()));
+    else if (!geometry && size < kFloppy720K)
+        ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, kFloppy720K));
     return 0;
 }

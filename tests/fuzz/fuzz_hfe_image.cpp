@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "disk/hfe_image.h"
-#include "tests/fuzz/every_song.h"
+#include "tests/fuzz/form_check.h"
 
 using namespace tembrix;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "disk/imd_image.h"
-#include "tests/fuzz/every_song.h"
+#include "tests/fuzz/form_check.h"
 
 using namespace tembrix;
 

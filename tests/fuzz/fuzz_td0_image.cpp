@@ -7,7 +7,7 @@
 
 #include "disk/crc16.h"
 #include "disk/td0_image.h"
-#include "tests/fuzz/every_song.h"
+#include "tests/fuzz/form_check.h"
 
 using namespace tembrix;
 

@@ -27,7 +27,7 @@ TEST(DriveLocationForms, TheConvertDialogReadsAnHfeCalledAnything)
     const QString disk = work.filePath("songs.dat");
     ASSERT_TRUE(QFile::copy(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe", disk));
     Settings = SettingsRecord{"A", work.filePath("waltz.mid")};
-    StoreDriveLocation("A", disk);
+    SetDriveLocation("A", disk);
 
     ConvertDialog dialog(nullptr);
     dialog.show();

@@ -2,12 +2,14 @@
 
 #include <functional>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "disk_location_picker.h"
 #include "drive_location.h"
+#include "message_box.h"
 #include "preferences_dialog.h"
 #include "profile_file.h"
 #include "scratch_profile.h"
@@ -28,6 +30,7 @@ public:
     }
 
     QLineEdit* Field(int id) { return FindControlAs<QLineEdit>(dialog.get(), id); }
+    QCheckBox* Box(int id) { return FindControlAs<QCheckBox>(dialog.get(), id); }
     void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
     std::optional<QString> Stored(const char* section, const char* key)
     {
@@ -79,6 +82,32 @@ TEST_F(Preferences, OkWritesBothKeysEvenWhenNothingChanged)
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("A"));
     EXPECT_EQ(Stored("Preferences", "Path"), QString("tembrix.mid"));
+    EXPECT_EQ(Stored("Preferences", "Format"), QString("1"));
+    EXPECT_EQ(Stored("Preferences", "Title"), QString("0"));
+}
+
+TEST_F(Preferences, TheFormatAndTitleBoxesShowTheSettingsAndOkStoresThem)
+{
+    Settings = SettingsRecord{"A", "tembrix.mid"};
+    Settings.SongTitle = true;
+    Open();
+    EXPECT_FALSE(Box(PreferencesDialog::FormatZeroBox)->isChecked());
+    EXPECT_TRUE(Box(PreferencesDialog::SongTitleBox)->isChecked());
+    EXPECT_TRUE(Field(PreferencesDialog::DriveField)->hasFocus()) << "the boxes take no focus first";
+
+    Box(PreferencesDialog::FormatZeroBox)->setFocus();
+    QTest::keyClick(Box(PreferencesDialog::FormatZeroBox), Qt::Key_Space);
+    EXPECT_TRUE(Box(PreferencesDialog::FormatZeroBox)->isChecked()) << "Space";
+    QCheckBox* title = Box(PreferencesDialog::SongTitleBox);
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(4, title->height() / 2));
+    EXPECT_FALSE(title->isChecked());
+    EXPECT_TRUE(Settings.SongTitle) << "nothing is stored before Ok";
+
+    Click(PreferencesDialog::OkButton);
+    EXPECT_TRUE(Settings.FormatZero);
+    EXPECT_FALSE(Settings.SongTitle);
+    EXPECT_EQ(Stored("Preferences", "Format"), QString("0"));
+    EXPECT_EQ(Stored("Preferences", "Title"), QString("0"));
 }
 
 TEST_F(Preferences, EmptyDriveIsStoredEmptyAndReadBackEmpty)
@@ -107,6 +136,8 @@ TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
         QTest::keyClicks(Field(PreferencesDialog::DriveField), "q");
         QTest::keyClicks(Field(PreferencesDialog::PathField), "changed");
         QTest::keyClicks(Field(PreferencesDialog::LocationField), "/elsewhere");
+        Box(PreferencesDialog::FormatZeroBox)->setChecked(true);
+        Box(PreferencesDialog::SongTitleBox)->setChecked(true);
         dialog->setResult(7);
 
         end(*this);
@@ -114,6 +145,8 @@ TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
         EXPECT_EQ(dialog->result(), 0);
         EXPECT_EQ(Settings.DriveLetter, "A");
         EXPECT_EQ(Settings.DefaultPath, "tembrix.mid");
+        EXPECT_FALSE(Settings.FormatZero);
+        EXPECT_FALSE(Settings.SongTitle);
         EXPECT_FALSE(profile.Exists());
     }
 }
@@ -138,7 +171,7 @@ struct FakePicker {
 TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
 {
     profile.Write("[Drives]\nA=/media/floppy\nB=/disks/b.img\n");
-    Settings = SettingsRecord{"A", "tembrix.mid"};
+    LoadSettings();
     Open();
     QLineEdit* location = Field(PreferencesDialog::LocationField);
     EXPECT_EQ(location->text(), "/media/floppy");
@@ -163,9 +196,73 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     EXPECT_EQ(location->text(), "/home/me/songs.img");
 
     Click(PreferencesDialog::OkButton);
-    EXPECT_EQ(ResolveDrivePath("B", DriveStyle::Posix), "/home/me/songs.img");
-    EXPECT_EQ(ResolveDrivePath("A", DriveStyle::Posix), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(ResolveDrivePath("B"), "/home/me/songs.img");
+    EXPECT_EQ(ResolveDrivePath("A"), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(Stored("Drives", "B"), QString("/home/me/songs.img"));
+    EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+}
+
+TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath)
+{
+    profile.Write("[Drives]\nA=/media/floppy\n");
+    LoadSettings();
+    Open();
+    QLineEdit* location = Field(PreferencesDialog::LocationField);
+    EXPECT_EQ(location->toolTip(), "/media/floppy");
+
+    const QString longPath = "/home/me/" + QString(200, 'd') + "/songs.img";
+    location->setText(longPath);
+    EXPECT_EQ(location->toolTip(), longPath);
+    QTest::keyClicks(location, "2");
+    EXPECT_EQ(location->toolTip(), longPath + "2");
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(location->toolTip(), "") << "another letter, another location";
+}
+
+TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation)
+{
+    profile.Write("[Drives]\nA=/media/floppy\n");
+    LoadSettings();
+    Open();
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(Field(PreferencesDialog::LocationField)->text(), "");
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+    EXPECT_EQ(Stored("Drives", "B"), std::nullopt);
+    EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
+
+    // A location cleared takes the letter's entry away.
+    Open();
+    Field(PreferencesDialog::DriveField)->setText("A");
+    Field(PreferencesDialog::LocationField)->clear();
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Stored("Drives", "A"), std::nullopt);
+    EXPECT_EQ(ResolveDrivePath("A"), "");
+}
+
+TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand)
+{
+    std::vector<MessageBoxRequest> messages;
+    ScopedMessageBoxHandler answer([&](const MessageBoxRequest& request) { messages.push_back(request); });
+    profile.Write("not a folder");
+    const QString unwritable = profile.Path() + "/tembrix.ini";
+    SetProfilePath(unwritable);
+    LoadSettings();
+    Open();
+    Field(PreferencesDialog::PathField)->setText("new.mid");
+    Field(PreferencesDialog::LocationField)->setText("/disks/a.img");
+    Click(PreferencesDialog::OkButton);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Cannot save the settings to " + unwritable + ": Not a directory");
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(messages[0].caption, QString()) << "the program's name";
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Settings.DefaultPath, "new.mid");
+    EXPECT_EQ(ResolveDrivePath("A"), "/disks/a.img");
+    EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 
 #include "cli/cli_context.h"
 #include "cli/convert_command.h"
+#include "cli/help_command.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
+#include "cli/usage_error.h"
 
 namespace tembrix {
 
@@ -24,6 +26,7 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix convert DISK --all -o DIR [--force]
   tembrix info SONGFILE [--json]
   tembrix info DISK --song SLOT|NAME [--json]
+  tembrix help [COMMAND]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
@@ -41,9 +44,22 @@ Exit status:
 Environment:
   NO_COLOR  when set and not empty, messages are never coloured)";
 
+struct Command {
+    CLI::App* app;
+    std::function<int()> run;
+};
+
 bool ColourWanted(const Console& console) {
     const char* noColour = std::getenv("NO_COLOR");
     return console.errIsTerminal && (noColour == nullptr || *noColour == '\0');
+}
+
+int RunParsed(const CliContext& context, const CLI::App& app, const std::vector<Command>& commands) {
+    if (ReportUnknownWord(context, app)) return kExitUsage;
+    for (const Command& command : commands)
+        if (command.app->parsed()) return command.run();
+    context.err << ShortUsage(app);
+    return kExitUsage;
 }
 
 } // namespace
@@ -57,17 +73,15 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     CLI::App app(kDescription, "tembrix");
     app.footer(kFooter);
     app.set_version_flag("--version", "tembrix " TEMBRIX_VERSION);
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
+    // Words it does not know are kept, to be named with the nearest it knows.
+    app.allow_extras();
     bool quiet = false;
     bool verbose = false;
     CLI::Option* quietFlag = app.add_flag("-q,--quiet", quiet, "Say nothing but warnings and errors: no progress, no summary");
     CLI::Option* verboseFlag = app.add_flag("-v,--verbose", verbose, "Also say what was read and written");
     quietFlag->excludes(verboseFlag);
 
-    struct Command {
-        CLI::App* app;
-        std::function<int()> run;
-    };
     std::vector<Command> commands;
     const auto add = [&](std::function<int()> run) { commands.push_back({app.get_subcommands({}).back(), std::move(run)}); };
     add(AddListCommand(app, context));
@@ -75,6 +89,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     add(AddInfoCommand(app, context));
     for (const Command& command : commands) command.app->fallthrough();
 
+    add(AddHelpCommand(app, context));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -84,13 +99,12 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, console.out, console.err);
     } catch (const CLI::ParseError& e) {
-        app.exit(e, console.out, console.err);
+        // A word it did not know is the likelier cause of what followed.
+        if (!ReportUnknownWord(context, app)) ReportParseError(context, app, e);
         return kExitUsage;
     }
     context.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
-    for (const Command& command : commands)
-        if (command.app->parsed()) return command.run();
-    return kExitUsage;
+    return RunParsed(context, app, commands);
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow) {

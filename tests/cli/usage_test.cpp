@@ -1,0 +1,122 @@
+// How the tool answers a command line it cannot run: unknown words named
+// with the nearest it knows, `help` and a short usage.
+#include <gtest/gtest.h>
+
+#include "cli/nearest_word.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/cli/test_disk.h"
+
+namespace tembrix {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class Usage : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        disk_ = Path("disk");
+        WriteFolderDisk(disk_, {{0, "First", BuildSongFile(TinySong(0))}});
+    }
+
+    // Exit 2, nothing on standard output, and every line an error.
+    void ExpectUsageError(const std::vector<std::string>& args) {
+        EXPECT_EQ(Run(args), 2) << testing::PrintToString(args);
+        EXPECT_EQ(Out(), "") << testing::PrintToString(args);
+        ASSERT_NE(Err(), "") << testing::PrintToString(args);
+        for (const std::string& line : Lines(Err())) EXPECT_TRUE(line.starts_with("tembrix: error: ")) << line;
+    }
+
+    std::string disk_;
+};
+
+TEST(NearestWord, TakesTheLikelyMeaningOnly) {
+    const std::vector<std::string> commands = {"list", "convert", "info", "help"};
+    const std::vector<std::string> options = {"-h", "--help", "-q", "--quiet", "-v", "--verbose", "--json"};
+    const struct {
+        std::string word;
+        const std::vector<std::string>& candidates;
+        std::optional<std::string> nearest;
+    } cases[] = {
+        {"lis", commands, "list"},         {"lsit", commands, "list"},       {"conver", commands, "convert"},
+        {"Info", commands, "info"},        {"transmogrify", commands, {}},   {"x", commands, {}},
+        {"--halp", options, "--help"},     {"--jsno", options, "--json"},    {"-json", options, "--json"},
+        {"-V", options, "-v"},             {"-x", options, {}},              {"--frobnicate", options, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NearestWord(c.word, c.candidates), c.nearest) << c.word;
+}
+
+TEST_F(Usage, UnknownWordsAreNamedWithTheNearestKnownOne) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first;   // the first line, whole
+        std::string second;  // where to look
+    } cases[] = {
+        {{"lis", disk_}, "unknown command 'lis'; did you mean 'list'?", "the commands are list, convert, info, help"},
+        {{"transmogrify"}, "unknown command 'transmogrify'", "the commands are list, convert, info, help"},
+        {{"--halp"}, "unknown option '--halp'; did you mean '--help'?", "the commands are list, convert, info, help"},
+        {{"-V"}, "unknown option '-V'; did you mean '-v'?", "the commands are"},
+        {{"list", "--jsn", disk_}, "list: unknown option '--jsn'; did you mean '--json'?", "see 'tembrix help list'"},
+        {{"list", "--jsn=1"}, "list: unknown option '--jsn'; did you mean '--json'?", "see 'tembrix help list'"},
+        {{"--verbos", "info", disk_}, "info: unknown option '--verbos'; did you mean '--verbose'?", "help info"},
+        {{"list", disk_, "more"}, "list: unexpected argument 'more'", "see 'tembrix help list'"},
+        {{"help", "lis"}, "unknown command 'lis'; did you mean 'list'?", "the commands are"},
+    };
+    for (const auto& c : cases) {
+        ExpectUsageError(c.args);
+        const std::vector<std::string> lines = Lines(Err());
+        ASSERT_EQ(lines.size(), 2u) << Err();
+        EXPECT_EQ(lines[0], "tembrix: error: " + c.first);
+        EXPECT_TRUE(Contains(lines[1], c.second)) << lines[1];
+    }
+}
+
+TEST_F(Usage, OtherMistakesAreErrorsNamingTheCommand) {
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"list"}, "list: DISK is required"},
+        {{"convert", disk_, "-o"}, "convert: --output"},
+        {{"convert", disk_, "--song", "0", "--all", "-o", Path("out")}, "convert: --song excludes --all"},
+        {{"-q", "-v", "list", disk_}, "--quiet excludes --verbose"},
+    };
+    for (const auto& c : cases) {
+        ExpectUsageError(c.args);
+        EXPECT_TRUE(Contains(Err(), c.says)) << Err();
+    }
+}
+
+TEST_F(Usage, AloneItPrintsAShortUsage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-q"}}) {
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_EQ(Out(), "");
+        EXPECT_TRUE(Err().starts_with("Usage: tembrix [OPTIONS] COMMAND")) << Err();
+        for (const char* command : {"\n  list ", "\n  convert ", "\n  info ", "\n  help "})
+            EXPECT_TRUE(Contains(Err(), command)) << command;
+        EXPECT_LT(Lines(Err()).size(), 12u) << "short";
+    }
+}
+
+TEST_F(Usage, HelpCommandPrintsWhatHelpOptionsPrint) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    const std::string whole = Out();
+    EXPECT_EQ(Run({"help"}), 0);
+    EXPECT_EQ(Out(), whole);
+    for (const char* command : {"list", "convert", "info", "help"}) {
+        EXPECT_EQ(Run({command, "--help"}), 0) << command;
+        const std::string own = Out();
+        EXPECT_TRUE(Contains(own, std::string("Usage: tembrix ") + command + " ")) << own;
+        EXPECT_EQ(Run({"help", command}), 0) << command;
+        EXPECT_EQ(Out(), own) << command;
+        EXPECT_EQ(Err(), "");
+    }
+}
+
+} // namespace
+} // namespace tembrix

@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "cli/cli_context.h"
 #include "cli/convert_command.h"
 #include "cli/help_command.h"
+#include "cli/help_format.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
 #include "cli/usage_error.h"
@@ -71,6 +73,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.colour = ColourWanted(console);
 
     CLI::App app(kDescription, "tembrix");
+    app.formatter(std::make_shared<HelpFormatter>());
     app.footer(kFooter);
     app.set_version_flag("--version", "tembrix " TEMBRIX_VERSION);
     app.require_subcommand(0, 1);

@@ -118,5 +118,15 @@ TEST_F(Usage, HelpCommandPrintsWhatHelpOptionsPrint) {
     }
 }
 
+TEST_F(Usage, ACommandsHelpListsTheCommonOptionsNotTheWholeFooter) {
+    EXPECT_EQ(Run({"list", "--help"}), 0);
+    for (const char* part : {"--json", "-q,--quiet", "-v,--verbose", "tembrix --help"})
+        EXPECT_TRUE(Contains(Out(), part)) << part << "\n" << Out();
+    for (const char* part : {"Exit status:", "Usage by task:", "NO_COLOR", "--version"})
+        EXPECT_FALSE(Contains(Out(), part)) << part << "\n" << Out();
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_TRUE(Contains(Out(), "Exit status:"));
+}
+
 } // namespace
 } // namespace tembrix

@@ -2,12 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "cli/cli_context.h"
+#include "cli/colour_choice.h"
 #include "cli/convert_command.h"
 #include "cli/help_command.h"
 #include "cli/help_format.h"
@@ -43,17 +44,22 @@ Exit status:
   3    disk or file unreadable, or the destination cannot be used
   130  interrupted by Ctrl-C; the message names the incomplete file
 
-Environment:
-  NO_COLOR  when set and not empty, messages are never coloured)";
+Environment (for --color=auto):
+  NO_COLOR  when set and not empty, messages are not coloured
+  TERM      when dumb, messages are not coloured)";
 
 struct Command {
     CLI::App* app;
     std::function<int()> run;
 };
 
-bool ColourWanted(const Console& console) {
-    const char* noColour = std::getenv("NO_COLOR");
-    return console.errIsTerminal && (noColour == nullptr || *noColour == '\0');
+// What --color said, as far as the parse got before it failed.
+std::string GivenColourChoice(const CLI::Option& option) {
+    const std::vector<std::string>& given = option.results();
+    const auto& choices = ColourChoices();
+    if (!given.empty() && std::find(choices.begin(), choices.end(), given.back()) != choices.end())
+        return given.back();
+    return "auto";
 }
 
 int RunParsed(const CliContext& context, const CLI::App& app, const std::vector<Command>& commands) {
@@ -70,7 +76,6 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     CliContext context{console.out, console.err, statusWindow};
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
-    context.colour = ColourWanted(console);
 
     CLI::App app(kDescription, "tembrix");
     app.formatter(std::make_shared<HelpFormatter>());
@@ -81,9 +86,14 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     app.allow_extras();
     bool quiet = false;
     bool verbose = false;
+    std::string colour = "auto";
     CLI::Option* quietFlag = app.add_flag("-q,--quiet", quiet, "Say nothing but warnings and errors: no progress, no summary");
     CLI::Option* verboseFlag = app.add_flag("-v,--verbose", verbose, "Also say what was read and written");
     quietFlag->excludes(verboseFlag);
+    CLI::Option* colourOption =
+        app.add_option("--color", colour, "Colour the messages: auto (on a terminal), always or never")
+            ->check(CLI::IsMember(ColourChoices()))
+            ->type_name("WHEN");
 
     std::vector<Command> commands;
     const auto add = [&](std::function<int()> run) { commands.push_back({app.get_subcommands({}).back(), std::move(run)}); };
@@ -102,10 +112,12 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e, console.out, console.err);
     } catch (const CLI::ParseError& e) {
+        context.colour = ColourWanted(GivenColourChoice(*colourOption), console.errIsTerminal, console.environment);
         // A word it did not know is the likelier cause of what followed.
         if (!ReportUnknownWord(context, app)) ReportParseError(context, app, e);
         return kExitUsage;
     }
+    context.colour = ColourWanted(colour, console.errIsTerminal, console.environment);
     context.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
     return RunParsed(context, app, commands);
 }

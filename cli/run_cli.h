@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/environment.h"
 #include "engine/platform.h"
 
 namespace tembrix {
@@ -13,6 +14,8 @@ struct Console {
     std::ostream& err;
     bool outIsTerminal = false;
     bool errIsTerminal = false;
+    // TERM and NO_COLOR, for colour.
+    Environment environment = ProcessEnvironment();
 };
 
 // The whole command line tool; returns its exit status. Output goes to `out`,
@@ -23,8 +26,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 // through it to interrupt a conversion at a known point).
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
 
-// The same with streams that may be terminals. Colour also needs NO_COLOR
-// unset (or empty) in the environment.
+// The same with streams that may be terminals, and the environment to read.
 int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow);
 
 } // namespace tembrix

@@ -26,7 +26,7 @@ for command in ((), ("list",), ("convert",), ("info",), ("help",)):
 for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"):
     if not re.search(r"^\.SH " + section + "$", manual, re.MULTILINE):
         missing.append("section " + section)
-for name in ("list", "convert", "info", "help", "NO_COLOR"):
+for name in ("list", "convert", "info", "help", "NO_COLOR", "TERM"):
     if name not in manual:
         missing.append(name)
 if missing:

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +81,12 @@ protected:
         out_text_.str("");
         err_text_.str("");
         SilentStatusWindow silent;
-        const Console console{out_text_, err_text_, terminals.out, terminals.err};
+        Console console{out_text_, err_text_, terminals.out, terminals.err};
+        console.environment = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = environment_.find(name);
+            if (found == environment_.end()) return std::nullopt;
+            return found->second;
+        };
         return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent);
     }
     std::string Out() const { return out_text_.str(); }
@@ -92,6 +99,8 @@ protected:
 
     fs::path dir_;
     std::ostringstream out_text_, err_text_;
+    // All the environment the tool sees, whatever the test process has.
+    std::map<std::string, std::string> environment_;
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {

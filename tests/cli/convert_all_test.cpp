@@ -202,21 +202,14 @@ TEST_F(ConvertAll, ColourOnlyOnATerminalAndNeverWithNoColor) {
     fs::create_directories(out_);
     WriteFile(out_ + "/00 First.mid", {});
     const std::vector<std::string> args = {"convert", disk_, "--all", "-o", out_};
-    const char* saved = std::getenv("NO_COLOR");
-    const std::string savedValue = saved ? saved : "";
-    ::unsetenv("NO_COLOR");
     Run(args, nullptr, {.err = true});
     EXPECT_TRUE(Contains(Err(), "\033[31merror:\033[0m")) << Err();
     Run(args);
     EXPECT_FALSE(Contains(Err(), "\033[")) << Err();
-    ::setenv("NO_COLOR", "1", 1);
+    environment_["NO_COLOR"] = "1";
     Run(args, nullptr, {.err = true});
     EXPECT_TRUE(Contains(Err(), "error:")) << Err();
     EXPECT_FALSE(Contains(Err(), "\033[3")) << Err();
-    if (saved)
-        ::setenv("NO_COLOR", savedValue.c_str(), 1);
-    else
-        ::unsetenv("NO_COLOR");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // How the tool answers a command line it cannot run: unknown words named
-// with the nearest it knows, `help` and a short usage.
+// with the nearest it knows, `help`, a short usage, colour.
 #include <gtest/gtest.h>
 
 #include "cli/nearest_word.h"
@@ -85,6 +85,7 @@ TEST_F(Usage, OtherMistakesAreErrorsNamingTheCommand) {
         {{"convert", disk_, "-o"}, "convert: --output"},
         {{"convert", disk_, "--song", "0", "--all", "-o", Path("out")}, "convert: --song excludes --all"},
         {{"-q", "-v", "list", disk_}, "--quiet excludes --verbose"},
+        {{"--color=sometimes", "list", disk_}, "--color"},
     };
     for (const auto& c : cases) {
         ExpectUsageError(c.args);
@@ -93,7 +94,7 @@ TEST_F(Usage, OtherMistakesAreErrorsNamingTheCommand) {
 }
 
 TEST_F(Usage, AloneItPrintsAShortUsage) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-q"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-q"}, {"--color=never"}}) {
         EXPECT_EQ(Run(args), 2);
         EXPECT_EQ(Out(), "");
         EXPECT_TRUE(Err().starts_with("Usage: tembrix [OPTIONS] COMMAND")) << Err();
@@ -120,12 +121,45 @@ TEST_F(Usage, HelpCommandPrintsWhatHelpOptionsPrint) {
 
 TEST_F(Usage, ACommandsHelpListsTheCommonOptionsNotTheWholeFooter) {
     EXPECT_EQ(Run({"list", "--help"}), 0);
-    for (const char* part : {"--json", "-q,--quiet", "-v,--verbose", "tembrix --help"})
+    for (const char* part : {"--json", "-q,--quiet", "-v,--verbose", "--color", "tembrix --help"})
         EXPECT_TRUE(Contains(Out(), part)) << part << "\n" << Out();
     for (const char* part : {"Exit status:", "Usage by task:", "NO_COLOR", "--version"})
         EXPECT_FALSE(Contains(Out(), part)) << part << "\n" << Out();
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_TRUE(Contains(Out(), "Exit status:"));
+}
+
+TEST_F(Usage, ColourFollowsTheChoiceTheTerminalAndTheEnvironment) {
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        bool terminal;
+        std::map<std::string, std::string> environment;
+        bool coloured;
+    } cases[] = {
+        {"a terminal", {}, true, {{"TERM", "xterm"}}, true},
+        {"no TERM at all", {}, true, {}, true},
+        {"not a terminal", {}, false, {{"TERM", "xterm"}}, false},
+        {"a dumb terminal", {}, true, {{"TERM", "dumb"}}, false},
+        {"NO_COLOR set", {}, true, {{"NO_COLOR", "1"}}, false},
+        {"NO_COLOR empty", {}, true, {{"NO_COLOR", ""}}, true},
+        {"always, not a terminal", {"--color=always"}, false, {}, true},
+        {"always, over NO_COLOR", {"--color", "always"}, false, {{"NO_COLOR", "1"}, {"TERM", "dumb"}}, true},
+        {"never, on a terminal", {"--color=never"}, true, {{"TERM", "xterm"}}, false},
+        {"auto", {"--color=auto"}, true, {{"TERM", "dumb"}}, false},
+        {"a usage error, always", {"--color=always", "--frobnicate"}, false, {}, true},
+    };
+    for (const auto& c : cases) {
+        environment_ = c.environment;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"list", Path("missing.img")});
+        EXPECT_NE(Run(args, nullptr, {.err = c.terminal}), 0) << c.name;
+        EXPECT_TRUE(Contains(Err(), "error:")) << c.name << ": " << Err();
+        EXPECT_EQ(Contains(Err(), "\033[31merror:\033[0m"), c.coloured) << c.name << ": " << Err();
+        if (!c.coloured) {
+            EXPECT_FALSE(Contains(Err(), "\033[")) << c.name << ": " << Err();
+        }
+    }
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "cli/cli_context.h"
 #include "cli/colour_choice.h"
@@ -39,7 +42,7 @@ file is a song file (tnb000NN.sng). With --all, each song becomes
 
 Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning
-  1    some song failed (or a write failed part-way)
+  1    some song failed (or a write failed part-way, standard output included)
   2    usage error: unknown option, missing argument, no such song
   3    disk or file unreadable, or the destination cannot be used
   130  interrupted by Ctrl-C; the message names the incomplete file
@@ -68,6 +71,17 @@ int RunParsed(const CliContext& context, const CLI::App& app, const std::vector<
         if (command.app->parsed()) return command.run();
     context.err << ShortUsage(app);
     return kExitUsage;
+}
+
+// As GNU tools do: output that never reached its file fails the run, even
+// one that went well otherwise.
+int CheckOutput(const Console& console, const CliContext& context, int status) {
+    console.out.flush();
+    if (console.out) return status;
+    const int error = console.outErrno ? console.outErrno() : 0;
+    context.Error(error != 0 ? fmt::format("writing standard output: {}", std::strerror(error))
+                             : std::string("writing standard output failed"));
+    return status == kExitOk ? kExitFailed : status;
 }
 
 } // namespace
@@ -106,11 +120,11 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e, console.out, console.err);
+        return CheckOutput(console, context, app.exit(e, console.out, console.err));
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e, console.out, console.err);
+        return CheckOutput(console, context, app.exit(e, console.out, console.err));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e, console.out, console.err);
+        return CheckOutput(console, context, app.exit(e, console.out, console.err));
     } catch (const CLI::ParseError& e) {
         context.colour = ColourWanted(GivenColourChoice(*colourOption), console.errIsTerminal, console.environment);
         // A word it did not know is the likelier cause of what followed.
@@ -119,7 +133,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     }
     context.colour = ColourWanted(colour, console.errIsTerminal, console.environment);
     context.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
-    return RunParsed(context, app, commands);
+    return CheckOutput(console, context, RunParsed(context, app, commands));
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 
 #include "cli/environment.h"
@@ -14,6 +15,9 @@ struct Console {
     std::ostream& err;
     bool outIsTerminal = false;
     bool errIsTerminal = false;
+    // Why writing `out` failed, as an errno (0 when not known). Its buffer
+    // keeps it: errno itself has moved on by the time the tool looks.
+    std::function<int()> outErrno = {};
     // TERM and NO_COLOR, for colour.
     Environment environment = ProcessEnvironment();
 };
@@ -27,6 +31,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
 
 // The same with streams that may be terminals, and the environment to read.
+// Whatever the command's status, output that could not be written makes it
+// a failure.
 int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow);
 
 } // namespace tembrix

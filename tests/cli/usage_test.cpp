@@ -1,6 +1,10 @@
 // How the tool answers a command line it cannot run: unknown words named
-// with the nearest it knows, `help`, a short usage, colour.
+// with the nearest it knows, `help`, a short usage, colour, and output that
+// cannot be written.
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <streambuf>
 
 #include "cli/nearest_word.h"
 #include "tests/cli/cli_fixture.h"
@@ -160,6 +164,47 @@ TEST_F(Usage, ColourFollowsTheChoiceTheTerminalAndTheEnvironment) {
             EXPECT_FALSE(Contains(Err(), "\033[")) << c.name << ": " << Err();
         }
     }
+}
+
+// A buffer that takes nothing, as a full disk would.
+class FullBuffer final : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(Usage, OutputThatCannotBeWrittenFailsTheRun) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"list", disk_, "--json"}, 1},
+        {{"list", disk_}, 1},
+        {{"--help"}, 1},
+        {{"help", "info"}, 1},
+        {{"--version"}, 1},
+        {{"info", disk_, "--song", "Nope"}, 2},  // wrote nothing, so nothing failed to be written
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tembrix"};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        FullBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        Console console{out, err};
+        console.outErrno = [] { return ENOSPC; };
+        SilentStatusWindow silent;
+        EXPECT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), console, silent), c.status)
+            << testing::PrintToString(c.args);
+        EXPECT_EQ(err.str().ends_with("tembrix: error: writing standard output: No space left on device\n"),
+                  c.status == 1)
+            << err.str();
+    }
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunCli(2, std::vector<const char*>{"tembrix", "--version"}.data(), out, err), 1);
+    EXPECT_EQ(err.str(), "tembrix: error: writing standard output failed\n") << "no reason is made up";
 }
 
 } // namespace

@@ -40,6 +40,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         WriteSongReportJson(context.out, report);
     else
         WriteSongReportText(context.out, report);
+    context.Detail(fmt::format("read {}; its MIDI file would be {} bytes", result->song, result->midi.size()));
     return kExitOk;
 }
 

@@ -224,6 +224,32 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(direct["length"], info["length"]);
 }
 
+// Scripts read standard output: --verbose must not change a byte of it.
+TEST_P(DiskCommands, VerboseSaysMoreOnStandardErrorOnly) {
+    WriteFile(Path("waltz.sng"), SongBytes(2));
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", disk_},
+        {"list", disk_, "--json"},
+        {"info", disk_, "--song", "Waltz"},
+        {"info", Path("waltz.sng"), "--json"},
+        {"convert", disk_, "--song", "Waltz", "-o", Path("waltz.mid")},
+        {"convert", Path("waltz.sng"), "-o", Path("waltz.mid")},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        ASSERT_EQ(Run(args), 0) << testing::PrintToString(args) << Err();
+        const std::string out = Out(), err = Err();
+        std::vector<std::string> verbose = args;
+        verbose.push_back("-v");
+        ASSERT_EQ(Run(verbose), 0) << testing::PrintToString(args) << Err();
+        EXPECT_EQ(Out(), out) << testing::PrintToString(args);
+        EXPECT_TRUE(Err().starts_with(err)) << Err();
+        const std::string more = Err().substr(err.size());
+        EXPECT_TRUE(more.starts_with("tembrix: ") && more.ends_with("\n")) << testing::PrintToString(args) << more;
+    }
+    Run({"info", disk_, "--song", "Waltz", "-v"});
+    EXPECT_TRUE(Contains(Err(), "read " + disk_ + " slot 2 \"Waltz\"")) << Err();
+}
+
 INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
 
 class DiskProblems : public CliTest {};

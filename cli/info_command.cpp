@@ -60,6 +60,7 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     SongReport report;
     report.source = disk.Location();
     report.slot = *slot;
+    report.file = ShownSongFileName(disk, slot->slotIndex);
     AbortRequested = 0;
     return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()));
 }

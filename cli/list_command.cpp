@@ -35,8 +35,8 @@ struct ListedSong {
 std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, const std::vector<UsedSlot>& slots) {
     std::vector<ListedSong> songs;
     for (const UsedSlot& slot : slots) {
-        ListedSong song{slot, SongFileName(slot.slotIndex), {}};
-        if (const Expected<DiskFile> file = disk.ReadFile(song.file); !file)
+        ListedSong song{slot, ShownSongFileName(disk, slot.slotIndex), {}};
+        if (const Expected<DiskFile> file = disk.ReadFile(SongFileName(slot.slotIndex)); !file)
             song.damage = fmt::format("cannot be read: {}", Describe(file.error()));
         else if (!file->damage.empty())
             song.damage = fmt::format("damaged: {}", file->damage);

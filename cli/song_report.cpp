@@ -7,7 +7,6 @@
 #include "cli/path_text.h"
 #include "cli/rounded_number.h"
 #include "conversion/printable_text.h"
-#include "disk/song_list.h"
 
 namespace tembrix {
 
@@ -45,7 +44,7 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
     const MidiSummary& midi = report.midi;
     if (report.slot)
         out << "Song:        slot " << report.slot->slotIndex << " \"" << PrintableText(report.slot->name) << "\" ("
-            << SongFileName(report.slot->slotIndex) << ") on " << report.source << '\n';
+            << report.file << ") on " << report.source << '\n';
     else
         out << "Song file:   " << report.source << '\n';
     out << "Base tempo:  " << RoundedNumber(Bpm(BaseTempo(midi)), 2) << " quarter notes a minute\n";
@@ -80,7 +79,7 @@ void WriteSongReportJson(std::ostream& out, const SongReport& report) {
     if (report.slot) {
         document["slot"] = report.slot->slotIndex;
         document["name"] = DiskTextAsUtf8(report.slot->name);
-        document["file"] = PathAsUtf8(SongFileName(report.slot->slotIndex));
+        document["file"] = PathAsUtf8(report.file);
     }
     document["base_tempo"] = {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
     document["length"] = {{"ticks", midi.lengthTicks},

@@ -14,6 +14,7 @@ namespace tembrix {
 struct SongReport {
     std::string source;             // the song file, or the disk
     std::optional<UsedSlot> slot;   // the song's slot, for a song of a disk
+    std::string file;               // and its song file, as the disk shows it
     MidiSummary midi;
     std::string damage;             // empty when none
 };

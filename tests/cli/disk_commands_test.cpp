@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "conversion/song_conversion.h"
+#include "disk/ascii_case.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 
@@ -67,17 +68,23 @@ protected:
         return ReadFile(midi);
     }
 
+    // A song file's name as the disk shows it: a folder as it stores it (in
+    // upper case here), an image by the sequencer's own name.
+    std::string Shown(const std::string& file) const {
+        return GetParam() == Holder::Folder ? AsciiUpper(file) : file;
+    }
+
     std::string disk_;
 };
 
 TEST_P(DiskCommands, ListsUsedSlotsTabSeparatedWhenNotATerminal) {
     EXPECT_EQ(Run({"list", disk_}), 0);
-    EXPECT_EQ(Out(), "0\tFirst\ttnb00000.sng\n"
-                     "2\tWaltz\ttnb00002.sng\n"
-                     "5\tWALTZ\ttnb00005.sng\n"
-                     "7\tTab\\x09Esc\\x1B[2J\ttnb00007.sng\n"
-                     "10\t2\ttnb0000a.sng\n"
-                     "16\tSixteen Chars!!!\ttnb00010.sng\n");
+    EXPECT_EQ(Out(), "0\tFirst\t" + Shown("tnb00000.sng") + "\n" +
+                     "2\tWaltz\t" + Shown("tnb00002.sng") + "\n" +
+                     "5\tWALTZ\t" + Shown("tnb00005.sng") + "\n" +
+                     "7\tTab\\x09Esc\\x1B[2J\t" + Shown("tnb00007.sng") + "\n" +
+                     "10\t2\t" + Shown("tnb0000a.sng") + "\n" +
+                     "16\tSixteen Chars!!!\t" + Shown("tnb00010.sng") + "\n");
     EXPECT_EQ(Err(), "");
 }
 
@@ -92,7 +99,7 @@ TEST_P(DiskCommands, ListsAnAlignedTableOnATerminal) {
     int rows = 0;
     while (std::getline(lines, line)) {
         ++rows;
-        EXPECT_EQ(line.find("tnb000"), fileColumn) << line;
+        EXPECT_EQ(line.find(Shown("tnb000")), fileColumn) << line;
         EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
     EXPECT_EQ(rows, 6);
@@ -157,7 +164,8 @@ TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
 TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz"}), 0) << Err();
     const std::string fromDisk = Out();
-    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (tnb00002.sng) on " + disk_)) << fromDisk;
+    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (" + Shown("tnb00002.sng") + ") on " + disk_))
+        << fromDisk;
 
     WriteFile(Path("waltz.sng"), SongBytes(2));
     EXPECT_EQ(Run({"info", Path("waltz.sng")}), 0) << Err();
@@ -195,8 +203,8 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(listing["disk"], disk_);
     EXPECT_TRUE(listing["warning"].is_null());
     ASSERT_EQ(listing["songs"].size(), 6u);
-    EXPECT_EQ(listing["songs"][3].dump(),
-              R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":"tnb00007.sng","damage":null})");
+    EXPECT_EQ(listing["songs"][3].dump(), R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":")" + Shown("tnb00007.sng") +
+                                              R"(","damage":null})");
 
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
     const Json info = Json::parse(Out());
@@ -205,7 +213,7 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(info["schema"], 1);
     EXPECT_EQ(info["source"], disk_);
     EXPECT_EQ(info["slot"], 2);
-    EXPECT_EQ(info["file"], "tnb00002.sng");
+    EXPECT_EQ(info["file"], Shown("tnb00002.sng"));
     EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
     EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
     EXPECT_EQ(info["time_signatures"].dump(),

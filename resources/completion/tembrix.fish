@@ -1,0 +1,28 @@
+# fish completion for tembrix
+
+set -l commands list convert info help
+
+# Paths only where a command takes one.
+complete -c tembrix -f
+
+complete -c tembrix -n "not __fish_seen_subcommand_from $commands" -a list -d 'List the songs of a disk'
+complete -c tembrix -n "not __fish_seen_subcommand_from $commands" -a convert -d 'Convert a song file, one song of a disk or a whole disk'
+complete -c tembrix -n "not __fish_seen_subcommand_from $commands" -a info -d 'Describe a song as its MIDI file will be'
+complete -c tembrix -n "not __fish_seen_subcommand_from $commands" -a help -d 'Print the help of tembrix or of one command'
+
+# Options every command takes, before or after it.
+complete -c tembrix -s q -l quiet -d 'Say nothing but warnings and errors'
+complete -c tembrix -s v -l verbose -d 'Also say what was read and written'
+complete -c tembrix -l color -x -a 'auto always never' -d 'Colour the messages'
+complete -c tembrix -s h -l help -d 'Print the help and exit'
+complete -c tembrix -n "not __fish_seen_subcommand_from $commands" -l version -d 'Print the version and exit'
+
+# A disk (folder, image or device) or a song file.
+complete -c tembrix -n "__fish_seen_subcommand_from list convert info" -F
+complete -c tembrix -n "__fish_seen_subcommand_from list info" -l json -d 'Write JSON for scripts'
+complete -c tembrix -n "__fish_seen_subcommand_from convert" -s o -l output -r -F -d 'The MIDI file to write; with --all, the folder'
+complete -c tembrix -n "__fish_seen_subcommand_from convert info" -l song -x -d 'The song of the disk: its slot or its name'
+complete -c tembrix -n "__fish_seen_subcommand_from convert" -l all -d 'Every song of the disk, one file each'
+complete -c tembrix -n "__fish_seen_subcommand_from convert" -l force -d 'With --all, replace files already in the folder'
+
+complete -c tembrix -n "__fish_seen_subcommand_from help" -a "$commands"

@@ -14,7 +14,7 @@ SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 
-.PHONY: all deps demo test build bench screenshots test-sanitize fuzz install clean
+.PHONY: all deps demo test build bench screenshots test-sanitize fuzz install uninstall clean
 
 all: build
 
@@ -83,6 +83,10 @@ bench: deps
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last install from $(BUILD) put in place, wherever it went.
+uninstall:
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P resources/uninstall.cmake
 
 clean:
 	rm -rf $(BUILD) demo-out

@@ -102,7 +102,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     bool verbose = false;
     std::string colour = "auto";
     CLI::Option* quietFlag = app.add_flag("-q,--quiet", quiet, "Say nothing but warnings and errors: no progress, no summary");
-    CLI::Option* verboseFlag = app.add_flag("-v,--verbose", verbose, "Also say what was read and written, on standard error");
+    CLI::Option* verboseFlag = app.add_flag("-v,--verbose", verbose, "Also say what was read and written");
     quietFlag->excludes(verboseFlag);
     CLI::Option* colourOption =
         app.add_option("--color", colour, "Colour the messages: auto (on a terminal), always or never")

@@ -16,6 +16,8 @@ inline constexpr int kExitInterrupted = 130;
 
 enum class Verbosity { Quiet, Normal, Verbose };
 
+struct PlayerDevices;
+
 // What a subcommand works with.
 struct CliContext {
     std::ostream& out;
@@ -25,6 +27,7 @@ struct CliContext {
     bool errIsTerminal = false;
     bool colour = false;
     Verbosity verbosity = Verbosity::Normal;
+    const PlayerDevices* playerDevices = nullptr;  // null: the steady clock and FluidSynth's audio drivers
 
     bool Quiet() const { return verbosity == Verbosity::Quiet; }
     bool Verbose() const { return verbosity == Verbosity::Verbose; }

@@ -17,6 +17,8 @@
 #include "cli/help_format.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
+#include "cli/play_command.h"
+#include "cli/render_command.h"
 #include "cli/usage_error.h"
 
 namespace tembrix {
@@ -31,7 +33,10 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix convert DISK --song SLOT|NAME -o OUT.mid
   tembrix convert DISK --all -o DIR [--force]
   tembrix info SONGFILE [--json]
-  tembrix info DISK --song SLOT|NAME [--json]
+  tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png]
+  tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
+  tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
+  tembrix render DISK --all -o DIR [--format wav|flac] [--force]
   tembrix help [COMMAND]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
@@ -44,8 +49,8 @@ Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning
   1    some song failed (or a write failed part-way, standard output included)
   2    usage error: unknown option, missing argument, no such song
-  3    disk or file unreadable, or the destination cannot be used
-  130  interrupted by Ctrl-C; the message names the incomplete file
+  3    disk or file unreadable or not a song, or the destination cannot be used; no sound font, no audio device
+  130  interrupted by Ctrl-C; the message names the incomplete file (play just stops, with 0)
 
 Environment (for --color=auto):
   NO_COLOR  when set and not empty, messages are not coloured
@@ -90,6 +95,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     CliContext context{console.out, console.err, statusWindow};
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
+    context.playerDevices = console.playerDevices;
 
     CLI::App app(kDescription, "tembrix");
     app.formatter(std::make_shared<HelpFormatter>());
@@ -114,6 +120,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     add(AddListCommand(app, context));
     add(AddConvertCommand(app, context));
     add(AddInfoCommand(app, context));
+    add(AddPlayCommand(app, context));
+    add(AddRenderCommand(app, context));
     for (const Command& command : commands) command.app->fallthrough();
 
     add(AddHelpCommand(app, context));

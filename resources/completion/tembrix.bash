@@ -3,7 +3,7 @@
 _tembrix()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="list convert info help"
+    local commands="list convert info play render help"
     local common="-q --quiet -v --verbose --color -h --help"
 
     # Where "=" breaks words, "--color=al" comes as "--color" "=" "al".
@@ -15,6 +15,14 @@ _tembrix()
     case $prev in
         --color)
             COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
+            return
+            ;;
+        --format)
+            COMPREPLY=($(compgen -W "wav flac" -- "$cur"))
+            return
+            ;;
+        --audio-driver)
+            COMPREPLY=($(compgen -W "alsa jack pipewire pulseaudio sdl2" -- "$cur"))
             return
             ;;
         --song)
@@ -55,13 +63,16 @@ _tembrix()
             ;;
         list) options="--json" ;;
         convert) options="-o --output --song --all --force" ;;
-        info) options="--song --json" ;;
+        info) options="--song --json --png" ;;
+        play) options="--song --soundfont --audio-driver" ;;
+        render) options="-o --output --song --all --format --force --soundfont" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $common" -- "$cur"))
         return
     fi
-    # A disk (folder, image or device), a song file, or where -o writes.
+    # A disk (folder, image or device), a song file, a sound font, or where
+    # -o and --png write.
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
 }

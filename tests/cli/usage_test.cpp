@@ -61,9 +61,9 @@ TEST_F(Usage, UnknownWordsAreNamedWithTheNearestKnownOne) {
         std::string first;   // the first line, whole
         std::string second;  // where to look
     } cases[] = {
-        {{"lis", disk_}, "unknown command 'lis'; did you mean 'list'?", "the commands are list, convert, info, help"},
-        {{"transmogrify"}, "unknown command 'transmogrify'", "the commands are list, convert, info, help"},
-        {{"--halp"}, "unknown option '--halp'; did you mean '--help'?", "the commands are list, convert, info, help"},
+        {{"lis", disk_}, "unknown command 'lis'; did you mean 'list'?", "the commands are list, convert, info, "},
+        {{"transmogrify"}, "unknown command 'transmogrify'", "the commands are list, convert, info, "},
+        {{"--halp"}, "unknown option '--halp'; did you mean '--help'?", "the commands are list, convert, info, "},
         {{"-V"}, "unknown option '-V'; did you mean '-v'?", "the commands are"},
         {{"list", "--jsn", disk_}, "list: unknown option '--jsn'; did you mean '--json'?", "see 'tembrix help list'"},
         {{"list", "--jsn=1"}, "list: unknown option '--jsn'; did you mean '--json'?", "see 'tembrix help list'"},
@@ -98,13 +98,15 @@ TEST_F(Usage, OtherMistakesAreErrorsNamingTheCommand) {
 }
 
 TEST_F(Usage, AloneItPrintsAShortUsage) {
+    Run({"--help"});
+    const std::string whole = Out();
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"-q"}, {"--color=never"}}) {
         EXPECT_EQ(Run(args), 2);
         EXPECT_EQ(Out(), "");
         EXPECT_TRUE(Err().starts_with("Usage: tembrix [OPTIONS] COMMAND")) << Err();
         for (const char* command : {"\n  list ", "\n  convert ", "\n  info ", "\n  help "})
             EXPECT_TRUE(Contains(Err(), command)) << command;
-        EXPECT_LT(Lines(Err()).size(), 12u) << "short";
+        EXPECT_LT(Err().size() * 3, whole.size()) << "short";
     }
 }
 

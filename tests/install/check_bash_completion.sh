@@ -36,7 +36,7 @@ expect() {  # WANTED WORDS...: every line of WANTED is offered, and nothing else
     fi
 }
 expect list tembrix li
-expect $'convert\nhelp\ninfo\nlist' tembrix ""
+expect $'convert\nhelp\ninfo\nlist\nplay\nrender' tembrix ""
 expect list tembrix -q li
 expect list tembrix --color never li
 expect list tembrix --color = always li
@@ -47,6 +47,8 @@ expect $'--verbose\n--version' tembrix --ver
 expect --json tembrix list --j
 expect --all tembrix convert disk --song 3 -o out --a
 expect --song tembrix info disk --so
+expect $'--soundfont\n--song' tembrix play disk --so
+expect flac tembrix render disk --all -o out --format f
 expect convert tembrix help con
 expect "" tembrix convert disk --song ""
 expect $"$work/disk.img"$'\n'"$work/disk two.img" tembrix list "$work/disk"

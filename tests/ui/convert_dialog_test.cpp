@@ -27,6 +27,7 @@
 #include "profile_file.h"
 #include "scratch_profile.h"
 #include "status_dialog.h"
+#include "tests/support/midi_chunks.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {
@@ -63,27 +64,6 @@ const std::vector<DiskSong> ThreeSongs = {
     {{2, 0x0100, "Caf\xE9 Bossa"}, Song(4, 48)},
     {{5, 0xFFFF, "SIXTEEN-CHARS-AB"}, Song(200, 36)},
 };
-
-struct Chunk {
-    std::string type;
-    std::uint32_t length;
-};
-
-// The chunks of a MIDI file, in order; fails when a length runs past the end.
-std::vector<Chunk> ChunksOf(const Bytes& file)
-{
-    std::vector<Chunk> chunks;
-    for (std::size_t at = 0; at + 8 <= file.size();) {
-        const std::uint32_t length = std::uint32_t{file[at + 4]} << 24 | std::uint32_t{file[at + 5]} << 16
-                                     | std::uint32_t{file[at + 6]} << 8 | file[at + 7];
-        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
-                                      file.begin() + static_cast<std::ptrdiff_t>(at + 4)),
-                          length});
-        at += 8 + std::size_t{length};
-        EXPECT_LE(at, file.size()) << "chunk " << chunks.size() << " runs past the end";
-    }
-    return chunks;
-}
 
 // A scratch profile whose drive A is a fixture disk, and the message boxes
 // the dialog shows, answered at once.
@@ -337,15 +317,15 @@ TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConv
     EXPECT_TRUE(watch.waitCursor);
 
     const Bytes whole = ConvertedByTheEngine(ThreeSongs[2].file);
-    const std::vector<Chunk> chunks = ChunksOf(ReadBytes(out));
-    const std::vector<Chunk> complete = ChunksOf(whole);
+    const std::vector<Chunk> chunks = SplitChunks(ReadBytes(out));
+    const std::vector<Chunk> complete = SplitChunks(whole);
     ASSERT_EQ(chunks.size(), 5u) << "header, Setup, two whole tracks and the third";
     ASSERT_EQ(complete.size(), 10u);
     EXPECT_EQ(chunks[0].type, "MThd");
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_EQ(chunks[i].length, complete[i].length) << "chunk " << i << " is whole";
+        EXPECT_EQ(chunks[i].declaredLength, complete[i].declaredLength) << "chunk " << i << " is whole";
     EXPECT_EQ(chunks[4].type, "MTrk");
-    EXPECT_LT(chunks[4].length, complete[4].length) << "the third track was cut short";
+    EXPECT_LT(chunks[4].declaredLength, complete[4].declaredLength) << "the third track was cut short";
     EXPECT_EQ(messages.size(), 1u) << "a cancelled conversion says nothing";
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -386,6 +366,15 @@ Bytes SpoiltSong()
     return BuildSongFile(song);
 }
 
+// A song but for its first bytes, which say it is a PNG picture.
+Bytes PictureSong()
+{
+    Bytes song = Song(3, 60);
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(png.begin(), png.end(), song.begin());
+    return song;
+}
+
 TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
 {
     const Failure failures[] = {
@@ -399,6 +388,8 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
          CutTheFirstSongsChain},
         {"data byte of 0x80 or more", "out.mid", "", {{{0, 1, "Spoilt"}, SpoiltSong()}}, std::nullopt, nullptr,
          "(1 event with a data byte of 0x80 or more left out, in track 1)"},
+        {"song file is a picture", "out.mid", "/", {{{0, 1, "Picture"}, PictureSong()}}, std::nullopt, nullptr,
+         "\"Picture\" (tnb00000.sng) is a PNG picture, not a song"},
     };
     for (const Failure& failure : failures) {
         if (failure.only && failure.only != GetParam())
@@ -476,7 +467,7 @@ TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuit
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
-    const std::vector<Chunk> chunks = ChunksOf(ReadBytes(Settings.DefaultPath));
+    const std::vector<Chunk> chunks = SplitChunks(ReadBytes(Settings.DefaultPath));
     EXPECT_EQ(chunks.size(), 5u) << "header, Setup, two tracks and the third closed where it stopped";
 }
 

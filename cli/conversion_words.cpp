@@ -21,6 +21,7 @@ int ReportConversion(const CliContext& context, const ConversionResult& result) 
         return ExitStatusOf(result.error());
     }
     if (const std::string damage = DescribeDamage(*result); !damage.empty()) context.Warning(damage);
+    for (const std::string& warning : result->warnings) context.Warning(warning);
     if (result->cancelled) {
         context.Error(fmt::format("interrupted: {} is incomplete", result->destination));
         return kExitInterrupted;

@@ -24,8 +24,8 @@ struct Tally {
 // A run over the songs of one disk into one folder.
 class WholeDiskRun {
 public:
-    WholeDiskRun(CliContext& context, const DiskConversion& songs, std::string folder, bool force)
-        : context_(context), songs_(songs), folder_(std::move(folder)), force_(force),
+    WholeDiskRun(CliContext& context, const DiskConversion& songs, std::string folder, bool force, MidiForm form)
+        : context_(context), songs_(songs), folder_(std::move(folder)), force_(force), form_(form),
           progress_(context.err, context.ShowsProgress()) {}
 
     // False when Ctrl-C stopped the run.
@@ -57,7 +57,8 @@ private:
     // False only when interrupted.
     bool ConvertOne(const UsedSlot& slot, const std::string& name) {
         const Destination destination{(std::filesystem::path(folder_) / name).string(),
-                                      force_ ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew};
+                                      force_ ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew,
+                                      false, form_};
         const ConversionResult result = songs_.Convert(context_.statusWindow, slot.slotIndex, destination);
         progress_.Clear();
         const int status = ReportConversion(context_, result);
@@ -76,13 +77,14 @@ private:
     const DiskConversion& songs_;
     std::string folder_;
     bool force_;
+    MidiForm form_;
     ProgressLine progress_;
     Tally tally_;
 };
 
 } // namespace
 
-int ConvertWholeDisk(CliContext& context, DiskSource& disk, const std::string& folder, bool force) {
+int ConvertWholeDisk(CliContext& context, DiskSource& disk, const std::string& folder, bool force, const MidiForm& form) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
     std::error_code ec;
@@ -94,7 +96,7 @@ int ConvertWholeDisk(CliContext& context, DiskSource& disk, const std::string& f
     }
 
     AbortRequested = 0;
-    WholeDiskRun run(context, *songs, folder, force);
+    WholeDiskRun run(context, *songs, folder, force, form);
     bool finished = false;
     {
         InterruptGuard interrupts;

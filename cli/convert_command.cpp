@@ -8,6 +8,7 @@
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/interrupt_guard.h"
+#include "cli/midi_form_options.h"
 #include "conversion/describe.h"
 
 namespace tembrix {
@@ -21,6 +22,9 @@ struct ConvertOptions {
     bool songGiven = false;
     bool all = false;
     bool force = false;
+    MidiFormOptions form;
+
+    Destination To() const { return {output, DestinationPolicy::Replace, false, form.Form()}; }
 };
 
 int Reported(const CliContext& context, const ConversionResult& result) {
@@ -32,7 +36,7 @@ int Reported(const CliContext& context, const ConversionResult& result) {
 int ConvertOneSongFile(CliContext& context, const ConvertOptions& options) {
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, ConvertSongFile(context.statusWindow, options.input, {options.output}));
+    return Reported(context, ConvertSongFile(context.statusWindow, options.input, options.To()));
 }
 
 int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptions& options) {
@@ -42,7 +46,7 @@ int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptio
     if (!slot) return kExitUsage;
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, {options.output}));
+    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, options.To()));
 }
 
 int Convert(CliContext& context, const ConvertOptions& options) {
@@ -58,7 +62,7 @@ int Convert(CliContext& context, const ConvertOptions& options) {
                                       "or convert every song with --all");
         return kExitUsage;
     }
-    if (options.all) return ConvertWholeDisk(context, *input.disk, options.output, options.force);
+    if (options.all) return ConvertWholeDisk(context, *input.disk, options.output, options.force, options.form.Form());
     return ConvertOneDiskSong(context, *input.disk, options);
 }
 
@@ -76,6 +80,7 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
     CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.mid\" each");
     song->excludes(all);
     command->add_flag("--force", options->force, "With --all: replace files that are already in the folder");
+    AddMidiFormOptions(*command, options->form);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
         return Convert(context, *options);

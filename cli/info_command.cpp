@@ -9,6 +9,7 @@
 #include "cli/input_kind.h"
 #include "cli/piano_roll_png.h"
 #include "cli/song_in_memory.h"
+#include "cli/midi_form_options.h"
 #include "cli/song_report.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
@@ -23,6 +24,7 @@ struct InfoOptions {
     bool songGiven = false;
     bool json = false;
     std::string png;
+    MidiFormOptions form;
 };
 
 // The report comes from the bytes a conversion writes, so it tells what
@@ -33,6 +35,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         context.Error(Describe(result.error()));
         return kExitUnusable;
     }
+    for (const std::string& warning : result->warnings) context.Warning(warning);
     report.damage = result->damage;
     report.midi = SummarizeMidi(result->midi);
     if (!report.midi.problem.empty()) {
@@ -54,7 +57,8 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     report.source = options.input;
     AbortRequested = 0;
     return Report(context, options, report,
-                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory()), IdentityOf(options.input));
+                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory(options.form.Form())),
+                  IdentityOf(options.input));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
@@ -67,7 +71,8 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     report.slot = *slot;
     report.file = ShownSongFileName(disk, slot->slotIndex);
     AbortRequested = 0;
-    return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()),
+    return Report(context, options, report,
+                  songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory(options.form.Form())),
                   GuardedFiles(*songs, slot->slotIndex));
 }
 
@@ -90,7 +95,7 @@ int Info(CliContext& context, const InfoOptions& options) {
 std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = app.add_subcommand(
-        "info", "Describe a song as its MIDI file will be: tempo, time signatures, tracks, length, damage");
+        "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage");
     command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song")->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
@@ -98,6 +103,7 @@ std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     command->add_option("--png", options->png,
                         "Also draw the song as a piano roll into this PNG file: a colour for each track, bars, "
                         "time signatures and tempos along the top, damage in red");
+    AddMidiFormOptions(*command, options->form);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
         return Info(context, *options);

@@ -29,14 +29,14 @@ constexpr const char* kDescription = "Converts Roland MC-500 sequencer songs int
 
 constexpr const char* kFooter = R"(Usage by task:
   tembrix list DISK [--json]
-  tembrix convert SONGFILE -o OUT.mid
-  tembrix convert DISK --song SLOT|NAME -o OUT.mid
-  tembrix convert DISK --all -o DIR [--force]
-  tembrix info SONGFILE [--json]
-  tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png]
+  tembrix convert SONGFILE -o OUT.mid [--format 0] [--title]
+  tembrix convert DISK --song SLOT|NAME -o OUT.mid [--format 0] [--title]
+  tembrix convert DISK --all -o DIR [--force] [--format 0] [--title]
+  tembrix info SONGFILE [--json] [--format 0] [--title]
+  tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png] [--format 0] [--title]
   tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
   tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
-  tembrix render DISK --all -o DIR [--format wav|flac] [--force]
+  tembrix render DISK --all -o DIR [--audio-format wav|flac] [--force]
   tembrix help [COMMAND]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
@@ -44,6 +44,12 @@ disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
 read. A regular file that holds a FAT file system is a disk image; any other
 file is a song file (tnb000NN.sng). With --all, each song becomes
 "NN Name.mid" in DIR, named from its slot and a safe form of its name.
+
+A MIDI file is format 1 unless --format 0 asks for one track holding every
+event, for hardware players that read nothing else; format 0 cannot keep
+two tracks on one channel apart when their ports differ, and says so in a
+warning. --title names the first track after the song rather than "Setup",
+as DAWs take that name for the song's title.
 
 Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning

@@ -1,5 +1,6 @@
 #include "cli/song_report.h"
 
+#include <algorithm>
 #include <iomanip>
 
 #include "cli/disk_text.h"
@@ -47,6 +48,8 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
             << report.file << ") on " << report.source << '\n';
     else
         out << "Song file:   " << report.source << '\n';
+    out << "MIDI file:   format " << midi.format << ", " << midi.tracks.size()
+        << (midi.tracks.size() == 1 ? " track\n" : " tracks\n");
     out << "Base tempo:  " << RoundedNumber(Bpm(BaseTempo(midi)), 2) << " quarter notes a minute\n";
     out << "Length:      " << midi.lengthTicks << " ticks, " << RoundedNumber(BarsAt(midi, midi.lengthTicks), 2)
         << " bars, " << RoundedNumber(SecondsAt(midi, midi.lengthTicks), 2) << " seconds\n";
@@ -61,10 +64,14 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
         out << "  bar " << BarNumber(midi, change.tick) << " (tick " << change.tick << "): "
             << RoundedNumber(Bpm(change.microseconds), 2) << " quarter notes a minute\n";
 
-    out << "Tracks:\n  " << std::left << std::setw(8) << "TRACK" << std::right << std::setw(6) << "PORT"
+    // A song's name on the first track may be longer than "Track 8".
+    std::size_t nameWidth = 8;
+    for (const MidiTrackSummary& track : midi.tracks) nameWidth = std::max(nameWidth, PrintableText(track.name).size() + 1);
+    const int width = static_cast<int>(nameWidth);
+    out << "Tracks:\n  " << std::left << std::setw(width) << "TRACK" << std::right << std::setw(6) << "PORT"
         << std::setw(8) << "EVENTS" << std::setw(7) << "NOTES" << '\n';
     for (const MidiTrackSummary& track : midi.tracks)
-        out << "  " << std::left << std::setw(8) << PrintableText(track.name) << std::right << std::setw(6)
+        out << "  " << std::left << std::setw(width) << PrintableText(track.name) << std::right << std::setw(6)
             << (track.port ? std::to_string(*track.port) : "-") << std::setw(8) << track.channelEvents << std::setw(7)
             << track.notes << '\n';
     out << "Damage:      " << (report.damage.empty() ? "none" : report.damage) << '\n';
@@ -81,6 +88,7 @@ void WriteSongReportJson(std::ostream& out, const SongReport& report) {
         document["name"] = DiskTextAsUtf8(report.slot->name);
         document["file"] = PathAsUtf8(report.file);
     }
+    document["format"] = midi.format;
     document["base_tempo"] = {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
     document["length"] = {{"ticks", midi.lengthTicks},
                           {"bars", RoundedJsonNumber(BarsAt(midi, midi.lengthTicks), 3)},

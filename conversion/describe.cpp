@@ -92,4 +92,14 @@ std::string DescribeDamage(const ConversionReport& report) {
                        report.destination);
 }
 
+std::string DescribePortClash(const std::string& song, const PortClash& clash) {
+    std::string players;
+    for (std::size_t i = 0; i < clash.players.size(); ++i) {
+        const std::string_view joint = i == 0 ? "" : i + 1 == clash.players.size() ? " and " : ", ";
+        players += fmt::format("{}{} (port {})", joint, clash.players[i].track, clash.players[i].port);
+    }
+    return fmt::format("{}: format 0 cannot keep {} apart: {} play on channel {}", song, players,
+                       clash.players.size() == 2 ? "both" : "all", clash.channel + 1);
+}
+
 } // namespace tembrix

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "conversion/describe.h"
 #include "conversion/printable_text.h"
 #include "conversion/song_kind.h"
 #include "disk/folder_disk.h"
@@ -31,23 +32,30 @@ std::string WhatFailureLeaves(const DestinationFile& destination) {
     return destination.Replaces() ? "the file that was there is kept" : "no file was made";
 }
 
+ConversionReport Reported(const std::string& songName, std::string destination, const ConvertedSong& converted,
+                          std::vector<std::uint8_t> midi) {
+    ConversionReport report{songName, std::move(destination), converted.cancelled, converted.damage, std::move(midi), {}};
+    for (const PortClash& clash : converted.portClashes) report.warnings.push_back(DescribePortClash(songName, clash));
+    return report;
+}
+
 // The steps every conversion shares once its song is at hand: the
 // destination opened past the guard, the song converted, the file put in place.
 ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
-                             const std::string& songName, const Destination& wanted,
+                             const std::string& songName, const std::string& title, const Destination& wanted,
                              const std::vector<FileIdentity>& guarded) {
     if (Expected<void> checked = CheckSong(source, size); !checked) return Fail(Named(checked.error(), songName));
     if (wanted.inMemory) {
         MemoryByteSink sink;
-        const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
+        const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
         if (!converted) return Fail(converted.error());
-        return ConversionReport{songName, {}, converted->cancelled, converted->damage, sink.Bytes()};
+        return Reported(songName, {}, *converted, sink.Bytes());
     }
     Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
 
     FileByteSink sink(destination->TakeDescriptor());
-    const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
+    const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
     if (!converted) {
         Error error = Named(converted.error(), wanted.path);
         error.detail = WhatFailureLeaves(*destination);
@@ -56,8 +64,18 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
     }
     // A cancelled conversion keeps what it wrote, each chunk closed.
     if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
-    return ConversionReport{songName, wanted.path, converted->cancelled, converted->damage, {}};
+    return Reported(songName, wanted.path, *converted, {});
 }
+
+// The slot as the directory lists it; one without a name when it does not.
+UsedSlot ListedSlot(const std::vector<UsedSlot>& songs, int slotIndex) {
+    const auto slot = std::find_if(songs.begin(), songs.end(),
+                                   [slotIndex](const UsedSlot& used) { return used.slotIndex == slotIndex; });
+    return slot != songs.end() ? *slot : UsedSlot{slotIndex, {}};
+}
+
+// A song's name without a directory to give one: its file's, less the extension.
+std::string FileTitle(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 // A song file the disk could not give, named as the song, which names the
 // disk too. A missing one keeps the disk as context, its file name as detail.
@@ -118,7 +136,8 @@ ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& 
                                             IsDirectoryFileOfItsFolder(songPath, song));
         !kind)
         return Fail(Named(kind.error(), songPath));
-    ConversionResult result = ConvertInto(statusWindow, source, source.Size(), songPath, destination, {song});
+    ConversionResult result =
+        ConvertInto(statusWindow, source, source.Size(), songPath, FileTitle(songPath), destination, {song});
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;
@@ -172,7 +191,10 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
         error.context = disk_->Location();
         return Fail(std::move(error));
     }
-    ConversionResult result = ConvertInto(statusWindow, source, song->bytes.size(), songName, destination, guarded);
+    const std::string listedName = ListedSlot(songs_, slotIndex).name;
+    const std::string title = listedName.empty() ? FileTitle(fileName) : listedName;
+    ConversionResult result =
+        ConvertInto(statusWindow, source, song->bytes.size(), songName, title, destination, guarded);
     if (!result) {
         Error failure = result.error();
         if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();
@@ -183,10 +205,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
 }
 
 std::string DiskConversion::SongName(int slotIndex) const {
-    const auto slot = std::find_if(songs_.begin(), songs_.end(),
-                                   [slotIndex](const UsedSlot& used) { return used.slotIndex == slotIndex; });
-    const UsedSlot named = slot != songs_.end() ? *slot : UsedSlot{slotIndex, {}};
-    return fmt::format("{} {}", disk_->Location(), DescribeSlot(named));
+    return fmt::format("{} {}", disk_->Location(), DescribeSlot(ListedSlot(songs_, slotIndex)));
 }
 
 std::string DescribeSlot(const UsedSlot& slot) {

@@ -6,6 +6,7 @@
 #include "conversion/destination_file.h"
 #include "disk/directory_file.h"
 #include "disk/disk_source.h"
+#include "engine/convert.h"
 #include "engine/expected.h"
 #include "engine/platform.h"
 
@@ -16,9 +17,10 @@ struct Destination {
     std::string path;
     DestinationPolicy policy = DestinationPolicy::Replace;
     bool inMemory = false;  // no file: the bytes come back in the report
+    MidiForm form{};        // format 0, the song's name on the first track
 
     // The MIDI file as `convert` would write it, for a look inside.
-    static Destination Memory() { return {{}, DestinationPolicy::Replace, true}; }
+    static Destination Memory(MidiForm form = {}) { return {{}, DestinationPolicy::Replace, true, form}; }
 };
 
 // What a conversion that ran did, for the front-ends to put into words.
@@ -28,13 +30,17 @@ struct ConversionReport {
     bool cancelled = false;   // AbortRequested stopped it; the partial file stays under its name
     std::string damage;       // what the disk and the conversion found damaged; empty when none
     std::vector<std::uint8_t> midi;  // the file, for a Destination::Memory()
+    // What the form asked for could not keep, one line each; not damage:
+    // the file holds the whole song.
+    std::vector<std::string> warnings{};
 };
 
 // A conversion that ran, or the Error that stopped it. A conversion that
 // fails part way leaves the destination as it was and nothing else behind.
 using ConversionResult = Expected<ConversionReport>;
 
-// Converts the song file at `songPath`, which is never written over.
+// Converts the song file at `songPath`, which is never written over. Its
+// title, where the form wants one, is the file's name without extension.
 ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
                                  const Destination& destination);
 
@@ -54,7 +60,8 @@ public:
     const std::vector<FileIdentity>& Guarded() const { return guarded_; }
 
     // Converts the song in `slotIndex` (listed or not: the disk may have
-    // changed since its list was read).
+    // changed since its list was read). Its title, where the form wants one,
+    // is its name in the directory, else its file's name without extension.
     ConversionResult Convert(StatusWindow& statusWindow, int slotIndex, const Destination& destination) const;
 
     // "DISK slot 3 "Waltz" (tnb00003.sng)": how messages name a song of the disk.

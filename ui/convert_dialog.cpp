@@ -37,24 +37,39 @@ QString Sentence(const std::string& line)
     return text;
 }
 
-// What the user must hear of one conversion, in one line: empty when the
-// song converted cleanly or the user cancelled it.
-std::string ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
-                              const std::string& destinationPath)
+// What the user must hear of one conversion: nothing when the song
+// converted cleanly or the user cancelled it. A failure or damage stops;
+// what the file's form could not keep only warns.
+struct Telling {
+    std::string text;
+    MessageIcon icon = MessageIcon::Stop;
+};
+
+Telling ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
+                          const std::string& destinationPath)
 {
     if (diskPath.empty())
-        return std::string(kMissingDiskMessage);
+        return {std::string(kMissingDiskMessage)};
     const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
     if (!disk)
-        return Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, Describe(disk.error())});
+        return {Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, Describe(disk.error())})};
     const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
     if (!songs)
-        return Describe(songs.error());
-    const ConversionResult result = songs->Convert(statusWindow, slotIndex, {destinationPath});
+        return {Describe(songs.error())};
+    const MidiForm form{Settings.FormatZero, Settings.SongTitle};
+    const ConversionResult result
+        = songs->Convert(statusWindow, slotIndex, {destinationPath, DestinationPolicy::Replace, false, form});
     if (!result)
-        return Describe(result.error());
+        return {Describe(result.error())};
     // What the user stopped needs no word, damaged or not.
-    return result->cancelled ? std::string() : DescribeDamage(*result);
+    if (result->cancelled)
+        return {};
+    Telling telling{DescribeDamage(*result), MessageIcon::Stop};
+    if (telling.text.empty() && !result->warnings.empty())
+        telling.icon = MessageIcon::Exclamation;
+    for (const std::string& warning : result->warnings)
+        telling.text += (telling.text.empty() ? "" : "\n") + warning;
+    return telling;
 }
 
 } // namespace
@@ -114,14 +129,14 @@ void ConvertDialog::ConvertSelectedSong()
     setEnabled(false);
     auto status = std::make_unique<StatusDialog>(this);
     AbortRequested = 0;
-    const std::string problem = ConvertSongOnDisk(*status, LocalPath(disk), slotIndex, LocalPath(destination));
+    const Telling told = ConvertSongOnDisk(*status, LocalPath(disk), slotIndex, LocalPath(destination));
     setEnabled(true);
     status.reset();
     QApplication::restoreOverrideCursor();
 
     converting_ = false;
-    if (!problem.empty() && !ConversionGuard::WorkWaiting())
-        ShowMessageBox(this, Sentence(problem), windowTitle(), MessageIcon::Stop);
+    if (!told.text.empty() && !ConversionGuard::WorkWaiting())
+        ShowMessageBox(this, Sentence(told.text), windowTitle(), told.icon);
 }
 
 void ConvertDialog::closeEvent(QCloseEvent* event)

@@ -7,9 +7,9 @@
 
 namespace tembrix {
 
-// The Preferences dialog: the drive letter, the default destination path and
-// where the letter's disk is. Ok stores all three; Cancel and Close store
-// nothing and leave `Settings` as it was.
+// The Preferences dialog: the drive letter, the default destination path,
+// where the letter's disk is and the form of the MIDI files. Ok stores them
+// all; Cancel and Close store nothing and leave `Settings` as it was.
 class PreferencesDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -21,6 +21,8 @@ public:
         CancelButton = 103,
         LocationField = 104,
         BrowseButton = 105,
+        FormatZeroBox = 106,
+        SongTitleBox = 107,
     };
 
     explicit PreferencesDialog(QWidget* owner);

@@ -18,6 +18,10 @@ _tembrix()
             return
             ;;
         --format)
+            COMPREPLY=($(compgen -W "0 1" -- "$cur"))
+            return
+            ;;
+        --audio-format)
             COMPREPLY=($(compgen -W "wav flac" -- "$cur"))
             return
             ;;
@@ -62,10 +66,10 @@ _tembrix()
             return
             ;;
         list) options="--json" ;;
-        convert) options="-o --output --song --all --force" ;;
-        info) options="--song --json --png" ;;
+        convert) options="-o --output --song --all --force --format --title" ;;
+        info) options="--song --json --png --format --title" ;;
         play) options="--song --soundfont --audio-driver" ;;
-        render) options="-o --output --song --all --format --force --soundfont" ;;
+        render) options="-o --output --song --all --audio-format --force --soundfont" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options $common" -- "$cur"))

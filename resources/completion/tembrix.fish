@@ -28,7 +28,9 @@ complete -c tembrix -n "__fish_seen_subcommand_from render" -s o -l output -r -F
 complete -c tembrix -n "__fish_seen_subcommand_from convert info play render" -l song -x -d 'The song of the disk: its slot or its name'
 complete -c tembrix -n "__fish_seen_subcommand_from convert render" -l all -d 'Every song of the disk, one file each'
 complete -c tembrix -n "__fish_seen_subcommand_from convert render" -l force -d 'With --all, replace files already in the folder'
-complete -c tembrix -n "__fish_seen_subcommand_from render" -l format -x -a 'wav flac' -d 'With --all, the kind of file'
+complete -c tembrix -n "__fish_seen_subcommand_from render" -l audio-format -x -a 'wav flac' -d 'With --all, the kind of file'
+complete -c tembrix -n "__fish_seen_subcommand_from convert info" -l format -x -a '0 1' -d '0: one track holding every event; 1: setup and eight tracks'
+complete -c tembrix -n "__fish_seen_subcommand_from convert info" -l title -d 'Name the first track after the song'
 complete -c tembrix -n "__fish_seen_subcommand_from play render" -l soundfont -r -F -d 'The SoundFont file to play with'
 complete -c tembrix -n "__fish_seen_subcommand_from play" -l audio-driver -x -a 'alsa jack pipewire pulseaudio sdl2' -d "FluidSynth's audio driver to play through"
 

@@ -172,6 +172,7 @@ TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
     // Past the line naming the source, a song reads the same from anywhere.
     EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find('\n')));
     EXPECT_EQ(Out().substr(Out().find('\n') + 1),
+              "MIDI file:   format 1, 9 tracks\n"
               "Base tempo:  102 quarter notes a minute\n"
               "Length:      384 ticks, 1 bars, 2.35 seconds\n"
               "Time signatures:\n"
@@ -208,12 +209,14 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
 
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
     const Json info = Json::parse(Out());
-    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "base_tempo", "length",
-                                                    "time_signatures", "tempo_changes", "tracks", "damage"}));
+    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "format", "base_tempo",
+                                                    "length", "time_signatures", "tempo_changes", "tracks",
+                                                    "damage"}));
     EXPECT_EQ(info["schema"], 1);
     EXPECT_EQ(info["source"], disk_);
     EXPECT_EQ(info["slot"], 2);
     EXPECT_EQ(info["file"], Shown("tnb00002.sng"));
+    EXPECT_EQ(info["format"], 1);
     EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
     EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
     EXPECT_EQ(info["time_signatures"].dump(),

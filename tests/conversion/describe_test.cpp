@@ -67,5 +67,13 @@ TEST(DescribeDamage, SaysWhatWasDamagedAndWhatTheFileHolds) {
               "a.sng is damaged (track 2 ends early, at byte 600): b.mid holds what could be converted");
 }
 
+TEST(DescribePortClash, NamesTheSongTheTracksTheirPortsAndTheChannel) {
+    EXPECT_EQ(DescribePortClash("a.sng", {9, {{"Track 1", 0}, {"Track 5", 1}}}),
+              "a.sng: format 0 cannot keep Track 1 (port 0) and Track 5 (port 1) apart: both play on channel 10");
+    EXPECT_EQ(DescribePortClash("a.sng", {0, {{"Track 1", 0}, {"Track 2", 0}, {"Track 8", 1}}}),
+              "a.sng: format 0 cannot keep Track 1 (port 0), Track 2 (port 0) and Track 8 (port 1) apart: all play "
+              "on channel 1");
+}
+
 } // namespace
 } // namespace tembrix

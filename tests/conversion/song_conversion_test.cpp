@@ -120,6 +120,22 @@ TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) 
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
 
+TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnderTheChosenName) {
+    folder_.Write("out.mid", Bytes(5000, 0xAA));
+    RecordingStatusWindow status;
+    status.abortAfterLine = 103;
+    const ConversionResult result = ConvertSongFile(status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->cancelled);
+    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));  // checks the length fields
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(ToHex(chunks[0].body), "00 00 00 01 00 60");
+    EXPECT_EQ(ToHex(Bytes(chunks[1].body.begin(), chunks[1].body.begin() + 8)), ToHex(Hex("00 FF 03 04 'song'")))
+        << "named after the song file";
+    WithoutEndOfTrack(chunks[1].body);
+    EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
+}
+
 TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {
     SilentStatusWindow status;
     const ConversionResult result = ConvertSongFile(status, song_, Destination::Memory());
@@ -163,6 +179,24 @@ TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
     EXPECT_EQ(missing.error().kind, ErrorKind::FileUnreadable);
     EXPECT_EQ(missing.error().path, songs->SongName(5));
     EXPECT_FALSE(fs::exists(folder_.PathOf("gone.mid")));
+}
+
+TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
+    const Bytes song = BuildSongFile(BusySong());
+    WriteFile(disk_ + "/TNB00007.SNG", song);
+    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    ASSERT_TRUE(songs);
+    SilentStatusWindow status;
+    // Slot 7 is not in the directory: no name to take.
+    for (const auto& [slot, nameEvent] : {std::pair{3, "00 FF 03 05 'Waltz'"}, std::pair{7, "00 FF 03 08 'tnb00007'"}}) {
+        const ConversionResult result = songs->Convert(status, slot, Destination::Memory({false, true}));
+        ASSERT_TRUE(result) << slot;
+        const Bytes expected = Hex(nameEvent);
+        ASSERT_GT(result->midi.size(), 22 + expected.size());
+        EXPECT_EQ(ToHex(Bytes(result->midi.begin() + 22, result->midi.begin() + 22 + static_cast<std::ptrdiff_t>(expected.size()))),
+                  ToHex(expected))
+            << "the first track's name event, after the header and its chunk's type and length";
+    }
 }
 
 TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {

@@ -25,6 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(IsWholeMidiFile(sink.Bytes(), 9), "a completed conversion is a header and nine closed tracks");
 
+    // The passes over those bytes keep the framing whole.
+    for (const MidiForm form : {MidiForm{true, false}, MidiForm{false, true}}) {
+        MemoryByteSource same(song);
+        MemoryByteSink shaped;
+        const ConvertResult reshaped = ConvertSong(status, same, size, shaped, form, "Fuzz \xE9");
+        Require(reshaped && IsWholeMidiFile(shaped.Bytes(), form.formatZero ? 1 : 9),
+                "format 0 is a header and one closed track; a title keeps the nine");
+    }
+
     // The same song onto a disk that fills up half way: a failure, never a crash.
     MemoryByteSource again(song);
     MemoryByteSink full(sink.Bytes().size() / 2);

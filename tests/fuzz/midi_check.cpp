@@ -20,9 +20,12 @@ bool HasType(std::span<const std::uint8_t> bytes, const char (&type)[5]) {
 } // namespace
 
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
-    static constexpr std::array<std::uint8_t, 14> kHeader = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 9, 0, 0x60};
-    if (file.size() < kHeader.size() || !std::equal(kHeader.begin(), kHeader.end(), file.begin())) return false;
-    std::size_t at = kHeader.size();
+    // One track is format 0; more, format 1.
+    const std::array<std::uint8_t, 14> header = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(trackCount == 1 ? 0 : 1),
+        0, static_cast<std::uint8_t>(trackCount), 0, 0x60};
+    if (file.size() < header.size() || !std::equal(header.begin(), header.end(), file.begin())) return false;
+    std::size_t at = header.size();
     for (int track = 0; track < trackCount; ++track) {
         if (file.size() - at < 8 || !HasType(file.subspan(at), "MTrk")) return false;
         const std::uint64_t length = Be32(file.subspan(at + 4));

@@ -5,8 +5,8 @@
 
 namespace tembrix {
 
-// True when `file` is a header chunk followed by exactly `trackCount` track
-// chunks, each length field matching its bytes and each track closed with
+// True when `file` is a header chunk (format 0 for one track, else 1)
+// followed by exactly `trackCount` track chunks, each length field matching its bytes and each track closed with
 // End of Track. What the engine writes for every song it completes.
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount);
 

@@ -48,7 +48,9 @@ expect --json tembrix list --j
 expect --all tembrix convert disk --song 3 -o out --a
 expect --song tembrix info disk --so
 expect $'--soundfont\n--song' tembrix play disk --so
-expect flac tembrix render disk --all -o out --format f
+expect flac tembrix render disk --all -o out --audio-format f
+expect $'0\n1' tembrix convert disk --all -o out --format ""
+expect --title tembrix info disk --t
 expect convert tembrix help con
 expect "" tembrix convert disk --song ""
 expect $"$work/disk.img"$'\n'"$work/disk two.img" tembrix list "$work/disk"

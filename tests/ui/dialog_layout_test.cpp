@@ -5,12 +5,15 @@
 #include <memory>
 #include <ostream>
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "dialog_colouring.h"
@@ -75,7 +78,7 @@ struct DialogCase {
 
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
-    {"DEFAULTS_DIALOG", "Preferences", 212, 85, true},
+    {"DEFAULTS_DIALOG", "Preferences", 212, 111, true},
     {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 126, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 73, 123, false},
 };
@@ -102,8 +105,10 @@ const ControlCase Controls[] = {
     {"DEFAULTS_DIALOG", 101, 0, "QLineEdit", "", 74, 26, 134, 12},
     {"DEFAULTS_DIALOG", 104, 0, "QLineEdit", "", 74, 45, 82, 12},
     {"DEFAULTS_DIALOG", 105, 0, "QPushButton", "&Browse...", 158, 44, 50, 14},
-    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 66, 50, 14},
-    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 66, 50, 14},
+    {"DEFAULTS_DIALOG", 106, 0, "QCheckBox", "&Format 0: one track, for hardware players", 8, 63, 200, 10},
+    {"DEFAULTS_DIALOG", 107, 0, "QCheckBox", "&Title: first track named after the song", 8, 76, 200, 10},
+    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 92, 50, 14},
+    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 92, 50, 14},
     {"DEFAULTS_DIALOG", -1, 0, "QLabel", "Floppy Drive Letter:", 8, 9, 67, 8},
     {"DEFAULTS_DIALOG", -1, 1, "QLabel", "Default File Path:", 15, 28, 57, 8},
     {"DEFAULTS_DIALOG", -1, 2, "QLabel", "Drive Location:", 20, 47, 52, 8},
@@ -134,7 +139,7 @@ QString TextOf(const QWidget* widget)
         return label->text();
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
         return edit->text();
-    if (auto* button = qobject_cast<const QPushButton*>(widget))
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
     return {};
 }
@@ -221,11 +226,11 @@ TEST(TemplateLayout, TabOrderIsTemplateOrder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     FindControl(&dialog, 100)->setFocus();
     std::vector<int> order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         order.push_back(QApplication::focusWidget()->property("controlId").toInt());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 103, 102}));
+    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 106, 107, 103, 102}));
 }
 
 TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
@@ -240,6 +245,8 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
     }
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         EXPECT_EQ(button->palette().color(QPalette::Button), DialogGrey) << button->text().toStdString();
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        EXPECT_EQ(drawn.pixelColor(box->geometry().bottomRight()), DialogGrey) << box->text().toStdString();
 
     QList<QWidget*> fields;
     for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
@@ -282,6 +289,15 @@ TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey)
         ++texts;
         const QRect inside = button->geometry().adjusted(4, 4, -4, -4);
         EXPECT_LE(DarkestLightness(drawn, inside), readable) << button->text().toStdString();
+    }
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        ++texts;
+        // Its text alone: the box beside it has dark edges of its own.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        EXPECT_LE(DarkestLightness(drawn, text.translated(box->pos())), readable) << box->text().toStdString();
     }
     EXPECT_GT(texts, 0);
 }

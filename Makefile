@@ -10,7 +10,7 @@ endif
 
 BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev \
                   libfluidsynth-dev libsndfile1-dev zlib1g-dev
-TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont
+TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont zsh fish
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev

@@ -73,7 +73,7 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
-    CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.mid\" each");
+    CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NNN Name.mid\" each");
     song->excludes(all);
     command->add_flag("--force", options->force, "With --all: replace files that are already in the folder");
     return [&context, options, song] {

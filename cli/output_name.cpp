@@ -53,8 +53,9 @@ std::string SafeOutputName(int slotIndex, std::string_view songName) {
     // The slot prefix also keeps every stem clear of the device names Windows
     // reserves (CON, NUL, COM1, ...), whatever the song is called, and
     // cannot begin with a dot.
+    // Three digits, so that a file manager sorts slot 100 after slot 99.
     std::string prefix = std::to_string(slotIndex < 0 ? 0 : slotIndex);
-    if (prefix.size() < 2) prefix.insert(0, 1, '0');
+    if (prefix.size() < 3) prefix.insert(0, 3 - prefix.size(), '0');
     prefix += ' ';
     const std::size_t room = kMaxNameBytes - prefix.size() - kExtension.size();
     return prefix + CleanSongName(songName, room) + std::string(kExtension);

@@ -6,8 +6,8 @@
 
 namespace tembrix {
 
-// The file name a song gets when a whole disk is converted: "NN Name.mid",
-// the slot in two (or three) decimal digits and the song's name made safe on
+// The file name a song gets when a whole disk is converted: "NNN Name.mid",
+// the slot in three decimal digits and the song's name made safe on
 // any desktop file system. The result is never empty, never a path, at most
 // 255 bytes, and plain printable ASCII.
 std::string SafeOutputName(int slotIndex, std::string_view songName);

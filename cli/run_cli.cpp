@@ -29,7 +29,7 @@ DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
 read. A regular file that holds a FAT file system is a disk image; any other
 file is a song file (tnb000NN.sng). With --all, each song becomes
-"NN Name.mid" in DIR, named from its slot and a safe form of its name.
+"NNN Name.mid" in DIR, named from its slot and a safe form of its name.
 
 Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning

@@ -173,8 +173,8 @@ TEST_F(DestinationFaults, ASongThatVanishesAfterListingIsNamedAndTheRestConverte
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("out")}, &deleting), 1);
     EXPECT_TRUE(Contains(Err(), "\"Second\"")) << Err();
     EXPECT_TRUE(Contains(Err(), "no tnb00001.sng in " + Path("disk"))) << Err();
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "00 First.mid"));
-    EXPECT_FALSE(fs::exists(dir_ / "out" / "01 Second.mid"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "000 First.mid"));
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "001 Second.mid"));
 }
 
 } // namespace

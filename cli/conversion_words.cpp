@@ -11,7 +11,8 @@ int ExitStatusOf(const Error& error) {
 }
 
 std::string CliMessage(const Error& error) {
-    if (error.kind == ErrorKind::DestinationExists) return fmt::format("{}; --force replaces it", Describe(error));
+    if (error.kind == ErrorKind::DestinationExists || error.kind == ErrorKind::DestinationDiffers)
+        return fmt::format("{}; --force replaces it", Describe(error));
     return Describe(error);
 }
 

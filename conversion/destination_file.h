@@ -19,6 +19,8 @@ struct FileIdentity {
 // The identity of what `path` names, following links; nothing when absent.
 std::vector<FileIdentity> IdentityOf(const std::string& path);
 
+bool IsGuarded(const FileIdentity& file, const std::vector<FileIdentity>& guarded);
+
 enum class DestinationPolicy {
     Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed)
     CreateNew,       // a name chosen by us: what is already there stays
@@ -37,6 +39,9 @@ public:
     // ours, anything but a file or a link (DestinationNotAFile).
     static Expected<DestinationFile> Open(const std::string& path, DestinationPolicy policy,
                                           const std::vector<FileIdentity>& guarded);
+    // The same refusals, creating nothing: for a run that only says what it would do.
+    static Expected<void> Check(const std::string& path, DestinationPolicy policy,
+                                const std::vector<FileIdentity>& guarded);
 
     DestinationFile(DestinationFile&&) noexcept;
     DestinationFile& operator=(DestinationFile&&) = delete;
@@ -54,6 +59,8 @@ public:
     bool WritesStraightThrough() const { return straight_; }
     // Whether a file of that name was there before, to be replaced by Commit.
     bool Replaces() const { return replaces_; }
+    // What a write that failed part way leaves where the user looks.
+    std::string WhatFailureLeaves() const;
 
 private:
     DestinationFile(UniqueFd fd, std::string path, std::string target, std::string temporary,

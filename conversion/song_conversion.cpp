@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "conversion/printable_text.h"
+#include "conversion/resumed_file.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
@@ -21,12 +22,6 @@ Error Named(Error error, const std::string& path) {
     return error;
 }
 
-// What a failed write leaves where the user looks.
-std::string WhatFailureLeaves(const DestinationFile& destination) {
-    if (destination.WritesStraightThrough()) return "it is incomplete";
-    return destination.Replaces() ? "the file that was there is kept" : "no file was made";
-}
-
 // The steps every conversion shares once its song is at hand: the
 // destination opened past the guard, the song converted, the file put in place.
 ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
@@ -39,6 +34,13 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
         if (!converted) return Fail(converted.error());
         return ConversionReport{songName, {}, converted->cancelled, converted->damage, sink.Bytes()};
     }
+    if (wanted.resumes) {
+        ConversionResult inMemory = ConvertInto(statusWindow, source, size, songName, Destination::Memory(), guarded);
+        if (!inMemory) return inMemory;
+        inMemory->destination = wanted.path;
+        if (inMemory->cancelled) return inMemory;
+        return PlaceResumed(std::move(*inMemory), wanted, guarded);
+    }
     Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
 
@@ -46,7 +48,7 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
     const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
     if (!converted) {
         Error error = Named(converted.error(), wanted.path);
-        error.detail = WhatFailureLeaves(*destination);
+        error.detail = destination->WhatFailureLeaves();
         destination->Discard();
         return Fail(std::move(error));
     }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "tests/conversion/folder_contents.h"
 #include "tests/disk/temp_folder.h"
 
 namespace tembrix {
@@ -20,19 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 void Put(UniqueFd fd, const Bytes& bytes) {
     ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 enum class There { Nothing, File, LinkToFile, Folder, Fifo, GuardedFile };
@@ -64,6 +54,10 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         guarded = IdentityOf(path);
         break;
     }
+
+    const Expected<void> checked = DestinationFile::Check(path, row.policy, guarded);
+    EXPECT_EQ(checked ? std::optional<ErrorKind>() : checked.error().kind, row.refused) << "Check refuses as Open does";
+    EXPECT_EQ(Names(folder.Path()).size(), row.there == There::Nothing ? 1u : 2u) << "Check creates nothing";
 
     Expected<DestinationFile> opened = DestinationFile::Open(path, row.policy, guarded);
     if (row.refused) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/interrupt_guard.h"
 #include "conversion/describe.h"
 
 namespace tembrix {
@@ -24,7 +25,7 @@ int ReportConversion(const CliContext& context, const ConversionResult& result) 
     if (const std::string damage = DescribeDamage(*result); !damage.empty()) context.Warning(damage);
     if (result->cancelled) {
         context.Error(fmt::format("interrupted: {} is incomplete", result->destination));
-        return kExitInterrupted;
+        return InterruptedExitStatus();
     }
     return kExitOk;
 }

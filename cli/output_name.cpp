@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr std::string_view kExtension = ".mid";
 constexpr std::string_view kFallbackName = "Song";
+constexpr std::string_view kFallbackFolder = "Disk";
 
 // Besides the separators, what Windows refuses in a name; ':' would also
 // name a drive or a stream there.
@@ -36,7 +37,8 @@ void TrimEnd(std::string& text) {
     while (!text.empty() && Trimmed(text.back())) text.pop_back();
 }
 
-std::string CleanSongName(std::string_view songName, std::size_t room) {
+// The name, or nothing when nothing of it is left.
+std::string CleanName(std::string_view songName, std::size_t room) {
     std::string clean;
     for (const char c : songName) {
         if (clean.empty() && c == ' ') continue;
@@ -44,7 +46,43 @@ std::string CleanSongName(std::string_view songName, std::size_t room) {
         if (clean.size() == room) break;
     }
     TrimEnd(clean);
+    return clean;
+}
+
+std::string CleanSongName(std::string_view songName, std::size_t room) {
+    std::string clean = CleanName(songName, room);
     return clean.empty() ? std::string(kFallbackName) : clean;
+}
+
+// CON, NUL, COM1, ... name devices on Windows, with any extension.
+bool ReservedOnWindows(const std::string& name) {
+    std::string stem = AsciiUpper(name.substr(0, name.find('.')));
+    TrimEnd(stem);
+    static const std::set<std::string> kDevices = {"CON", "PRN", "AUX", "NUL"};
+    if (kDevices.count(stem) != 0) return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' && stem[3] <= '9';
+}
+
+// Later repeats of `names` get a number, before the extension when `extensions`.
+std::vector<std::string> Unique(std::vector<std::string> names, bool extensions) {
+    std::set<std::string> taken;
+    for (std::string& name : names) {
+        const std::size_t dot = extensions ? name.rfind('.') : std::string::npos;
+        const std::string stem = name.substr(0, dot);
+        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+        std::string candidate = name;
+        for (int copy = 2; taken.count(AsciiLower(candidate)) != 0; ++copy) {
+            const std::string suffix = " (" + std::to_string(copy) + ")";
+            // Stay within the length limit by giving up the end of the stem.
+            const std::size_t keep = std::min(stem.size(), kMaxNameBytes - suffix.size() - extension.size());
+            std::string shortened = stem.substr(0, keep);
+            TrimEnd(shortened);
+            candidate = shortened + suffix + extension;
+        }
+        taken.insert(AsciiLower(candidate));
+        name = std::move(candidate);
+    }
+    return names;
 }
 
 } // namespace
@@ -62,24 +100,22 @@ std::string SafeOutputName(int slotIndex, std::string_view songName) {
 }
 
 std::vector<std::string> UniqueOutputNames(std::vector<std::string> names) {
-    std::set<std::string> taken;
-    for (std::string& name : names) {
-        const std::size_t dot = name.rfind('.');
-        const std::string stem = name.substr(0, dot);
-        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-        std::string candidate = name;
-        for (int copy = 2; taken.count(AsciiLower(candidate)) != 0; ++copy) {
-            const std::string suffix = " (" + std::to_string(copy) + ")";
-            // Stay within the length limit by giving up the end of the stem.
-            const std::size_t keep = std::min(stem.size(), kMaxNameBytes - suffix.size() - extension.size());
-            std::string shortened = stem.substr(0, keep);
-            TrimEnd(shortened);
-            candidate = shortened + suffix + extension;
-        }
-        taken.insert(AsciiLower(candidate));
-        name = std::move(candidate);
-    }
-    return names;
+    return Unique(std::move(names), true);
+}
+
+std::string SafeFolderName(std::string_view diskName) {
+    std::string clean = CleanName(diskName, kMaxNameBytes - 1);
+    if (clean.empty()) return std::string(kFallbackFolder);
+    // A leading dot would hide the folder; a device name cannot be a folder.
+    if (clean.front() == '.')
+        clean.front() = '_';
+    else if (ReservedOnWindows(clean))
+        clean.insert(0, 1, '_');
+    return clean;
+}
+
+std::vector<std::string> UniqueFolderNames(std::vector<std::string> names) {
+    return Unique(std::move(names), false);
 }
 
 } // namespace tembrix

@@ -16,4 +16,13 @@ std::string SafeOutputName(int slotIndex, std::string_view songName);
 // desktop file systems do) renamed "Name (2).mid", "Name (3).mid", ...
 std::vector<std::string> UniqueOutputNames(std::vector<std::string> names);
 
+// The folder a disk's songs go to when several disks are converted at once,
+// from the disk's name (its folder's, or its image's without the
+// extension), made safe as song names are. Never empty, never hidden, never
+// a device name that Windows reserves.
+std::string SafeFolderName(std::string_view diskName);
+
+// The same as UniqueOutputNames, for names without an extension: "Disk (2)".
+std::vector<std::string> UniqueFolderNames(std::vector<std::string> names);
+
 } // namespace tembrix

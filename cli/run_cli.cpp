@@ -21,22 +21,27 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix list DISK [--json]
   tembrix convert SONGFILE -o OUT.mid
   tembrix convert DISK --song SLOT|NAME -o OUT.mid
-  tembrix convert DISK --all -o DIR [--force]
+  tembrix convert DISK... --all -o DIR [--force] [--dry-run] [--report FILE] [-j N]
   tembrix info SONGFILE [--json]
-  tembrix info DISK --song SLOT|NAME [--json]
+  tembrix info DISK [--song SLOT|NAME] [--json]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
 read. A regular file that holds a FAT file system is a disk image; any other
 file is a song file (tnb000NN.sng). With --all, each song becomes
-"NNN Name.mid" in DIR, named from its slot and a safe form of its name.
+"NNN Name.mid" in DIR, named from its slot and a safe form of its name; with
+several disks, in a folder of DIR named after its disk. Run it again after a
+failure or an interruption: files that are already right are left as they
+are ("unchanged"), and only what is missing is written.
 
 Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning
   1    some song failed (or a write failed part-way)
   2    usage error: unknown option, missing argument, no such song
   3    disk or file unreadable, or the destination cannot be used
-  130  interrupted by Ctrl-C; the message names the incomplete file
+  130  interrupted by Ctrl-C; the message names the incomplete file, or with
+       --all says what is left: no incomplete file is ever left under its name
+  143  stopped by SIGTERM (129: by SIGHUP), as for Ctrl-C
 
 Environment:
   NO_COLOR  when set and not empty, messages are never coloured)";
@@ -48,8 +53,10 @@ bool ColourWanted(const Console& console) {
 
 } // namespace
 
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow) {
+int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
+           StatusWindowMaker perDisk) {
     CliContext context{console.out, console.err, statusWindow};
+    context.statusWindowFor = std::move(perDisk);
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.colour = ColourWanted(console);

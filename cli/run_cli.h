@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <ostream>
 
 #include "engine/platform.h"
@@ -23,8 +26,15 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 // through it to interrupt a conversion at a known point).
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
 
+// Makes the status window that one disk of `convert --all` reports to,
+// given the disk's place among the inputs; used from one thread at a time.
+using StatusWindowMaker = std::function<std::unique_ptr<StatusWindow>(std::size_t disk)>;
+
 // The same with streams that may be terminals. Colour also needs NO_COLOR
-// unset (or empty) in the environment.
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow);
+// unset (or empty) in the environment. Each disk of `convert --all` reports
+// to a window of `perDisk`'s making, when given; otherwise to `statusWindow`
+// when the disks are converted one after another, to a silent one each when not.
+int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
+           StatusWindowMaker perDisk = {});
 
 } // namespace tembrix

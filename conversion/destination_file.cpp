@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/byte_sink.h"
+
 namespace tembrix {
 
 namespace {
@@ -149,6 +151,20 @@ void DestinationFile::Discard() {
     if (temporary_.empty()) return;
     ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
+                              const std::vector<FileIdentity>& guarded) {
+    Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
+    if (!destination) return Fail(destination.error());
+    FileByteSink sink(destination->TakeDescriptor());
+    sink.Write(bytes);
+    if (const int error = sink.Finish(); error != 0) {
+        const Error failure{ErrorKind::WriteFailed, path, error, destination->WhatFailureLeaves()};
+        destination->Discard();
+        return Fail(failure);
+    }
+    return destination->Commit();
 }
 
 } // namespace tembrix

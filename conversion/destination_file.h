@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,5 +78,10 @@ private:
     bool straight_;
     bool replaces_;
 };
+
+// Writes all of `bytes` to `path` through a DestinationFile: under a
+// temporary name, put in place only when whole.
+Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
+                              const std::vector<FileIdentity>& guarded);
 
 } // namespace tembrix

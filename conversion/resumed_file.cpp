@@ -1,7 +1,6 @@
 #include "conversion/resumed_file.h"
 
 #include "conversion/existing_file.h"
-#include "engine/byte_sink.h"
 
 namespace tembrix {
 
@@ -23,16 +22,8 @@ ConversionResult PlaceResumed(ConversionReport converted, const Destination& wan
         return converted;
     }
 
-    Expected<DestinationFile> destination = DestinationFile::Open(path, wanted.policy, guarded);
-    if (!destination) return Fail(destination.error());
-    FileByteSink sink(destination->TakeDescriptor());
-    sink.Write(converted.midi);
-    if (const int error = sink.Finish(); error != 0) {
-        const Error failure{ErrorKind::WriteFailed, path, error, destination->WhatFailureLeaves()};
-        destination->Discard();
-        return Fail(failure);
-    }
-    if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
+    if (Expected<void> written = WriteWholeFile(path, wanted.policy, converted.midi, guarded); !written)
+        return Fail(written.error());
     converted.outcome = FileOutcome::Written;
     return converted;
 }

@@ -72,7 +72,8 @@ protected:
         AbortRequested = 0;
     }
 
-    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {}) {
+    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {},
+            StatusWindowMaker perDisk = {}) {
         args.insert(args.begin(), "tembrix");
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
@@ -80,7 +81,8 @@ protected:
         err_text_.str("");
         SilentStatusWindow silent;
         const Console console{out_text_, err_text_, terminals.out, terminals.err};
-        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent);
+        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent,
+                      std::move(perDisk));
     }
     std::string Out() const { return out_text_.str(); }
     std::string Err() const { return err_text_.str(); }

@@ -65,7 +65,7 @@ TEST_F(ConvertAll, NamesThatTryToEscapeStayInsideTheFolder) {
     EXPECT_EQ(Listing(Path("nested")), std::set<std::string>{"out"});
     WriteFile(Path("direct.sng"), hostile[4].bytes);
     EXPECT_EQ(ReadFile(out + "/004 CON.mid"), ConvertedDirectly(Path("direct.sng"), Path("direct.mid")));
-    EXPECT_EQ(Out(), out + ": 10 converted, 0 damaged, 0 failed\n");
+    EXPECT_EQ(Out(), out + ": 10 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
@@ -104,19 +104,19 @@ TEST_F(ConvertAll, AnImageMadeByTheFatToolsWithLowerCaseNamesListsAndConverts) {
         EXPECT_EQ(ReadFile(out_ + "/" + SafeOutputName(songs_[i].slotIndex, songs_[i].name)), Direct(i)) << i;
 }
 
-TEST_F(ConvertAll, ExistingFilesStayUnlessForced) {
+TEST_F(ConvertAll, AFileThatDiffersStaysUnlessForced) {
     fs::create_directories(out_);
     WriteFile(out_ + "/001 Second.mid", {'k', 'e', 'e', 'p'});
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), (Bytes{'k', 'e', 'e', 'p'}));
-    EXPECT_TRUE(Contains(Err(), out_ + "/001 Second.mid already exists; --force replaces it")) << Err();
+    EXPECT_TRUE(Contains(Err(), out_ + "/001 Second.mid differs from this conversion; --force replaces it")) << Err();
     EXPECT_EQ(ErrLines(), 1) << Err();
     EXPECT_EQ(ReadFile(out_ + "/002 Third.mid"), Direct(2)) << "the others still convert";
-    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 damaged, 1 failed\n");
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 0) << Err();
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
-    EXPECT_EQ(Out(), out_ + ": 3 converted, 0 damaged, 0 failed\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
@@ -130,7 +130,7 @@ TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_FALSE(fs::exists(Path("would-be-new")));
     EXPECT_TRUE(fs::is_symlink(out_ + "/000 First.mid"));
-    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 damaged, 3 failed\n");
+    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 unchanged, 0 damaged, 3 failed, 0 skipped\n");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 1);
     EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
@@ -140,7 +140,7 @@ TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
     EXPECT_TRUE(fs::is_directory(out_ + "/002 Third.mid"));
     EXPECT_TRUE(Contains(Err(), "cannot create " + out_ + "/002 Third.mid: Is a directory")) << Err();
-    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 damaged, 1 failed\n");
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
@@ -158,22 +158,21 @@ TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
         }
     WriteFile(Path("disk.img"), bytes);
     EXPECT_EQ(Run({"convert", Path("disk.img"), "--all", "-o", out_}), 1);
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 1 damaged, 1 failed\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 1 damaged, 1 failed, 0 skipped\n");
     EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged")) << Err();
     EXPECT_TRUE(Contains(Err(), "error: cannot read " + Path("disk.img") + " slot 1 \"Second\"")) << Err();
     EXPECT_EQ(ErrLines(), 2) << Err();
     EXPECT_EQ(Listing(out_), (std::set<std::string>{"000 First.mid", "002 Third.mid"}));
 }
 
-TEST_F(ConvertAll, CtrlCStopsAfterTheCurrentSongAndNamesItsFile) {
+TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
     InterruptingStatusWindow interrupting(2);
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}, &interrupting), 130);
-    EXPECT_TRUE(Contains(Err(), "interrupted: " + out_ + "/001 Second.mid is incomplete")) << Err();
-    EXPECT_EQ(ErrLines(), 1) << Err();
+    EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 songs not converted; the same command again finishes the job\n");
     AbortRequested = 0;  // left set for whoever runs next, as after any Ctrl-C
+    EXPECT_EQ(Listing(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
     EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
-    EXPECT_FALSE(fs::exists(out_ + "/002 Third.mid"));
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 damaged, 0 failed, interrupted\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 failed, 2 skipped, interrupted\n");
 }
 
 TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
@@ -181,9 +180,10 @@ TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
     EXPECT_EQ(Out(), "");
     EXPECT_EQ(Err(), "");
 
-    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force", "--verbose"}), 0);
-    EXPECT_EQ(Out(), "wrote " + out_ + "/000 First.mid\nwrote " + out_ + "/001 Second.mid\nwrote " + out_ +
-                         "/002 Third.mid\n" + out_ + ": 3 converted, 0 damaged, 0 failed\n");
+    fs::remove(out_ + "/001 Second.mid");
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--verbose"}), 0);
+    EXPECT_EQ(Out(), "unchanged " + out_ + "/000 First.mid\nwrote " + out_ + "/001 Second.mid\nunchanged " + out_ +
+                         "/002 Third.mid\n" + out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
     EXPECT_EQ(Err(), "") << "no progress where nobody watches";
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}, nullptr, {.err = true}), 0);

@@ -302,7 +302,7 @@ TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
                                     "): " + Path("f.mid") + " holds what could be converted"))
         << Err();
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("all")}), 0);
-    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 1 damaged, 0 failed\n");
+    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 0 unchanged, 1 damaged, 0 failed, 0 skipped\n");
     EXPECT_EQ(Run({"info", Path("disk"), "--song", "First"}), 0);
     EXPECT_TRUE(Contains(Out(), "Damage:      " + damage + "\n")) << Out();
 }

@@ -125,5 +125,35 @@ TEST(OutputName, RepeatsGetANumberAndKeepTheirLengthLimit) {
     for (const std::string& name : unique) EXPECT_EQ(Unsafe(name), "") << name;
 }
 
+TEST(OutputName, ADiskFolderIsSafeVisibleAndNoDevice) {
+    const struct {
+        std::string disk;
+        std::string folder;
+    } cases[] = {
+        {"disk1", "disk1"},
+        {"Box 3, disk 12", "Box 3, disk 12"},
+        {"", "Disk"},
+        {"..", "Disk"},
+        {"...  ", "Disk"},
+        {".hidden", "_hidden"},
+        {"a/b\\c:d", "a_b_c_d"},
+        {"CON", "_CON"},
+        {"con.v2", "_con.v2"},
+        {"lpt9", "_lpt9"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"Caf\xE9", "Caf_"},
+        {std::string(300, 'd'), std::string(254, 'd')},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = SafeFolderName(c.disk);
+        EXPECT_EQ(folder, c.folder) << testing::PrintToString(c.disk);
+        EXPECT_EQ(Unsafe(folder), "") << folder;
+        EXPECT_NE(folder.front(), '.') << folder;
+    }
+    EXPECT_EQ(UniqueFolderNames({"disk", "Disk", "disk.v2", "disk.V2", "disk"}),
+              (std::vector<std::string>{"disk", "Disk (2)", "disk.v2", "disk.V2 (2)", "disk (3)"}));
+}
+
 } // namespace
 } // namespace tembrix

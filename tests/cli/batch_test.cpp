@@ -78,15 +78,18 @@ private:
 };
 
 // Holds its disk at the first pump until every latch of `waitFor` is done,
-// and counts `ended` down when the disk is done with it.
+// after counting `arrived` down; counts `ended` down when the disk is done with it.
 class GateWindow final : public StatusWindow {
 public:
-    GateWindow(std::vector<std::latch*> waitFor, std::latch* ended) : waitFor_(std::move(waitFor)), ended_(ended) {}
+    GateWindow(std::vector<std::latch*> waitFor, std::latch* ended, std::latch* arrived = nullptr)
+        : waitFor_(std::move(waitFor)), ended_(ended), arrived_(arrived) {}
     ~GateWindow() override {
         if (ended_) ended_->count_down();
     }
     void SetStatusLine(int, std::string_view) override {}
     void PumpPendingMessage() override {
+        if (arrived_) arrived_->count_down();
+        arrived_ = nullptr;
         for (std::latch* latch : waitFor_) latch->wait();
         waitFor_.clear();
     }
@@ -94,6 +97,7 @@ public:
 private:
     std::vector<std::latch*> waitFor_;
     std::latch* ended_;
+    std::latch* arrived_;
 };
 
 struct BoxDisk {
@@ -242,29 +246,32 @@ TEST_F(Box, EachSignalGivesItsExitStatusAndTheHandlersGoAway) {
 }
 
 TEST_F(Box, CtrlCStopsEveryDiskBeingConvertedAtOnce) {
-    // Disks 1 and 3 wait in their first song until disk 2, in its second, is interrupted.
-    std::latch raised(1);
+    // Disks 1 and 3 wait in their first song until disk 2, in its second, is
+    // interrupted; disk 2 waits for both to be there.
+    std::latch arrived(2), raised(1);
     class Interrupting final : public StatusWindow {
     public:
-        explicit Interrupting(std::latch& raised) : raised_(raised) {}
+        Interrupting(std::latch& arrived, std::latch& raised) : arrived_(arrived), raised_(raised) {}
         void SetStatusLine(int, std::string_view text) override {
             if (text == "Setup") ++started_;
         }
         void PumpPendingMessage() override {
             if (started_ != 2 || done_) return;
             done_ = true;
+            arrived_.wait();
             std::raise(SIGINT);
             raised_.count_down();
         }
 
     private:
+        std::latch& arrived_;
         std::latch& raised_;
         int started_ = 0;
         bool done_ = false;
     };
     const StatusWindowMaker windows = [&](std::size_t disk) -> std::unique_ptr<StatusWindow> {
-        if (disk == 1) return std::make_unique<Interrupting>(raised);
-        return std::make_unique<GateWindow>(std::vector<std::latch*>{&raised}, nullptr);
+        if (disk == 1) return std::make_unique<Interrupting>(arrived, raised);
+        return std::make_unique<GateWindow>(std::vector<std::latch*>{&raised}, nullptr, &arrived);
     };
     EXPECT_EQ(Run(Args({"-j", "3", "--report", Path("report.json")}), nullptr, {}, windows), 130);
     EXPECT_EQ(FilesBelow(out_), (Tree{{order_[3], expected_.at(order_[3])}}));

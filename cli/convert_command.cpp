@@ -18,7 +18,8 @@ namespace tembrix {
 namespace {
 
 struct ConvertOptions {
-    ConvertAllOptions all;  // its disks are every input, whatever the form
+    ConvertAllOptions all;  // its disks are every input, whatever they are
+    std::string output;     // the MIDI file, or with --all the folder
     std::string song;
     bool songGiven = false;
     bool wantsAll = false;
@@ -43,7 +44,7 @@ int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptio
     if (!slot) return kExitUsage;
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, {options.all.folder}));
+    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, {options.output}));
 }
 
 int Convert(CliContext& context, const ConvertOptions& options) {
@@ -55,7 +56,7 @@ int Convert(CliContext& context, const ConvertOptions& options) {
     }
     const std::string& path = inputs.front();
     Input input = OpenInput(path, options.songGiven);
-    if (input.kind == InputKind::SongFile) return ConvertOneSongFile(context, path, options.all.folder);
+    if (input.kind == InputKind::SongFile) return ConvertOneSongFile(context, path, options.output);
     if (!input.disk) {
         context.Error(Describe(input.error));
         return kExitUnusable;
@@ -80,7 +81,7 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
     CLI::App* command = app.add_subcommand("convert", "Convert a song file, one song of a disk or whole disks");
     command->add_option("INPUT", options->all.disks, "A song file (.sng), a disk with --song, or disks with --all")
         ->required();
-    command->add_option("-o,--output", options->all.folder,
+    command->add_option("-o,--output", options->output,
                         "The MIDI file to write (replaced if it exists); with --all, the folder to write into")
         ->required();
     CLI::Option* song =
@@ -104,6 +105,7 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
         ->needs(all);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
+        options->all.folder = options->output;
         options->all.batch.measure = !options->all.report.empty();
         return Convert(context, *options);
     };

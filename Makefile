@@ -8,8 +8,9 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTEMBRIX_WERROR=ON
 endif
 
-BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev
-TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db
+BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev \
+                  libfluidsynth-dev libsndfile1-dev zlib1g-dev
+TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
@@ -45,7 +46,10 @@ build: deps $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-demo: build
+# Only the command line tool: the demo runs nothing else, and a first command
+# should not wait for the desktop program and the tests.
+demo: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tembrix
 	@bash tools/demo.sh $(BUILD)
 
 screenshots: build

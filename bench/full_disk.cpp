@@ -10,7 +10,7 @@
 #include "disk/ascii_case.h"
 #include "disk/directory_file.h"
 #include "disk/song_list.h"
-#include "tests/disk/directory_writer.h"
+#include "tools/directory_writer.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {

@@ -19,6 +19,8 @@ inline constexpr int kExitUnusable = 3;    // the disk, the song or the destinat
 
 enum class Verbosity { Quiet, Normal, Verbose };
 
+struct PlayerDevices;
+
 // What a subcommand works with.
 struct CliContext {
     std::ostream& out;
@@ -28,6 +30,7 @@ struct CliContext {
     bool errIsTerminal = false;
     bool colour = false;
     Verbosity verbosity = Verbosity::Normal;
+    const PlayerDevices* playerDevices = nullptr;  // null: the steady clock and FluidSynth's audio drivers
     // The status window of each disk of `convert --all` (see RunCli).
     std::function<std::unique_ptr<StatusWindow>(std::size_t disk)> statusWindowFor = {};
 

@@ -8,6 +8,8 @@
 #include "cli/disk_info.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
+#include "cli/piano_roll_png.h"
+#include "cli/song_in_memory.h"
 #include "cli/song_report.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
@@ -21,11 +23,13 @@ struct InfoOptions {
     std::string song;
     bool songGiven = false;
     bool json = false;
+    std::string png;
 };
 
 // The report comes from the bytes a conversion writes, so it tells what
 // `convert` would write, not what the song claims.
-int Report(CliContext& context, const InfoOptions& options, SongReport& report, const ConversionResult& result) {
+int Report(CliContext& context, const InfoOptions& options, SongReport& report, const ConversionResult& result,
+           const std::vector<FileIdentity>& guarded) {
     if (!result) {
         context.Error(Describe(result.error()));
         return kExitUnusable;
@@ -41,6 +45,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         WriteSongReportJson(context.out, report);
     else
         WriteSongReportText(context.out, report);
+    if (!options.png.empty()) return WritePianoRollPng(context, options.png, *result, options.input, guarded);
     return kExitOk;
 }
 
@@ -49,7 +54,7 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     report.source = options.input;
     AbortRequested = 0;
     return Report(context, options, report,
-                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory()));
+                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory()), IdentityOf(options.input));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
@@ -61,7 +66,8 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     report.source = disk.Location();
     report.slot = *slot;
     AbortRequested = 0;
-    return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()));
+    return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()),
+                  GuardedFiles(*songs, slot->slotIndex));
 }
 
 int Info(CliContext& context, const InfoOptions& options) {
@@ -70,6 +76,10 @@ int Info(CliContext& context, const InfoOptions& options) {
     if (!input.disk) {
         context.Error(Describe(input.error));
         return kExitUnusable;
+    }
+    if (!options.songGiven && !options.png.empty()) {
+        context.Error("--png draws one song: name it with --song SLOT|NAME");
+        return kExitUsage;
     }
     if (!options.songGiven) return InfoOfDisk(context, *input.disk, options.json);
     return InfoOfDiskSong(context, *input.disk, options);
@@ -87,6 +97,9 @@ std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
     command->add_flag("--json", options->json, "Write JSON for scripts");
+    command->add_option("--png", options->png,
+                        "Also draw the song as a piano roll into this PNG file: a colour for each track, bars, "
+                        "time signatures and tempos along the top, damage in red");
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
         return Info(context, *options);

@@ -10,6 +10,8 @@
 #include "cli/convert_command.h"
 #include "cli/info_command.h"
 #include "cli/list_command.h"
+#include "cli/play_command.h"
+#include "cli/render_command.h"
 
 namespace tembrix {
 
@@ -23,7 +25,11 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix convert DISK --song SLOT|NAME -o OUT.mid
   tembrix convert DISK... --all -o DIR [--force] [--dry-run] [--report FILE] [-j N]
   tembrix info SONGFILE [--json]
-  tembrix info DISK [--song SLOT|NAME] [--json]
+  tembrix info DISK [--json]
+  tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png]
+  tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
+  tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
+  tembrix render DISK --all -o DIR [--format wav|flac] [--force]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
@@ -38,9 +44,9 @@ Exit status:
   0    done; damaged songs included: they convert as far as they go, with a warning
   1    some song failed (or a write failed part-way)
   2    usage error: unknown option, missing argument, no such song
-  3    disk or file unreadable, or the destination cannot be used
-  130  interrupted by Ctrl-C; the message names the incomplete file, or with
-       --all says what is left: no incomplete file is ever left under its name
+  3    disk or file unreadable or not a song, or the destination cannot be used; no sound font, no audio device
+  130  interrupted by Ctrl-C; the message names the incomplete file (play just stops, with 0); convert
+       --all says what is left instead: it never leaves an incomplete file under a song's name
   143  stopped by SIGTERM (129: by SIGHUP), as for Ctrl-C
 
 Environment:
@@ -60,6 +66,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.colour = ColourWanted(console);
+    context.playerDevices = console.playerDevices;
 
     CLI::App app(kDescription, "tembrix");
     app.footer(kFooter);
@@ -80,6 +87,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     add(AddListCommand(app, context));
     add(AddConvertCommand(app, context));
     add(AddInfoCommand(app, context));
+    add(AddPlayCommand(app, context));
+    add(AddRenderCommand(app, context));
     for (const Command& command : commands) command.app->fallthrough();
 
     try {

@@ -9,6 +9,8 @@
 
 namespace tembrix {
 
+struct PlayerDevices;
+
 // Where the tool's text goes, and whether someone watches it there: tables
 // are aligned, progress shown and messages coloured only on a terminal.
 struct Console {
@@ -16,6 +18,7 @@ struct Console {
     std::ostream& err;
     bool outIsTerminal = false;
     bool errIsTerminal = false;
+    const PlayerDevices* playerDevices = nullptr;  // what `play` waits on and plays through; null: the real ones
 };
 
 // The whole command line tool; returns its exit status. Output goes to `out`,

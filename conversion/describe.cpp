@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "conversion/song_conversion.h"
+#include "conversion/song_kind.h"
 #include "disk/song_list.h"
 #include "engine/song_layout.h"
 
@@ -35,6 +36,19 @@ std::string FileUnreadable(const Error& error) {
     return fmt::format("cannot read {} on {}: {}", error.path, error.context, Reason(error));
 }
 
+// A file offered as a song that is something else. A file given alone
+// (no disk as context) can only come from the command line, so its words
+// say what to type instead.
+std::string NotASongFile(const Error& error) {
+    const bool alone = error.context.empty();
+    if (error.detail == kMidiFileKind) return fmt::format("{} is already {}", error.path, error.detail);
+    if (alone && error.detail == kDirectoryFileKind)
+        return fmt::format("{} is {}, not a song: convert the disk with --all", error.path, error.detail);
+    if (alone && error.detail == kDiskImageKind)
+        return fmt::format("{} is {}, not a song: convert it with --song SLOT or --all", error.path, error.detail);
+    return fmt::format("{} is {}, not a song", error.path, error.detail);
+}
+
 } // namespace
 
 std::string Describe(const Error& error) {
@@ -44,6 +58,7 @@ std::string Describe(const Error& error) {
     case ErrorKind::NotASong:
         return fmt::format("{} is not a song file: it is shorter than a song header ({} bytes)", path,
                            kSongHeaderSize);
+    case ErrorKind::NotASongFile: return NotASongFile(error);
     case ErrorKind::DiskUnreadable: return fmt::format("cannot open {}: {}", path, FullReason(error));
     case ErrorKind::NotADiskImage: return fmt::format("not a FAT disk image: {}: {}", path, Reason(error));
     case ErrorKind::FileSystemUnreadable: return fmt::format("cannot read {}: {}", path, Reason(error));
@@ -63,6 +78,11 @@ std::string Describe(const Error& error) {
         return fmt::format("refusing to write {}: something other than a file is there", path);
     case ErrorKind::WriteFailed:
         return fmt::format("writing {} failed: {}; {}", path, std::strerror(error.systemError), error.detail);
+    case ErrorKind::SoundFontUnusable:
+        if (path.empty()) return fmt::format("no sound font found: {}", error.detail);
+        return fmt::format("cannot use the sound font {}: {}", path, FullReason(error));
+    case ErrorKind::SynthUnavailable: return fmt::format("the synthesizer could not start: {}", Reason(error));
+    case ErrorKind::NoAudioDevice: return fmt::format("cannot play: no audio device could be opened ({})", Reason(error));
     }
     return fmt::format("{}: {}", path, Reason(error));
 }

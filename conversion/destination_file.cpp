@@ -69,7 +69,7 @@ Expected<Found> Examine(const std::string& path, DestinationPolicy policy, const
     struct stat& info = found.info;
     found.exists = (typed ? ::stat(found.target.c_str(), &info) : ::lstat(found.target.c_str(), &info)) == 0;
     if (!found.exists) return found;
-    if (IsGuarded({info.st_dev, info.st_ino}, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
+    if (IsOneOf({info.st_dev, info.st_ino}, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
     if (S_ISDIR(info.st_mode)) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
     if (policy == DestinationPolicy::CreateNew)
         return Refused(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ErrorKind::DestinationExists
@@ -88,8 +88,8 @@ std::vector<FileIdentity> IdentityOf(const std::string& path) {
     return {{info.st_dev, info.st_ino}};
 }
 
-bool IsGuarded(const FileIdentity& file, const std::vector<FileIdentity>& guarded) {
-    return std::any_of(guarded.begin(), guarded.end(), [&](const FileIdentity& other) {
+bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files) {
+    return std::any_of(files.begin(), files.end(), [&](const FileIdentity& other) {
         return other.device == file.device && other.inode == file.inode;
     });
 }

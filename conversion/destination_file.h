@@ -21,7 +21,8 @@ struct FileIdentity {
 // The identity of what `path` names, following links; nothing when absent.
 std::vector<FileIdentity> IdentityOf(const std::string& path);
 
-bool IsGuarded(const FileIdentity& file, const std::vector<FileIdentity>& guarded);
+// Whether `file` is one of `files`, by identity.
+bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
 
 enum class DestinationPolicy {
     Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed)

@@ -37,7 +37,7 @@ ExistingFile CompareExisting(const std::string& path, std::span<const std::uint8
     if (!fd.Valid()) return errno == ENOENT ? ExistingFile::None : ExistingFile::Other;
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return ExistingFile::Other;
-    if (IsGuarded({info.st_dev, info.st_ino}, guarded)) return ExistingFile::Other;
+    if (IsOneOf({info.st_dev, info.st_ino}, guarded)) return ExistingFile::Other;
     if (static_cast<std::uint64_t>(info.st_size) != bytes.size()) return ExistingFile::Differs;
     return Holds(fd.Get(), bytes) ? ExistingFile::Same : ExistingFile::Differs;
 }

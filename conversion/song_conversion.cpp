@@ -1,12 +1,16 @@
 #include "conversion/song_conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "conversion/printable_text.h"
 #include "conversion/resumed_file.h"
+#include "conversion/song_kind.h"
+#include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
@@ -71,6 +75,28 @@ Error Unreadable(Error error, const std::string& songName) {
     return error;
 }
 
+// Whether a song file given alone is, under whatever name, the directory
+// file of the folder it was found in, or of the folder a link leads to.
+bool IsDirectoryFileOfItsFolder(const std::string& songPath, const FileIdentity& song) {
+    namespace fs = std::filesystem;
+    std::error_code unresolved;
+    const fs::path resolved = fs::canonical(songPath, unresolved);
+    for (const fs::path& path : {fs::path(songPath), resolved}) {
+        if (path.empty()) continue;
+        FolderDisk folder(path.has_parent_path() ? path.parent_path().string() : ".");
+        if (IsOneOf(song, IdentityOf(folder.HostPath(kDirectoryFileName)))) return true;
+    }
+    return false;
+}
+
+// Refuses what is plainly not a song, before anything is written.
+Expected<void> CheckSongFile(ByteSource& source, std::uint64_t size, const std::string& fileName,
+                             bool isDirectoryFile) {
+    std::array<std::uint8_t, kSongKindBytes> first{};
+    const std::size_t got = source.ReadAt(0, std::span(first).first(std::min<std::uint64_t>(size, first.size())));
+    return CheckSongKind(std::span(first).first(got), fileName, isDirectoryFile);
+}
+
 std::string Joined(const std::string& first, const std::string& second) {
     if (first.empty()) return second;
     if (second.empty()) return first;
@@ -83,8 +109,12 @@ ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& 
                                  const Destination& destination) {
     FileByteSource source;
     if (Expected<void> opened = source.Open(songPath); !opened) return Fail(opened.error());
-    ConversionResult result =
-        ConvertInto(statusWindow, source, source.Size(), songPath, destination, {{source.Device(), source.Inode()}});
+    const FileIdentity song{source.Device(), source.Inode()};
+    if (Expected<void> kind = CheckSongFile(source, source.Size(), std::filesystem::path(songPath).filename().string(),
+                                            IsDirectoryFileOfItsFolder(songPath, song));
+        !kind)
+        return Fail(Named(kind.error(), songPath));
+    ConversionResult result = ConvertInto(statusWindow, source, source.Size(), songPath, destination, {song});
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;
@@ -114,7 +144,9 @@ Expected<DiskConversion> DiskConversion::Open(DiskSource& disk) {
         for (const FileIdentity& identity : IdentityOf(path)) conversion.guarded_.push_back(identity);
     };
     guard(disk.Location());
-    guard(disk.HostPath(kDirectoryFileName));
+    conversion.directoryFile_ = IdentityOf(disk.HostPath(kDirectoryFileName));
+    conversion.guarded_.insert(conversion.guarded_.end(), conversion.directoryFile_.begin(),
+                               conversion.directoryFile_.end());
     for (const UsedSlot& slot : conversion.songs_) guard(disk.HostPath(SongFileName(slot.slotIndex)));
     return conversion;
 }
@@ -123,12 +155,19 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
                                          const Destination& destination) const {
     const std::string songName = SongName(slotIndex);
     const std::string fileName = SongFileName(slotIndex);
+    const std::vector<FileIdentity> songFile = IdentityOf(disk_->HostPath(fileName));
     std::vector<FileIdentity> guarded = guarded_;
-    for (const FileIdentity& identity : IdentityOf(disk_->HostPath(fileName))) guarded.push_back(identity);
+    guarded.insert(guarded.end(), songFile.begin(), songFile.end());
 
     const Expected<DiskFile> song = disk_->ReadFile(fileName);
     if (!song) return Fail(Unreadable(song.error(), songName));
     MemoryByteSource source(song->bytes);
+    const bool isDirectoryFile = !songFile.empty() && IsOneOf(songFile.front(), directoryFile_);
+    if (Expected<void> kind = CheckSongFile(source, song->bytes.size(), fileName, isDirectoryFile); !kind) {
+        Error error = Named(kind.error(), songName);
+        error.context = disk_->Location();
+        return Fail(std::move(error));
+    }
     ConversionResult result = ConvertInto(statusWindow, source, song->bytes.size(), songName, destination, guarded);
     if (!result) {
         Error failure = result.error();

@@ -74,6 +74,8 @@ public:
     // What is wrong with the disk as a whole or its directory file, one line each.
     const std::vector<std::string>& Warnings() const { return warnings_; }
     DiskSource& Disk() const { return *disk_; }
+    // The disk's files, for another destination to be kept off them too.
+    const std::vector<FileIdentity>& Guarded() const { return guarded_; }
 
     // Converts the song in `slotIndex` (listed or not: the disk may have
     // changed since its list was read).
@@ -89,6 +91,7 @@ private:
     std::vector<UsedSlot> songs_;
     std::vector<std::string> warnings_;
     std::vector<FileIdentity> guarded_;
+    std::vector<FileIdentity> directoryFile_;  // on a folder: a song file may be a link to it
 };
 
 // "slot 3 "Waltz" (tnb00003.sng)", the name made safe to print.

@@ -27,6 +27,8 @@ Expected<void> CheckSong(ByteSource& source, std::uint64_t sourceSize) {
     return {};
 }
 
+namespace {
+
 void WriteHeaderChunk(ByteSink& destination) {
     static constexpr std::array<std::uint8_t, 4> kType = {'M', 'T', 'h', 'd'};
     destination.Write(kType);
@@ -39,6 +41,8 @@ void WriteHeaderChunk(ByteSink& destination) {
         destination.Write(std::span(reinterpret_cast<const std::uint8_t*>(&field), sizeof field));
     }
 }
+
+} // namespace
 
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination) {

@@ -11,6 +11,7 @@ namespace tembrix {
 enum class ErrorKind {
     SongUnreadable,         // the song could not be opened or read
     NotASong,               // too short to hold a song header
+    NotASongFile,           // plainly another kind of file; the detail says which
     DiskUnreadable,         // the disk (folder, image, device) could not be opened
     NotADiskImage,          // a file that holds no FAT file system we can read
     FileSystemUnreadable,   // an image whose FAT or root directory lies outside it or cannot be read
@@ -25,6 +26,9 @@ enum class ErrorKind {
     DestinationDiffers,     // kept: a file of that name holds other bytes than this conversion
     DestinationNotAFile,    // refused: a folder, a device or a pipe is there
     WriteFailed,            // a write to the destination failed part-way
+    SoundFontUnusable,      // no sound font to play with: missing, unreadable or not one
+    SynthUnavailable,       // the synthesizer could not be set up for the song
+    NoAudioDevice,          // no audio device could be opened to play on
 };
 
 // One error for the whole program: what happened, to which file, why.

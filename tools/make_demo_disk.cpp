@@ -9,8 +9,8 @@
 
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
-#include "tests/disk/directory_writer.h"
 #include "tools/demo_song.h"
+#include "tools/directory_writer.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {

@@ -22,6 +22,7 @@
 #include "message_box.h"
 #include "settings.h"
 #include "status_dialog.h"
+#include "whole_text_tooltip.h"
 
 namespace tembrix {
 namespace {
@@ -75,6 +76,7 @@ ConvertDialog::ConvertDialog(QWidget* owner)
     if (auto* button = FindControlAs<QPushButton>(this, BrowseButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::PickDestinationFile);
     setAcceptDrops(true);
+    ShowWholeTextAsToolTip(destination);
 
     ShowMessageBox(this, "Please insert disk to convert into floppy drive", "Convert MRC to MIDI",
                    MessageIcon::Exclamation);
@@ -140,12 +142,8 @@ void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
 
 void ConvertDialog::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> disk = converting_ ? std::nullopt : DroppedDisk(event->mimeData());
-    if (!disk || !UseDroppedDisk(*disk))
-        return;
-    event->acceptProposedAction();
-    // After the drop has finished: the list may have a message box to show.
-    QMetaObject::invokeMethod(this, &ConvertDialog::ChangeDisk, Qt::QueuedConnection);
+    if (!converting_)
+        TakeDroppedDisk(event, this, [this] { ChangeDisk(); });
 }
 
 void ConvertDialog::PickDestinationFile()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
 
+class QDropEvent;
 class QMimeData;
+class QWidget;
 
 namespace tembrix {
 
@@ -13,8 +16,10 @@ namespace tembrix {
 // letter is set, as there would be no drive to give the disk to.
 std::optional<QString> DroppedDisk(const QMimeData* data);
 
-// Makes `location` the disk of the current drive; false when it could not
-// be stored.
-bool UseDroppedDisk(const QString& location);
+// Takes the disk that `event` drops, if any, as the current drive's disk and
+// stores it. Once the drop is over, tells the user in a box owned by `owner`
+// when the profile file could not be written (the disk is in use all the
+// same) and runs `next`. Nothing happens to a drop without a disk.
+void TakeDroppedDisk(QDropEvent* event, QWidget* owner, std::function<void()> next);
 
 } // namespace tembrix

@@ -4,29 +4,16 @@
 
 namespace tembrix {
 
-// Where each drive letter's disk is, for systems without drive letters:
-// section "Drives" of the profile file, one key per letter, whose value is a
-// folder, a disk image or a device (A=/media/floppy, B=/home/me/songs.img).
-inline constexpr const char* DrivesSection = "Drives";
+// Where each drive letter's disk is, for systems without drive letters: the
+// settings in memory, loaded from and saved to the profile file's "Drives"
+// section (settings.h). Letters match whatever their case, as in the file.
 
-// The stored entry for `letter`, as it stands; empty when there is none.
-QString StoredDriveLocation(const QString& letter);
+// The disk path for `letter`, to hand to OpenDisk. Empty when it has none,
+// as a letter alone finds no disk.
+QString ResolveDrivePath(const QString& letter);
 
-// Stores `location` under `letter`; nothing for an empty letter.
-bool StoreDriveLocation(const QString& letter, const QString& location);
-
-enum class DriveStyle {
-    Posix,     // a letter alone finds no disk
-    Windows,   // a letter without an entry is the drive itself, "A:\"
-#ifdef Q_OS_WIN
-    Native = Windows,
-#else
-    Native = Posix,
-#endif
-};
-
-// The disk path for `letter`, to hand to OpenDisk: its "Drives" entry, or
-// under Windows "X:\" when the entry is empty. Empty when there is none.
-QString ResolveDrivePath(const QString& letter, DriveStyle style = DriveStyle::Native);
+// Makes `location` the disk of `letter`; an empty location takes it away.
+// Nothing for an empty letter. Memory only: SaveSettings stores it.
+void SetDriveLocation(const QString& letter, const QString& location);
 
 } // namespace tembrix

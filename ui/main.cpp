@@ -2,12 +2,13 @@
 
 #include "convert_dialog.h"
 #include "main_window.h"
+#include "program_name.h"
 #include "settings.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("tembrix");
+    tembrix::NameTheProgram();
 
     tembrix::MainWindow window;
     window.SetConvertCommand(tembrix::RunConvertDialog);

@@ -16,6 +16,7 @@
 #include "menu_template.h"
 #include "preferences_dialog.h"
 #include "resources_init.h"
+#include "window_stacking.h"
 
 namespace tembrix {
 
@@ -104,18 +105,13 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> disk = DroppedDisk(event->mimeData());
-    if (!disk || !UseDroppedDisk(*disk))
-        return;
-    event->acceptProposedAction();
-    // Not inside the drop: the source waits for it to end.
-    QMetaObject::invokeMethod(this, [this] { RunCommand(ConvertCommand); }, Qt::QueuedConnection);
+    TakeDroppedDisk(event, this, [this] { RunCommand(ConvertCommand); });
 }
 
 void MainWindow::RaiseOnActivation(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive)
-        raise();
+        RaiseWithOwnedWindows(this);
 }
 
 } // namespace tembrix

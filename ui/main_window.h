@@ -46,6 +46,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Brings the program to the top when it is activated, its open dialogs
+    // above this window.
     void RaiseOnActivation(Qt::ApplicationState state);
 
     DialogCommand convertCommand_;

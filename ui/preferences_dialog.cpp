@@ -7,6 +7,8 @@
 #include "disk_location_picker.h"
 #include "drive_location.h"
 #include "settings.h"
+#include "unsaved_settings.h"
+#include "whole_text_tooltip.h"
 
 namespace tembrix {
 namespace {
@@ -41,8 +43,9 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
     drive->setFocus();
     drive->selectAll();
 
+    ShowWholeTextAsToolTip(location);
     shownLetter_ = drive->text();
-    location->setText(StoredDriveLocation(shownLetter_));
+    location->setText(ResolveDrivePath(shownLetter_));
     connect(drive, &QLineEdit::textChanged, this, &PreferencesDialog::ShowLocationFor);
 
     if (auto* browse = FindControlAs<QPushButton>(this, BrowseButton))
@@ -59,7 +62,7 @@ void PreferencesDialog::ShowLocationFor(const QString& letter)
     typedLocations_.insert(shownLetter_, location->text());
     shownLetter_ = letter;
     location->setText(typedLocations_.contains(letter) ? typedLocations_.value(letter)
-                                                       : StoredDriveLocation(letter));
+                                                       : ResolveDrivePath(letter));
 }
 
 void PreferencesDialog::Browse()
@@ -75,8 +78,8 @@ void PreferencesDialog::Save()
     // Memory first, then the file; a failed write leaves the new values in use.
     Settings.DriveLetter = FindControlAs<QLineEdit>(this, DriveField)->text().left(DriveKey.limit);
     Settings.DefaultPath = FindControlAs<QLineEdit>(this, PathField)->text().left(PathKey.limit);
-    SaveSettings();
-    StoreDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    SetDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    TellIfNotSaved(this, SaveSettings());
     done(0);
 }
 

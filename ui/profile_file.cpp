@@ -1,6 +1,9 @@
 #include "profile_file.h"
 
-#include <QDir>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -69,6 +72,16 @@ qsizetype FindKey(const QStringList& lines, const SectionRange& range, const QSt
     return -1;
 }
 
+Unexpected Unwritable(const QString& path, int systemError, const QString& detail)
+{
+    Error error;
+    error.kind = ErrorKind::DestinationUnavailable;
+    error.path = path.toStdString();
+    error.systemError = systemError;
+    error.detail = detail.toStdString();
+    return Fail(std::move(error));
+}
+
 } // namespace
 
 ProfileFile ProfileFile::Read(const QString& path)
@@ -98,6 +111,18 @@ std::optional<QString> ProfileFile::Value(const QString& section, const QString&
     return text.mid(text.indexOf('=') + 1).trimmed();
 }
 
+QStringList ProfileFile::Keys(const QString& section) const
+{
+    const SectionRange range = FindSection(lines_, section);
+    if (range.header < 0)
+        return {};
+    QStringList keys;
+    for (qsizetype i = range.header + 1; i < range.end; ++i)
+        if (const std::optional<QString> name = KeyName(lines_[i]))
+            keys << *name;
+    return keys;
+}
+
 void ProfileFile::SetValue(const QString& section, const QString& key, const QString& value)
 {
     const QString entry = key + '=' + value;
@@ -119,21 +144,33 @@ void ProfileFile::SetValue(const QString& section, const QString& key, const QSt
     lines_.insert(at, entry);
 }
 
-bool ProfileFile::Write(const QString& path) const
+void ProfileFile::Remove(const QString& section, const QString& key)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-#ifdef Q_OS_WIN
-    const QString newline = QStringLiteral("\r\n");
-#else
-    const QString newline = QStringLiteral("\n");
-#endif
+    const SectionRange range = FindSection(lines_, section);
+    if (range.header < 0)
+        return;
+    for (qsizetype i = range.end - 1; i > range.header; --i) {
+        const std::optional<QString> name = KeyName(lines_[i]);
+        if (name && SameName(*name, key))
+            lines_.removeAt(i);
+    }
+}
+
+Expected<void> ProfileFile::Write(const QString& path) const
+{
+    std::error_code failure;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), failure);
+    if (failure)
+        return Unwritable(path, failure.value(), {});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return Unwritable(path, 0, file.errorString());
     for (const QString& line : lines_)
-        file.write((line + newline).toUtf8());
-    return file.commit();
+        file.write((line + '\n').toUtf8());
+    // A write that failed fails the commit, with its reason.
+    if (!file.commit())
+        return Unwritable(path, 0, file.errorString());
+    return {};
 }
 
 } // namespace tembrix

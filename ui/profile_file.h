@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "engine/expected.h"
+
 namespace tembrix {
 
 // An initialization file of named sections of key=value lines, read and
@@ -20,13 +22,19 @@ public:
     // key is present without a value.
     std::optional<QString> Value(const QString& section, const QString& key) const;
 
+    // The keys of `section` in file order, as they are written.
+    QStringList Keys(const QString& section) const;
+
     // Replaces the key's line in place, or adds it at the end of its section,
     // adding the section at the end of the file when there is none.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
-    // Writes the whole file, creating its folder when needed. False when it
-    // could not be written.
-    bool Write(const QString& path) const;
+    // Takes out every line of the key; nothing else moves.
+    void Remove(const QString& section, const QString& key);
+
+    // Writes the whole file, creating its folder when needed; an error with
+    // the system's reason when it could not be written.
+    Expected<void> Write(const QString& path) const;
 
     const QStringList& Lines() const { return lines_; }
 

@@ -13,14 +13,14 @@ void QtMessagePump::PumpPendingMessage()
     if (++callsSinceClockRead_ < callsPerClockRead_)
         return;
     callsSinceClockRead_ = 0;
-    if (Clock::now() < due_)
+    if (now_() < due_)
         return;
     running_ = true;
     ++runs_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     running_ = false;
     // Counted from the end, so slow painting still leaves the engine its share.
-    lastRun_ = Clock::now();
+    lastRun_ = now_();
     due_ = lastRun_ + interval_;
 }
 

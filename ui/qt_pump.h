@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "engine/platform.h"
 
@@ -17,6 +19,9 @@ namespace tembrix {
 class QtMessagePump : public StatusWindow {
 public:
     using Clock = std::chrono::steady_clock;
+    // Where the pump reads the time: the steady clock, or in tests a clock
+    // that moves only when the test moves it.
+    using ClockReader = std::function<Clock::time_point()>;
     static constexpr std::chrono::milliseconds DefaultInterval{10};
     static constexpr int DefaultCallsPerClockRead = 256;
     // Tracks of a small song begin microseconds apart: their lines are shown
@@ -25,9 +30,10 @@ public:
 
     explicit QtMessagePump(Clock::duration interval = DefaultInterval,
                            int callsPerClockRead = DefaultCallsPerClockRead,
-                           Clock::duration hurryFloor = DefaultHurryFloor)
-        : interval_(interval), hurryFloor_(hurryFloor), callsPerClockRead_(callsPerClockRead),
-          callsSinceClockRead_(callsPerClockRead) {}
+                           Clock::duration hurryFloor = DefaultHurryFloor,
+                           ClockReader now = Clock::now)
+        : now_(std::move(now)), interval_(interval), hurryFloor_(hurryFloor),
+          callsPerClockRead_(callsPerClockRead), callsSinceClockRead_(callsPerClockRead) {}
 
     // A new line should be seen at once, so the pump runs soon.
     void SetStatusLine(int, std::string_view) override { Hurry(); }
@@ -50,6 +56,7 @@ public:
     long Runs() const { return runs_; }
 
 private:
+    ClockReader now_;
     Clock::duration interval_;
     Clock::duration hurryFloor_;
     int callsPerClockRead_;

@@ -20,6 +20,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "preferences_dialog.h"
+#include "program_name.h"
 #include "settings.h"
 #include "status_dialog.h"
 #include "template_dialog.h"
@@ -40,6 +41,7 @@ bool Shoot(QWidget& window, const QString& folder, const QString& name)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    tembrix::NameTheProgram();
     const QStringList args = QApplication::arguments();
     const QString folder = args.size() > 1 ? args.at(1) : QStringLiteral("screenshots");
     const QString demoDisk = QFileInfo(args.size() > 2 ? args.at(2) : QStringLiteral("examples/demo-disk")).absoluteFilePath();
@@ -74,7 +76,7 @@ int main(int argc, char* argv[])
     preferences.done(0);
 
     // The Convert dialog over the demo disk, its message box first.
-    tembrix::StoreDriveLocation("A", demoDisk);
+    tembrix::SetDriveLocation("A", demoDisk);
     // A path as a user would have it in the picture; the conversion itself
     // writes into the throw-away folder.
     tembrix::Settings.DefaultPath = "/home/me/midi/demo.mid";

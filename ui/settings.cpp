@@ -1,7 +1,10 @@
 #include "settings.h"
 
+#include <functional>
+
 #include <QStandardPaths>
 
+#include "drive_location.h"
 #include "profile_file.h"
 
 namespace tembrix {
@@ -16,9 +19,29 @@ QString& ProfilePathOverride()
     return path;
 }
 
-QString LoadKey(const ProfileFile& profile, const ProfileKey& key)
+QString LoadValue(const ProfileFile& profile, const ProfileKey& key, const QString& name)
 {
-    return profile.Value(key.section, key.key).value_or(key.fallback).left(key.limit);
+    return profile.Value(key.section, name).value_or(key.fallback).left(key.limit);
+}
+
+void PutDriveLocation(ProfileFile& profile, const QString& letter)
+{
+    if (letter.isEmpty())
+        return;
+    const QString location = ResolveDrivePath(letter);
+    if (location.isEmpty())
+        profile.Remove(DriveLocationKey.section, letter);
+    else
+        profile.SetValue(DriveLocationKey.section, letter, location);
+}
+
+// Reads the file once, so that its other lines stay, and writes it once.
+Expected<void> EditProfile(const std::function<void(ProfileFile&)>& edit)
+{
+    const QString path = ProfilePath();
+    ProfileFile profile = ProfileFile::Read(path);
+    edit(profile);
+    return profile.Write(path);
 }
 
 } // namespace
@@ -36,17 +59,27 @@ void SetProfilePath(const QString& path) { ProfilePathOverride() = path; }
 void LoadSettings()
 {
     const ProfileFile profile = ProfileFile::Read(ProfilePath());
-    Settings.DriveLetter = LoadKey(profile, DriveKey);
-    Settings.DefaultPath = LoadKey(profile, PathKey);
+    Settings.DriveLetter = LoadValue(profile, DriveKey, DriveKey.key);
+    Settings.DefaultPath = LoadValue(profile, PathKey, PathKey.key);
+    Settings.DriveLocations.clear();
+    for (const QString& letter : profile.Keys(DriveLocationKey.section))
+        SetDriveLocation(letter, LoadValue(profile, DriveLocationKey, letter));
 }
 
-bool SaveSettings()
+Expected<void> SaveSettings()
 {
-    const QString path = ProfilePath();
-    ProfileFile profile = ProfileFile::Read(path);
-    profile.SetValue(DriveKey.section, DriveKey.key, Settings.DriveLetter);
-    profile.SetValue(PathKey.section, PathKey.key, Settings.DefaultPath);
-    return profile.Write(path);
+    return EditProfile([](ProfileFile& profile) {
+        profile.SetValue(DriveKey.section, DriveKey.key, Settings.DriveLetter);
+        profile.SetValue(PathKey.section, PathKey.key, Settings.DefaultPath);
+        PutDriveLocation(profile, Settings.DriveLetter);
+    });
+}
+
+Expected<void> SaveDriveLocation(const QString& letter)
+{
+    if (letter.isEmpty())
+        return {};
+    return EditProfile([&letter](ProfileFile& profile) { PutDriveLocation(profile, letter); });
 }
 
 } // namespace tembrix

@@ -1,29 +1,40 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+
+#include "engine/expected.h"
 
 namespace tembrix {
 
-// The two settings every part of the program reads.
+// The settings every part of the program reads.
 struct SettingsRecord {
     QString DriveLetter;   // at most DriveKey.limit characters; may be empty
     QString DefaultPath;   // at most PathKey.limit characters
+    // Each drive letter's disk, by case-folded letter (drive_location.h).
+    QMap<QString, QString> DriveLocations{};
 };
 
-// Empty until LoadSettings; replaced by the Preferences dialog's Ok.
+// Empty until LoadSettings; changed by the Preferences dialog's Ok and by a
+// dropped disk.
 extern SettingsRecord Settings;
 
 // One key of the profile file: where it is, what a missing key means, and how
 // many characters a loaded value keeps.
 struct ProfileKey {
     const char* section;
-    const char* key;
+    const char* key;   // null: each drive letter is a key of its own
     const char* fallback;
-    int limit;
+    int limit;         // NoLimit: the whole value
 };
 
+inline constexpr int NoLimit = -1;
 inline constexpr ProfileKey DriveKey{"Preferences", "Drive", "A", 1};
 inline constexpr ProfileKey PathKey{"Preferences", "Path", "tembrix.mid", 143};
+// Where each letter's disk is, for systems without drive letters: a folder,
+// a disk image or a device (A=/media/floppy, B=/home/me/songs.img). Only a
+// letter with a disk has an entry.
+inline constexpr ProfileKey DriveLocationKey{"Drives", nullptr, "", NoLimit};
 inline constexpr const char* ProfileFileName = "tembrix.ini";
 
 // <per-user generic configuration folder>/tembrix/tembrix.ini, unless a test
@@ -34,12 +45,16 @@ QString ProfilePath();
 // goes back to the user's own file. For tests, which must never touch it.
 void SetProfilePath(const QString& path);
 
-// Fills `Settings` from the profile file: a missing key takes its default,
-// an empty one stays empty, a longer one is cut to its limit.
+// Fills `Settings` from one read of the profile file: a missing key takes its
+// default, an empty one stays empty, a longer one is cut to its limit.
 void LoadSettings();
 
-// Writes both keys of `Settings`, changed or not. False when the file could
-// not be written (nobody is told; the values in memory stand).
-bool SaveSettings();
+// Writes both Preferences keys, changed or not, and the disk of the current
+// drive letter, in one write that keeps every other line of the file. The
+// values in memory stand whatever happens to the file.
+Expected<void> SaveSettings();
+
+// The same for the disk of `letter` alone; nothing for an empty letter.
+Expected<void> SaveDriveLocation(const QString& letter);
 
 } // namespace tembrix

@@ -8,29 +8,19 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/run_cli.h"
 #include "engine/platform.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-inline void WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // Raises SIGINT, as a user pressing Ctrl-C would, at the first pump of the
 // `conversion`-th conversion (counted by its "Setup" status line).
@@ -61,16 +51,7 @@ struct Terminals {
 // Runs the tool in-process in a fresh folder of its own, removed afterwards.
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tembrix_cli_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        AbortRequested = 0;
-    }
+    void TearDown() override { AbortRequested = 0; }
 
     int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {},
             StatusWindowMaker perDisk = {}) {
@@ -80,7 +61,7 @@ protected:
         out_text_.str("");
         err_text_.str("");
         SilentStatusWindow silent;
-        const Console console{out_text_, err_text_, terminals.out, terminals.err};
+        const Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
         return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent,
                       std::move(perDisk));
     }
@@ -92,8 +73,10 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    fs::path dir_;
+    TempFolder folder_;
+    fs::path dir_ = folder_.Path();
     std::ostringstream out_text_, err_text_;
+    const PlayerDevices* devices_ = nullptr;  // what `play` plays through: null for the real ones
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {

@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/cli/test_disk.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {
@@ -68,6 +69,39 @@ TEST_F(Cli, NamesTheCauseWhenTheSongOrDestinationCannotBeUsed) {
 
     EXPECT_EQ(Run({"convert", song_, "-o", song_}), 3);
     EXPECT_EQ(ReadFile(song_), BuildSongFile(SmallSong()));
+}
+
+TEST_F(Cli, RefusesWhatIsPlainlyNotASongAndWritesNothing) {
+    Bytes picture = BuildSongFile(SmallSong());  // a song but for its first bytes
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(png.begin(), png.end(), picture.begin());
+    const std::string picturePath = Path("x.png");
+    const std::string directoryPath = Path("MC500DIR.TNB");
+    WriteFile(picturePath, picture);
+    WriteFile(directoryPath, BuildSongFile(SmallSong()));
+    Bytes image = ImageDisk({{0, "Song", BuildSongFile(SmallSong())}}).Bytes();
+    image.resize(512);  // no FAT left: it does not open as a disk, so it is taken for a song
+    const std::string imagePath = Path("disk.img");
+    WriteFile(imagePath, image);
+    const struct {
+        std::string file;
+        std::string said;
+    } cases[] = {
+        {picturePath, picturePath + " is a PNG picture, not a song"},
+        {directoryPath, directoryPath + " is the disk's directory file, not a song: convert the disk with --all"},
+        {imagePath, imagePath + " is a disk image, not a song: convert it with --song SLOT or --all"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({"convert", c.file, "-o", out_}), 3);
+        EXPECT_EQ(Err(), "tembrix: error: " + c.said + "\n");
+        EXPECT_EQ(Run({"info", c.file}), 3);
+        EXPECT_EQ(Err(), "tembrix: error: " + c.said + "\n");
+        EXPECT_EQ(Out(), "");
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"MC500DIR.TNB", "disk.img", "tnb00000.sng", "x.png"})) << "no MIDI or temporary file";
 }
 
 TEST_F(Cli, AWriteFailureExitsOne) {

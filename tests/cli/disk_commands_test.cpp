@@ -137,7 +137,10 @@ TEST_P(DiskCommands, ASongThatIsNotThereOrNotOneIsAUsageError) {
 TEST_P(DiskCommands, ADiskIsNoSongFileWithoutAChoice) {
     EXPECT_EQ(Run({"convert", disk_, "-o", Path("x.mid")}), 2);
     EXPECT_TRUE(Contains(Err(), "--song")) << Err();
+    EXPECT_EQ(Run({"info", disk_, "--png", Path("x.png")}), 2);
+    EXPECT_TRUE(Contains(Err(), "--song")) << Err();
     EXPECT_FALSE(fs::exists(Path("x.mid")));
+    EXPECT_FALSE(fs::exists(Path("x.png")));
 }
 
 // Four quarter notes of 4/4 at 100 + seed quarter notes a minute, track 1 playing.

@@ -3,7 +3,7 @@
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
 #include "tests/cli/cli_fixture.h"
-#include "tests/disk/directory_writer.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {

@@ -20,6 +20,17 @@ TEST(Describe, NamesTheFileAndTheCause) {
     } cases[] = {
         {{ErrorKind::SongUnreadable, "a.sng", ENOENT}, "cannot read song file a.sng: No such file or directory"},
         {{ErrorKind::NotASong, "a.sng"}, "a.sng is not a song file: it is shorter than a song header (497 bytes)"},
+        {{ErrorKind::NotASongFile, "x.mid", 0, "a Standard MIDI File"}, "x.mid is already a Standard MIDI File"},
+        {{ErrorKind::NotASongFile, "x.png", 0, "a PNG picture"}, "x.png is a PNG picture, not a song"},
+        // Given alone, it says what to do instead; as a song of a disk, it is already being read from its disk.
+        {{ErrorKind::NotASongFile, "mc500dir.tnb", 0, "the disk's directory file"},
+         "mc500dir.tnb is the disk's directory file, not a song: convert the disk with --all"},
+        {with({ErrorKind::NotASongFile, "disk slot 3 (tnb00003.sng)", 0, "the disk's directory file"}, "disk"),
+         "disk slot 3 (tnb00003.sng) is the disk's directory file, not a song"},
+        {{ErrorKind::NotASongFile, "disk.img", 0, "a disk image"},
+         "disk.img is a disk image, not a song: convert it with --song SLOT or --all"},
+        {with({ErrorKind::NotASongFile, "disk slot 3 (tnb00003.sng)", 0, "a disk image"}, "disk"),
+         "disk slot 3 (tnb00003.sng) is a disk image, not a song"},
         {{ErrorKind::NoDirectoryFile, "/media/floppy", 0, "mc500dir.tnb"},
          "/media/floppy: Cannot locate MRC format disk (no mc500dir.tnb in /media/floppy)"},
         {{ErrorKind::DiskUnreadable, "/dev/fd0", EIO, "cannot tell its size"},

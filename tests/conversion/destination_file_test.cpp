@@ -7,13 +7,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
-#include "tests/conversion/folder_contents.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {
@@ -23,6 +21,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 void Put(UniqueFd fd, const Bytes& bytes) {
     ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 enum class There { Nothing, File, LinkToFile, Folder, Fifo, GuardedFile };
@@ -65,9 +69,9 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         EXPECT_EQ(opened.error().kind, *row.refused);
         EXPECT_EQ(opened.error().path, path);
         if (row.there == There::File || row.there == There::GuardedFile) {
-            EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+            EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
         }
-        EXPECT_EQ(Read(other), (Bytes{9, 9}));
+        EXPECT_EQ(ReadFile(other), (Bytes{9, 9}));
         EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid", "other.mid"}));
         return;
     }
@@ -77,11 +81,11 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid", "other.mid"})) << "nothing else is left";
     if (row.throughLink) {
         EXPECT_TRUE(fs::is_symlink(path));
-        EXPECT_EQ(Read(other), (Bytes{7, 7, 7, 7}));
+        EXPECT_EQ(ReadFile(other), (Bytes{7, 7, 7, 7}));
     } else {
         EXPECT_FALSE(fs::is_symlink(path));
-        EXPECT_EQ(Read(path), (Bytes{7, 7, 7, 7}));
-        EXPECT_EQ(Read(other), (Bytes{9, 9})) << "a link is replaced, never followed";
+        EXPECT_EQ(ReadFile(path), (Bytes{7, 7, 7, 7}));
+        EXPECT_EQ(ReadFile(other), (Bytes{9, 9})) << "a link is replaced, never followed";
     }
 }
 
@@ -121,7 +125,7 @@ TEST(DestinationFile, DiscardKeepsWhatWasThereAndLeavesNothingBehind) {
         ASSERT_TRUE(opened);
         Put(opened->TakeDescriptor(), {7, 7});
     }
-    EXPECT_EQ(Read(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid"}));
 }
 
@@ -147,7 +151,7 @@ TEST(DestinationFile, ANameTakenWhileWritingIsKeptUnderCreateNew) {
     const Expected<void> committed = opened->Commit();
     ASSERT_FALSE(committed);
     EXPECT_EQ(committed.error().kind, ErrorKind::DestinationExists);
-    EXPECT_EQ(Read(path), (Bytes{1, 2}));
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2}));
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid"}));
 }
 

@@ -6,19 +6,23 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 
-#include "tests/conversion/folder_contents.h"
-#include "tests/disk/temp_folder.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
 
 SongSpec Song() {
     SongSpec song;
@@ -77,9 +81,9 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     case Left::Nothing: EXPECT_FALSE(fs::exists(fs::symlink_status(out))); break;
     case Left::Conversion:
         EXPECT_FALSE(fs::is_symlink(out));
-        EXPECT_EQ(Read(out), midi);
+        EXPECT_EQ(ReadFile(out), midi);
         break;
-    case Left::Old: EXPECT_EQ(Read(out), Hex("01 02 03")); break;
+    case Left::Old: EXPECT_EQ(ReadFile(out), Hex("01 02 03")); break;
     case Left::Link: EXPECT_TRUE(fs::is_symlink(out)); break;
     case Left::Folder: EXPECT_TRUE(fs::is_directory(out)); break;
     }
@@ -89,7 +93,7 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "not written again";
         EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     }
-    EXPECT_EQ(Read(target), midi) << "a link is never followed";
+    EXPECT_EQ(ReadFile(target), midi) << "a link is never followed";
     std::set<std::string> expected{"song.sng", "target.mid"};
     if (row.left != Left::Nothing) expected.insert("000 Song.mid");
     EXPECT_EQ(Names(folder.Path()), expected) << "no temporary file is left";

@@ -4,16 +4,15 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "conversion/describe.h"
 #include "disk/song_list.h"
-#include "tests/conversion/folder_contents.h"
-#include "tests/disk/directory_writer.h"
-#include "tests/disk/temp_folder.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/midi_chunks.h"
+#include "tests/support/temp_folder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix::test {
 namespace {
@@ -28,6 +27,12 @@ SongSpec BusySong() {
         song.tracks[t] = {NoteRecord(0, channel, 60, 100, 48), NoteRecord(96, channel, 62, 100, 48), EndRecord()};
     }
     return song;
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
 }
 
 class SongFileConversion : public EngineTest {
@@ -53,7 +58,7 @@ TEST_F(SongFileConversion, ReplacesAnExistingDestinationWithTheConversion) {
     EXPECT_EQ(result->song, song_);
     EXPECT_EQ(result->destination, out_);
     EXPECT_EQ(result->damage, "");
-    EXPECT_EQ(Read(out_), Expected());
+    EXPECT_EQ(ReadFile(out_), Expected());
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
 
@@ -72,7 +77,7 @@ TEST_F(SongFileConversion, ASongThatCannotBeConvertedLeavesTheDestinationAlone) 
     ASSERT_FALSE(tooShort);
     EXPECT_EQ(tooShort.error().kind, ErrorKind::NotASong);
     EXPECT_EQ(tooShort.error().path, song_);
-    EXPECT_EQ(Read(out_), Hex("01 02 03"));
+    EXPECT_EQ(ReadFile(out_), Hex("01 02 03"));
     EXPECT_FALSE(Convert(song_, folder_.PathOf("new.mid")));
     EXPECT_FALSE(fs::exists(folder_.PathOf("new.mid")));
 
@@ -82,7 +87,7 @@ TEST_F(SongFileConversion, ASongThatCannotBeConvertedLeavesTheDestinationAlone) 
 }
 
 TEST_F(SongFileConversion, RefusesToWriteOverTheSongItself) {
-    const Bytes before = Read(song_);
+    const Bytes before = ReadFile(song_);
     fs::create_hard_link(song_, folder_.PathOf("hard.mid"));
     fs::create_symlink(song_, folder_.PathOf("soft.mid"));
     for (const std::string& out : {song_, folder_.PathOf("hard.mid"), folder_.PathOf("soft.mid")}) {
@@ -91,7 +96,7 @@ TEST_F(SongFileConversion, RefusesToWriteOverTheSongItself) {
         EXPECT_EQ(result.error().kind, ErrorKind::DestinationIsSong) << out;
         EXPECT_EQ(result.error().context, song_);
     }
-    EXPECT_EQ(Read(song_), before);
+    EXPECT_EQ(ReadFile(song_), before);
 }
 
 TEST_F(SongFileConversion, AFullDeviceIsAWriteFailure) {
@@ -110,7 +115,7 @@ TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) 
     const ConversionResult result = ConvertSongFile(status, song_, {out_});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
-    const std::vector<Chunk> chunks = SplitChunks(Read(out_));
+    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
     EXPECT_EQ(chunks.size(), 5u);  // header, Setup, Tracks 1 to 3
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
@@ -128,11 +133,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         fs::create_directory(disk_);
-        std::ofstream(disk_ + "/MC500DIR.TNB", std::ios::binary)
-            .write(reinterpret_cast<const char*>(directory_.data()), static_cast<std::streamsize>(directory_.size()));
-        const Bytes song = BuildSongFile(BusySong());
-        std::ofstream(disk_ + "/TNB00003.SNG", std::ios::binary)
-            .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+        WriteFile(disk_ + "/MC500DIR.TNB", directory_);
+        WriteFile(disk_ + "/TNB00003.SNG", BuildSongFile(BusySong()));
         Expected<std::unique_ptr<DiskSource>> opened = OpenDisk(disk_);
         ASSERT_TRUE(opened) << Describe(opened.error());
         source_ = std::move(*opened);
@@ -155,7 +157,7 @@ TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
     SilentStatusWindow status;
     const ConversionResult converted = songs->Convert(status, 3, {folder_.PathOf("out.mid")});
     ASSERT_TRUE(converted);
-    EXPECT_EQ(Read(folder_.PathOf("out.mid")), ConvertInMemory(BusySong(), status));
+    EXPECT_EQ(ReadFile(folder_.PathOf("out.mid")), ConvertInMemory(BusySong(), status));
     const ConversionResult missing = songs->Convert(status, 5, {folder_.PathOf("gone.mid")});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, ErrorKind::FileUnreadable);
@@ -180,8 +182,8 @@ TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
             EXPECT_EQ(result.error().context, disk_);
         }
     }
-    EXPECT_EQ(Read(disk_ + "/MC500DIR.TNB"), directory_);
-    EXPECT_EQ(Read(disk_ + "/TNB00003.SNG"), BuildSongFile(BusySong()));
+    EXPECT_EQ(ReadFile(disk_ + "/MC500DIR.TNB"), directory_);
+    EXPECT_EQ(ReadFile(disk_ + "/TNB00003.SNG"), BuildSongFile(BusySong()));
 }
 
 TEST_F(DiskSongConversion, ADiskWithoutADirectoryFileHasNoSongs) {
@@ -197,8 +199,7 @@ TEST_F(DiskSongConversion, TheDisksDamageAndTheSongsAreTogether) {
     cut.tracks[7].pop_back();
     cut.trackPlacements[7].length = 600;
     const Bytes song = BuildSongFile(cut);
-    std::ofstream(disk_ + "/TNB00003.SNG", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
+    WriteFile(disk_ + "/TNB00003.SNG", song);
     const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
     ASSERT_TRUE(songs);
     SilentStatusWindow status;

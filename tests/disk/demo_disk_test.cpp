@@ -8,7 +8,7 @@
 #include "disk/song_list.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/disk_compare.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {

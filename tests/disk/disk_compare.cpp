@@ -1,8 +1,5 @@
 #include "tests/disk/disk_compare.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
 
 #include "disk/song_list.h"
@@ -11,6 +8,7 @@
 #include "conversion/song_conversion.h"
 #include "engine/byte_sink.h"
 #include "engine/convert.h"
+#include "tests/support/file_bytes.h"
 
 #include <fcntl.h>
 
@@ -35,13 +33,6 @@ std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name)
     return file->bytes;
 }
 
-std::vector<std::uint8_t> ReadHostBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot read " << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& songPath, const std::string& folder)
 {
     SilentStatusWindow status;
@@ -56,9 +47,9 @@ void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& s
     const ConversionResult fileResult = ConvertSongFile(status, songPath, {fromFile});
     EXPECT_TRUE(fileResult && fileResult->damage.empty()) << songPath << ": "
                                                            << (fileResult ? fileResult->damage : Describe(fileResult.error()));
-    const std::vector<std::uint8_t> midi = ReadHostBytes(fromMemory);
+    const std::vector<std::uint8_t> midi = ReadFile(fromMemory);
     EXPECT_GT(midi.size(), 14u) << songPath;
-    EXPECT_EQ(midi, ReadHostBytes(fromFile)) << songPath;
+    EXPECT_EQ(midi, ReadFile(fromFile)) << songPath;
 }
 
 } // namespace tembrix

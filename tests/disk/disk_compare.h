@@ -20,7 +20,4 @@ std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name);
 // byte-identical.
 void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& songPath, const std::string& folder);
 
-// The whole of a host file.
-std::vector<std::uint8_t> ReadHostBytes(const std::string& path);
-
 } // namespace tembrix

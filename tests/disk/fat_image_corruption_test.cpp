@@ -7,8 +7,8 @@
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
 #include "tests/disk/error_text.h"
-#include "tests/disk/directory_writer.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix {
 namespace {

@@ -6,7 +6,7 @@
 #include "disk/image_reader.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 
 namespace tembrix {
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {

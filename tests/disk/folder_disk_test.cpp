@@ -4,10 +4,10 @@
 
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
-#include "tests/disk/directory_writer.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/recording_song_list.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/temp_folder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix {
 namespace {

@@ -11,9 +11,10 @@
 #include "disk/image_reader.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/directory_writer.h"
-#include "tests/disk/fat_image_builder.h"
 #include "tests/disk/zero_padded_image.h"
+#include "tests/support/boot_sector_fields.h"
+#include "tests/support/fat_image_builder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix {
 namespace {
@@ -40,18 +41,6 @@ private:
     int& readsPastTheEnd_;
 };
 
-void PatchLe16(Bytes& image, std::size_t offset, std::uint32_t value)
-{
-    image.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
-    image.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PatchLe32(Bytes& image, std::size_t offset, std::uint32_t value)
-{
-    PatchLe16(image, offset, value & 0xFFFF);
-    PatchLe16(image, offset + 2, value >> 16);
-}
-
 // A 720K floppy with one 2,500-byte file in clusters 2 to 4. Its regions:
 // boot 0-511, FATs 512-3583, root 3584-7167, cluster 2 from 7168.
 const Bytes kSong(2500, 0x5A);
@@ -75,12 +64,12 @@ Bytes Cut(Bytes image, std::size_t size)
 Bytes HugeFatBootSector(std::uint8_t sectorsPerCluster, std::uint32_t totalSectors)
 {
     Bytes boot = Cut(Floppy(), 512);
-    PatchLe16(boot, 11, 4096);
-    boot[13] = sectorsPerCluster;
-    boot[16] = 1;
-    PatchLe16(boot, 19, 0);
-    PatchLe16(boot, 22, 0xFFFF);
-    PatchLe32(boot, 32, totalSectors);
+    SetBootField(boot, bpb::kBytesPerSector, 4096);
+    SetBootField(boot, bpb::kSectorsPerCluster, sectorsPerCluster);
+    SetBootField(boot, bpb::kFatCount, 1);
+    SetBootField(boot, bpb::kTotalSectors16, 0);
+    SetBootField(boot, bpb::kFatSectors, 0xFFFF);
+    SetBootField(boot, bpb::kTotalSectors32, totalSectors);
     return boot;
 }
 
@@ -103,24 +92,24 @@ const HostileImage kHostileImages[] = {
     {"every field at its largest",
      [] {
          Bytes image = Cut(Floppy(), 512);
-         PatchLe16(image, 11, 4096);
-         image[13] = 128;
-         PatchLe16(image, 14, 0xFFFF);
-         image[16] = 0xFF;
-         PatchLe16(image, 17, 0xFFFF);
-         PatchLe16(image, 19, 0);
-         PatchLe16(image, 22, 0xFFFF);
-         PatchLe32(image, 32, 0xFFFFFFFF);
+         SetBootField(image, bpb::kBytesPerSector, 4096);
+         SetBootField(image, bpb::kSectorsPerCluster, 128);
+         SetBootField(image, bpb::kReservedSectors, 0xFFFF);
+         SetBootField(image, bpb::kFatCount, 0xFF);
+         SetBootField(image, bpb::kRootEntries, 0xFFFF);
+         SetBootField(image, bpb::kTotalSectors16, 0);
+         SetBootField(image, bpb::kFatSectors, 0xFFFF);
+         SetBootField(image, bpb::kTotalSectors32, 0xFFFFFFFF);
          return image;
      },
      Outcome::OpenFails, "33423357 clusters is too many for FAT12 or FAT16"},
     {"root directory past the image",
      [] {
          Bytes image = Floppy();
-         PatchLe16(image, 17, 0xFFF0);
-         PatchLe16(image, 19, 0);
-         PatchLe16(image, 22, 9);
-         PatchLe32(image, 32, 10000);
+         SetBootField(image, bpb::kRootEntries, 0xFFF0);
+         SetBootField(image, bpb::kTotalSectors16, 0);
+         SetBootField(image, bpb::kFatSectors, 9);
+         SetBootField(image, bpb::kTotalSectors32, 10000);
          return image;
      },
      Outcome::OpenFails, "the image ends at byte 737280, inside its root directory"},
@@ -175,7 +164,7 @@ TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe)
     builder.SetFatEntry(301, kEndOfChain);
     builder.AddEntry("TNB00000.SNG", 2, 0xFFFFFFFF);
     Bytes bytes = Cut(builder.Bytes(), kDataOffset);
-    PatchLe16(bytes, 19, kSectors);
+    SetBootField(bytes, bpb::kTotalSectors16, kSectors);
 
     auto image = FatImage::Open(std::make_unique<ZeroPaddedImage>(bytes, std::uint64_t{kSectors} * 512), "sparse.img");
     ASSERT_TRUE(image) << ErrorText(image);

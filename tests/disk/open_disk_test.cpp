@@ -2,8 +2,8 @@
 
 #include "disk/disk_source.h"
 #include "tests/disk/error_text.h"
-#include "tests/disk/fat_image_builder.h"
-#include "tests/disk/temp_folder.h"
+#include "tests/support/fat_image_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {

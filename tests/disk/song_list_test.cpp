@@ -5,9 +5,9 @@
 #include "disk/directory_file.h"
 #include "disk/song_list.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/directory_writer.h"
 #include "tests/disk/memory_disk.h"
 #include "tests/disk/recording_song_list.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix {
 namespace {

@@ -7,21 +7,17 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
 
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
-    const auto path = std::filesystem::temp_directory_path() / ("tembrix_sink_" + std::to_string(::getpid()));
+    const TempFolder folder;
+    const std::string path = folder.PathOf("sink");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     Bytes expected;
@@ -46,11 +42,11 @@ TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
         expected.insert(expected.end(), tail.begin(), tail.end());
     }
     EXPECT_EQ(ReadFile(path), expected);
-    std::filesystem::remove(path);
 }
 
 TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
-    const auto path = std::filesystem::temp_directory_path() / ("tembrix_sink_large_" + std::to_string(::getpid()));
+    const TempFolder folder;
+    const std::string path = folder.PathOf("sink");
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     Bytes block(150'000);
@@ -71,7 +67,6 @@ TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
     expected.push_back(0x04);
     expected.insert(expected.end(), block.begin(), block.end());
     EXPECT_EQ(ReadFile(path), expected);
-    std::filesystem::remove(path);
 }
 
 TEST(FileByteSink, ReportsAFullDisk) {

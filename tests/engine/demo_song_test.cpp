@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "engine/byte_sink.h"
 #include "engine/convert.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/file_bytes.h"
 
 namespace tembrix::test {
 namespace {
 
 TEST(DemoSong, CommittedFileIsWhatTheGeneratorMakes) {
-    std::ifstream in(TEMBRIX_SOURCE_DIR "/examples/demo.sng", std::ios::binary);
-    ASSERT_TRUE(in) << "examples/demo.sng is missing";
-    const Bytes committed{std::istreambuf_iterator<char>(in), {}};
+    const Bytes committed = ReadFile(TEMBRIX_SOURCE_DIR "/examples/demo.sng");
+    ASSERT_FALSE(committed.empty()) << "examples/demo.sng is missing";
     EXPECT_TRUE(committed == BuildSongFile(DemoSong()))
         << "examples/demo.sng is stale: run build/bin/tembrix-make-demo examples/demo.sng";
 }

@@ -35,23 +35,6 @@ std::string ToHex(const Bytes& bytes) {
     return text;
 }
 
-std::vector<Chunk> SplitChunks(const Bytes& file) {
-    std::vector<Chunk> chunks;
-    std::size_t at = 0;
-    while (at + 8 <= file.size()) {
-        Chunk chunk;
-        chunk.type.assign(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        chunk.declaredLength = static_cast<std::uint32_t>(file[at + 4] << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7]);
-        const std::size_t end = std::min(file.size(), at + 8 + chunk.declaredLength);
-        chunk.body.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(end));
-        EXPECT_EQ(chunk.body.size(), chunk.declaredLength) << "chunk " << chunks.size() << " runs past the file";
-        chunks.push_back(chunk);
-        at = end;
-    }
-    EXPECT_EQ(at, file.size()) << "bytes after the last chunk";
-    return chunks;
-}
-
 Bytes WithoutEndOfTrack(const Bytes& body) {
     const Bytes end = Hex("00 FF 2F 00");
     if (body.size() < end.size() || !std::equal(end.begin(), end.end(), body.end() - 4)) {

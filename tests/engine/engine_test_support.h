@@ -54,15 +54,6 @@ protected:
     void TearDown() override { AbortRequested = 0; }
 };
 
-struct Chunk {
-    std::string type;
-    std::uint32_t declaredLength = 0;
-    Bytes body;  // the bytes the length field covers (as far as the file holds them)
-};
-
-// Splits a MIDI file into its chunks; fails the test if a length field is wrong.
-std::vector<Chunk> SplitChunks(const Bytes& file);
-
 // The body of a track without its End of Track event, after checking that it
 // ends with one.
 Bytes WithoutEndOfTrack(const Bytes& body);

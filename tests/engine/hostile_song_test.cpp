@@ -7,6 +7,7 @@
 #include "engine/byte_sink.h"
 #include "engine/convert.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/midi_chunks.h"
 
 namespace tembrix::test {
 namespace {

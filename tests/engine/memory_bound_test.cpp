@@ -17,6 +17,7 @@
 #include "engine/file_byte_source.h"
 
 #include <fcntl.h>
+#include "tests/support/temp_folder.h"
 #include "tools/song_writer.h"
 
 namespace {
@@ -66,15 +67,9 @@ std::vector<std::uint8_t> WorstSong() {
 }
 
 TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
-    const fs::path dir = fs::temp_directory_path() / ("tembrix_memory_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::vector<std::uint8_t> bytes = WorstSong();
-    {
-        std::ofstream out(dir / "worst.sng", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    const std::string song = (dir / "worst.sng").string();
-    const std::string midi = (dir / "worst.mid").string();
+    const TempFolder folder;
+    const std::string song = folder.Write("worst.sng", WorstSong());
+    const std::string midi = folder.PathOf("worst.mid");
 
     SilentStatusWindow status;
     const std::size_t before = liveBytes;
@@ -93,7 +88,6 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     EXPECT_GT(fs::file_size(midi), 87376u * 8);
     EXPECT_LT(peak, 1u << 20) << peak << " bytes";
     std::cout << "peak allocation of one conversion: " << peak << " bytes\n";
-    fs::remove_all(dir);
 }
 
 } // namespace

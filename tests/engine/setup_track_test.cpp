@@ -4,6 +4,7 @@
 
 #include "engine/byte_sink.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/midi_chunks.h"
 
 namespace tembrix::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "disk/song_list.h"
-#include "tests/disk/directory_writer.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 #include "tools/demo_song.h"
+#include "tools/directory_writer.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {

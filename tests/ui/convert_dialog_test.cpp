@@ -24,8 +24,10 @@
 #include "list_song_list.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "profile_file.h"
 #include "scratch_profile.h"
 #include "status_dialog.h"
+#include "tests/support/midi_chunks.h"
 #include "tools/song_writer.h"
 
 namespace tembrix {
@@ -63,27 +65,6 @@ const std::vector<DiskSong> ThreeSongs = {
     {{5, 0xFFFF, "SIXTEEN-CHARS-AB"}, Song(200, 36)},
 };
 
-struct Chunk {
-    std::string type;
-    std::uint32_t length;
-};
-
-// The chunks of a MIDI file, in order; fails when a length runs past the end.
-std::vector<Chunk> ChunksOf(const Bytes& file)
-{
-    std::vector<Chunk> chunks;
-    for (std::size_t at = 0; at + 8 <= file.size();) {
-        const std::uint32_t length = std::uint32_t{file[at + 4]} << 24 | std::uint32_t{file[at + 5]} << 16
-                                     | std::uint32_t{file[at + 6]} << 8 | file[at + 7];
-        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
-                                      file.begin() + static_cast<std::ptrdiff_t>(at + 4)),
-                          length});
-        at += 8 + std::size_t{length};
-        EXPECT_LE(at, file.size()) << "chunk " << chunks.size() << " runs past the end";
-    }
-    return chunks;
-}
-
 // A scratch profile whose drive A is a fixture disk, and the message boxes
 // the dialog shows, answered at once.
 class ConvertDialogTest : public ::testing::TestWithParam<DiskKind> {
@@ -97,7 +78,7 @@ public:
     {
         diskPath = work.filePath(GetParam() == DiskKind::Image ? "disk.img" : "disk");
         Settings = SettingsRecord{"A", work.filePath("out.mid")};
-        StoreDriveLocation("A", diskPath);
+        SetDriveLocation("A", diskPath);
     }
     ~ConvertDialogTest() override { AbortRequested = 0; }
 
@@ -113,6 +94,7 @@ public:
     }
 
     QListWidget* List() const { return FindControlAs<QListWidget>(dialog.get(), ConvertDialog::SongList); }
+    std::optional<QString> StoredLocation() const { return ProfileFile::Read(profile.Path()).Value("Drives", "A"); }
     QLineEdit* Destination() const { return FindControlAs<QLineEdit>(dialog.get(), ConvertDialog::DestinationField); }
     QWidget* Convert() const { return FindControl(dialog.get(), ConvertDialog::ConvertButton); }
     void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
@@ -189,21 +171,21 @@ TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePer
     EXPECT_EQ(messages.size(), 1u) << "the disk is asked for only when the dialog opens";
 
     const std::pair<const char*, std::function<void()>> missing[] = {
-        {"no such path", [&] { StoreDriveLocation("A", work.filePath("gone")); }},
+        {"no such path", [&] { SetDriveLocation("A", work.filePath("gone")); }},
         {"not a sequencer disk", [&] {
              if (GetParam() == DiskKind::Folder)
                  QFile::remove(diskPath + "/mc500dir.tnb");
              else
                  testing::WriteBytes(diskPath, Bytes(1024, 0));
          }},
-        {"no location for the drive", [&] { StoreDriveLocation("A", ""); }},
+        {"no location for the drive", [&] { SetDriveLocation("A", ""); }},
         {"no drive letter", [&] { Settings.DriveLetter.clear(); }},
     };
     for (const auto& [name, makeMissing] : missing) {
         SCOPED_TRACE(name);
         Settings.DriveLetter = "A";
         PutDisk(ThreeSongs);
-        StoreDriveLocation("A", diskPath);
+        SetDriveLocation("A", diskPath);
         Click(ConvertDialog::ChangeDiskButton);
         ASSERT_EQ(List()->count(), 3);
 
@@ -335,15 +317,15 @@ TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConv
     EXPECT_TRUE(watch.waitCursor);
 
     const Bytes whole = ConvertedByTheEngine(ThreeSongs[2].file);
-    const std::vector<Chunk> chunks = ChunksOf(ReadBytes(out));
-    const std::vector<Chunk> complete = ChunksOf(whole);
+    const std::vector<Chunk> chunks = SplitChunks(ReadBytes(out));
+    const std::vector<Chunk> complete = SplitChunks(whole);
     ASSERT_EQ(chunks.size(), 5u) << "header, Setup, two whole tracks and the third";
     ASSERT_EQ(complete.size(), 10u);
     EXPECT_EQ(chunks[0].type, "MThd");
     for (std::size_t i = 1; i < 4; ++i)
-        EXPECT_EQ(chunks[i].length, complete[i].length) << "chunk " << i << " is whole";
+        EXPECT_EQ(chunks[i].declaredLength, complete[i].declaredLength) << "chunk " << i << " is whole";
     EXPECT_EQ(chunks[4].type, "MTrk");
-    EXPECT_LT(chunks[4].length, complete[4].length) << "the third track was cut short";
+    EXPECT_LT(chunks[4].declaredLength, complete[4].declaredLength) << "the third track was cut short";
     EXPECT_EQ(messages.size(), 1u) << "a cancelled conversion says nothing";
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -384,6 +366,15 @@ Bytes SpoiltSong()
     return BuildSongFile(song);
 }
 
+// A song but for its first bytes, which say it is a PNG picture.
+Bytes PictureSong()
+{
+    Bytes song = Song(3, 60);
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::copy(png.begin(), png.end(), song.begin());
+    return song;
+}
+
 TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
 {
     const Failure failures[] = {
@@ -397,6 +388,8 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
          CutTheFirstSongsChain},
         {"data byte of 0x80 or more", "out.mid", "", {{{0, 1, "Spoilt"}, SpoiltSong()}}, std::nullopt, nullptr,
          "(1 event with a data byte of 0x80 or more left out, in track 1)"},
+        {"song file is a picture", "out.mid", "/", {{{0, 1, "Picture"}, PictureSong()}}, std::nullopt, nullptr,
+         "\"Picture\" (tnb00000.sng) is a PNG picture, not a song"},
     };
     for (const Failure& failure : failures) {
         if (failure.only && failure.only != GetParam())
@@ -474,7 +467,7 @@ TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuit
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
-    const std::vector<Chunk> chunks = ChunksOf(ReadBytes(Settings.DefaultPath));
+    const std::vector<Chunk> chunks = SplitChunks(ReadBytes(Settings.DefaultPath));
     EXPECT_EQ(chunks.size(), 5u) << "header, Setup, two tracks and the third closed where it stopped";
 }
 
@@ -509,7 +502,7 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed
     };
     for (const auto& [name, location] : refused) {
         EXPECT_FALSE(DragOnto(dialog.get(), location)) << name;
-        EXPECT_EQ(StoredDriveLocation("A"), diskPath) << name;
+        EXPECT_EQ(ResolveDrivePath("A"), diskPath) << name;
     }
     Settings.DriveLetter.clear();
     EXPECT_FALSE(DragOnto(dialog.get(), dropped)) << "no drive to give it to";
@@ -517,10 +510,33 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed
     EXPECT_EQ(List()->count(), 3);
 
     EXPECT_TRUE(DragOnto(dialog.get(), dropped));
-    EXPECT_EQ(StoredDriveLocation("A"), dropped);
+    EXPECT_EQ(StoredLocation(), dropped);
     EXPECT_EQ(Items(), (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
     EXPECT_EQ(List()->currentRow(), 0);
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box of the opening";
+}
+
+TEST_P(ConvertDialogTest, ADroppedDiskThatCannotBeStoredIsListedAndTheUserToldAfterTheDrop)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
+    WriteDisk(dropped, GetParam(), DroppedSongs);
+    profile.Write("not a folder");
+    SetProfilePath(profile.Path() + "/tembrix.ini");
+    messages.clear();
+    bool toldInsideTheDrop = false;
+    onMessage = [&](const MessageBoxRequest&) { toldInsideTheDrop = List()->count() == 3; };
+
+    EXPECT_TRUE(DragOnto(dialog.get(), dropped));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Cannot save the settings to " + profile.Path() + "/tembrix.ini: "))
+        << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(Items(), (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
+    EXPECT_EQ(ResolveDrivePath("A"), dropped);
+    EXPECT_EQ(profile.Contents(), "not a folder");
+    EXPECT_TRUE(toldInsideTheDrop) << "told before the list changed, not during the drop";
 }
 
 TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
@@ -551,10 +567,22 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
     whileOpen.start();
     EXPECT_TRUE(DragOnto(window.centralWidget(), dropped));
 
-    EXPECT_EQ(StoredDriveLocation("A"), dropped);
+    EXPECT_EQ(StoredLocation(), dropped);
     EXPECT_EQ(owner, &window);
     EXPECT_EQ(listed, (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    EXPECT_EQ(Destination()->toolTip(), Settings.DefaultPath);
+    const QString longPath = work.filePath(QString(200, 'm') + ".mid");
+    Destination()->setText(longPath);
+    EXPECT_EQ(Destination()->toolTip(), longPath);
+    QTest::keyClick(Destination(), Qt::Key_Backspace);
+    EXPECT_EQ(Destination()->toolTip(), longPath.chopped(1));
 }
 
 TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -249,6 +250,40 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
         const QRect inside = field->geometry().adjusted(4, 4, -4, -4);
         EXPECT_EQ(drawn.pixelColor(inside.bottomRight()), QColor(Qt::white)) << field->objectName().toStdString();
     }
+}
+
+// The darkest pixel within `area` of `image`.
+int DarkestLightness(const QImage& image, const QRect& area)
+{
+    int darkest = 255;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    return darkest;
+}
+
+TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey)
+{
+    Show();
+    dialog->setEnabled(false);
+    const QImage drawn = dialog->grab().toImage();
+    // Windows drew grey text (128, 128, 128) with a white etch; what matters
+    // is that the text stands clear of the 192 of the surface.
+    const int readable = DialogGrey.lightness() - 48;
+    int texts = 0;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        ++texts;
+        EXPECT_LE(DarkestLightness(drawn, label->geometry()), readable) << label->text().toStdString();
+        EXPECT_EQ(drawn.pixelColor(label->geometry().bottomRight()), DialogGrey) << "the rule stays";
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        ++texts;
+        const QRect inside = button->geometry().adjusted(4, 4, -4, -4);
+        EXPECT_LE(DarkestLightness(drawn, inside), readable) << button->text().toStdString();
+    }
+    EXPECT_GT(texts, 0);
 }
 
 TEST_P(EveryDialog, CloseEndsItWithZeroUnlessItHasNoSystemMenu)

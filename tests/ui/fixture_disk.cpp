@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 
 #include "disk/song_list.h"
 #include "conversion/song_conversion.h"
+#include "tests/support/file_bytes.h"
 
 namespace tembrix::testing {
 namespace {
@@ -28,8 +27,7 @@ std::string Upper(std::string name)
 
 void WriteBytes(const QString& path, const Bytes& bytes)
 {
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteFile(QFile::encodeName(path).toStdString(), bytes);
 }
 
 void WriteDisk(const QString& path, DiskKind kind, const std::vector<DiskSong>& songs,
@@ -70,11 +68,7 @@ void WriteDisk(const QString& path, DiskKind kind, const std::vector<DiskSong>& 
 
 Bytes ReadBytes(const QString& path)
 {
-    const std::string where = QFile::encodeName(path).toStdString();
-    if (!std::filesystem::is_regular_file(where))
-        return {};
-    std::ifstream in(where, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return ReadFile(QFile::encodeName(path).toStdString());
 }
 
 Bytes DiskBytes(const QString& path)

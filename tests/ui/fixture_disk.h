@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "tests/disk/directory_writer.h"
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix::testing {
 

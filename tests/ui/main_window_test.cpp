@@ -10,9 +10,13 @@
 #include <QTimer>
 
 #include "about_dialog.h"
+#include "convert_dialog.h"
 #include "main_window.h"
+#include "message_box.h"
 #include "preferences_dialog.h"
 #include "scratch_profile.h"
+#include "status_dialog.h"
+#include "window_stacking.h"
 
 namespace tembrix {
 namespace {
@@ -72,6 +76,16 @@ TEST(MainWindow, ClientAreaIsEmptyAndWhite)
         EXPECT_EQ(image.pixelColor(point), QColor(Qt::white));
 }
 
+TEST(Program, IsNamedTembrixWhereAWindowHasNoCaptionOfItsOwn)
+{
+    // The platform shows the display name as the caption of a message box
+    // without one, such as the missing-disk box.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Tembrix");
+    // Only the fallback: a display name of its own would be appended to every
+    // other window's caption on X.
+    EXPECT_EQ(QCoreApplication::applicationName(), "Tembrix");
+}
+
 // Calls `whileOpen` with the modal dialog once it is up, then closes it.
 void WhenModal(std::function<void(QWidget*)> whileOpen)
 {
@@ -108,6 +122,61 @@ TEST(MainWindow, AboutAndPreferencesRunModallyOwnedByTheWindow)
 
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(profile.Exists()) << "closing the dialogs saves nothing";
+}
+
+// Notes the windows raised, in order, instead of raising them.
+struct RaiseLog {
+    RaiseLog() : previous(SetWindowRaiser([this](QWidget* window) { raised.push_back(window); })) {}
+    ~RaiseLog() { SetWindowRaiser(previous); }
+
+    WindowRaiser previous;
+    std::vector<QWidget*> raised;
+};
+
+TEST(MainWindow, ActivationRaisesTheWindowAndThenTheDialogsItOwnsAboveIt)
+{
+    ScratchProfile profile;
+    LoadSettings();
+    ScopedMessageBoxHandler noDisk([](const MessageBoxRequest&) {});
+    MainWindow window;
+    window.SetConvertCommand(RunConvertDialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (const int command : {AboutCommand, PreferencesCommand, ConvertCommand}) {
+        SCOPED_TRACE(command);
+        RaiseLog log;
+        QWidget* modal = nullptr;
+        WhenModal([&](QWidget* open) {
+            modal = open;
+            emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        });
+        window.RunCommand(command);
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(log.raised, (std::vector<QWidget*>{&window, modal}));
+    }
+
+    RaiseLog log;
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(log.raised.empty()) << "only activation raises";
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(log.raised, std::vector<QWidget*>{&window}) << "no dialog open";
+}
+
+TEST(WindowStacking, OwnersGoBelowWhatTheyOwnAndHiddenWindowsStayPut)
+{
+    MainWindow window;
+    window.show();
+    TemplateDialog convert("TEMBRIX_DIALOG", &window);
+    convert.show();
+    TemplateDialog hidden("ABOUT_DIALOG", &window);
+    StatusDialog status(&convert);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
+
+    RaiseLog log;
+    RaiseWithOwnedWindows(&window);
+    EXPECT_EQ(log.raised, (std::vector<QWidget*>{&window, &convert, &status}))
+        << "the status dialog of a conversion stays above the Convert dialog";
 }
 
 TEST(MainWindow, ConvertRunsItsHookAndNothingElseUntilOneIsSet)

@@ -8,6 +8,7 @@
 
 #include "disk_location_picker.h"
 #include "drive_location.h"
+#include "message_box.h"
 #include "preferences_dialog.h"
 #include "profile_file.h"
 #include "scratch_profile.h"
@@ -138,7 +139,7 @@ struct FakePicker {
 TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
 {
     profile.Write("[Drives]\nA=/media/floppy\nB=/disks/b.img\n");
-    Settings = SettingsRecord{"A", "tembrix.mid"};
+    LoadSettings();
     Open();
     QLineEdit* location = Field(PreferencesDialog::LocationField);
     EXPECT_EQ(location->text(), "/media/floppy");
@@ -163,9 +164,73 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     EXPECT_EQ(location->text(), "/home/me/songs.img");
 
     Click(PreferencesDialog::OkButton);
-    EXPECT_EQ(ResolveDrivePath("B", DriveStyle::Posix), "/home/me/songs.img");
-    EXPECT_EQ(ResolveDrivePath("A", DriveStyle::Posix), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(ResolveDrivePath("B"), "/home/me/songs.img");
+    EXPECT_EQ(ResolveDrivePath("A"), "/media/floppy") << "only the shown letter is stored";
+    EXPECT_EQ(Stored("Drives", "B"), QString("/home/me/songs.img"));
+    EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+}
+
+TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath)
+{
+    profile.Write("[Drives]\nA=/media/floppy\n");
+    LoadSettings();
+    Open();
+    QLineEdit* location = Field(PreferencesDialog::LocationField);
+    EXPECT_EQ(location->toolTip(), "/media/floppy");
+
+    const QString longPath = "/home/me/" + QString(200, 'd') + "/songs.img";
+    location->setText(longPath);
+    EXPECT_EQ(location->toolTip(), longPath);
+    QTest::keyClicks(location, "2");
+    EXPECT_EQ(location->toolTip(), longPath + "2");
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(location->toolTip(), "") << "another letter, another location";
+}
+
+TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation)
+{
+    profile.Write("[Drives]\nA=/media/floppy\n");
+    LoadSettings();
+    Open();
+    QTest::keyClicks(Field(PreferencesDialog::DriveField), "b");
+    EXPECT_EQ(Field(PreferencesDialog::LocationField)->text(), "");
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+    EXPECT_EQ(Stored("Drives", "B"), std::nullopt);
+    EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
+
+    // A location cleared takes the letter's entry away.
+    Open();
+    Field(PreferencesDialog::DriveField)->setText("A");
+    Field(PreferencesDialog::LocationField)->clear();
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Stored("Drives", "A"), std::nullopt);
+    EXPECT_EQ(ResolveDrivePath("A"), "");
+}
+
+TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand)
+{
+    std::vector<MessageBoxRequest> messages;
+    ScopedMessageBoxHandler answer([&](const MessageBoxRequest& request) { messages.push_back(request); });
+    profile.Write("not a folder");
+    const QString unwritable = profile.Path() + "/tembrix.ini";
+    SetProfilePath(unwritable);
+    LoadSettings();
+    Open();
+    Field(PreferencesDialog::PathField)->setText("new.mid");
+    Field(PreferencesDialog::LocationField)->setText("/disks/a.img");
+    Click(PreferencesDialog::OkButton);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Cannot save the settings to " + unwritable + ": Not a directory");
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(messages[0].caption, QString()) << "the program's name";
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Settings.DefaultPath, "new.mid");
+    EXPECT_EQ(ResolveDrivePath("A"), "/disks/a.img");
+    EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
+
+#include <QFileInfo>
 
 #include "profile_file.h"
 #include "scratch_profile.h"
@@ -28,6 +31,8 @@ TEST(ProfileFile, FindsValuesWhateverTheCaseAndKeepsThemRaw)
     EXPECT_EQ(file.Value("Preferences", "Missing"), std::nullopt);
     EXPECT_EQ(file.Value("Nowhere", "Drive"), std::nullopt);
     EXPECT_EQ(file.Value("Other", "Drive"), QString("Q"));
+    EXPECT_EQ(file.Keys("PREFERENCES"), (QStringList{"drive", "Path", "Empty"}));
+    EXPECT_EQ(file.Keys("Nowhere"), QStringList());
 }
 
 TEST(ProfileFile, AbsentFileReadsEmpty)
@@ -41,7 +46,7 @@ struct SetCase {
     QByteArray before;
     const char* section;
     const char* key;
-    const char* value;
+    const char* value;   // null: the key is removed
     QByteArray after;
 };
 
@@ -57,7 +62,10 @@ TEST_P(ProfileFileSet, ChangesOnlyItsLine)
         profile.Write(c.before);
 
     ProfileFile file = ProfileFile::Read(profile.Path());
-    file.SetValue(c.section, c.key, c.value);
+    if (c.value)
+        file.SetValue(c.section, c.key, c.value);
+    else
+        file.Remove(c.section, c.key);
     ASSERT_TRUE(file.Write(profile.Path()));
     EXPECT_EQ(profile.Contents(), c.after);
 }
@@ -78,16 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"AddsSectionAtEnd", "[Preferences]\nDrive=B\n", "Drives", "A", "/media/floppy",
                 "[Preferences]\nDrive=B\n\n[Drives]\nA=/media/floppy\n"},
         SetCase{"EmptyValue", "[Preferences]\nDrive=B\n", "Preferences", "Drive", "",
-                "[Preferences]\nDrive=\n"}),
+                "[Preferences]\nDrive=\n"},
+        SetCase{"RemovesEveryLineOfTheKeyInItsSection",
+                "[Drives]\nA=/media/floppy\nB=/disks/b.img\n a = /again\n\n[Other]\nA=kept\n",
+                "drives", "a", nullptr,
+                "[Drives]\nB=/disks/b.img\n\n[Other]\nA=kept\n"},
+        SetCase{"RemovingAMissingKeyChangesNothing", "[Drives]\nA=/media/floppy\n; B=/old\n",
+                "Drives", "B", nullptr, "[Drives]\nA=/media/floppy\n; B=/old\n"}),
     [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
-TEST(ProfileFile, WriteReportsAFolderThatCannotBeMade)
+TEST(ProfileFile, AFailedWriteNamesTheFileAndTheSystemsReason)
 {
     ScratchProfile profile;
     profile.Write("not a folder");
     ProfileFile file;
     file.SetValue("Preferences", "Drive", "A");
-    EXPECT_FALSE(file.Write(profile.Path() + "/tembrix.ini"));
+
+    const QString underAFile = profile.Path() + "/tembrix.ini";
+    const Expected<void> noFolder = file.Write(underAFile);
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.error().path, underAFile.toStdString());
+    EXPECT_EQ(noFolder.error().systemError, ENOTDIR) << "its folder cannot be made";
+
+    const QString folder = QFileInfo(profile.Path()).absolutePath();
+    const Expected<void> aFolder = file.Write(folder);
+    ASSERT_FALSE(aFolder);
+    EXPECT_EQ(aFolder.error().path, folder.toStdString());
+    EXPECT_FALSE(aFolder.error().detail.empty()) << "Qt's reason, as there is no errno";
+    EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
 } // namespace

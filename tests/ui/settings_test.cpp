@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ostream>
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include "drive_location.h"
@@ -65,6 +67,68 @@ TEST(Settings, SaveWritesBothKeysAndKeepsTheRest)
     LoadSettings();
     EXPECT_EQ(Settings.DriveLetter, "") << "an empty letter must not come back as the default";
     EXPECT_EQ(Settings.DefaultPath, "C:\\songs\\new.mid");
+    EXPECT_EQ(ResolveDrivePath("A"), "/media/floppy");
+}
+
+struct SaveCase {
+    const char* name;
+    QString letter;
+    QString location;   // the letter's disk in memory when saved
+    QByteArray drives;  // the [Drives] section afterwards
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsSave : public ::testing::TestWithParam<SaveCase> {};
+
+// Preferences' Ok saves everything; a dropped disk saves its letter only.
+TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk)
+{
+    const SaveCase& c = GetParam();
+    for (const bool everything : {true, false}) {
+        SCOPED_TRACE(everything ? "SaveSettings" : "SaveDriveLocation");
+        ScratchProfile profile;
+        profile.Write("[Drives]\nA=/media/floppy\nB=/disks/b.img\n");
+        LoadSettings();
+        Settings.DriveLetter = c.letter;
+        SetDriveLocation(c.letter, c.location);
+
+        ASSERT_TRUE(everything ? SaveSettings() : SaveDriveLocation(c.letter));
+        const QByteArray preferences = "\n[Preferences]\nDrive=" + c.letter.toUtf8() + "\nPath=tembrix.mid\n";
+        EXPECT_EQ(profile.Contents(), everything ? c.drives + preferences : c.drives);
+        EXPECT_EQ(ResolveDrivePath("A"), c.letter == "A" ? c.location : "/media/floppy");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, SettingsSave,
+    ::testing::Values(
+        SaveCase{"NewDisk", "C", "/home/me/songs.img",
+                 "[Drives]\nA=/media/floppy\nB=/disks/b.img\nC=/home/me/songs.img\n"},
+        SaveCase{"ChangedDisk", "A", "/mnt/floppy", "[Drives]\nA=/mnt/floppy\nB=/disks/b.img\n"},
+        SaveCase{"LetterWithoutADisk", "D", "", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"},
+        SaveCase{"DiskTakenAway", "B", "", "[Drives]\nA=/media/floppy\n"},
+        SaveCase{"NoLetter", "", "/nowhere", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"}),
+    [](const ::testing::TestParamInfo<SaveCase>& row) { return std::string(row.param.name); });
+
+TEST(Settings, AFailedSaveSaysWhyAndKeepsTheValuesInMemory)
+{
+    ScratchProfile profile;
+    profile.Write("not a folder");
+    const QString unwritable = profile.Path() + "/tembrix.ini";
+    SetProfilePath(unwritable);
+    Settings = SettingsRecord{"B", "new.mid"};
+    SetDriveLocation("B", "/disks/b.img");
+
+    for (const Expected<void>& saved : {SaveSettings(), SaveDriveLocation("B")}) {
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error().path, unwritable.toStdString());
+        EXPECT_EQ(saved.error().systemError, ENOTDIR);
+    }
+    EXPECT_EQ(Settings.DriveLetter, "B");
+    EXPECT_EQ(Settings.DefaultPath, "new.mid");
+    EXPECT_EQ(ResolveDrivePath("B"), "/disks/b.img");
+    EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
 TEST(Settings, UserFileLivesInTheGenericConfigFolder)
@@ -77,7 +141,6 @@ TEST(Settings, UserFileLivesInTheGenericConfigFolder)
 struct DriveCase {
     const char* name;
     QString letter;
-    DriveStyle style;
     QString expected;
 };
 
@@ -85,37 +148,25 @@ void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
 
 class DriveResolution : public ::testing::TestWithParam<DriveCase> {};
 
-TEST_P(DriveResolution, FindsTheLettersDisk)
+TEST_P(DriveResolution, FindsTheLettersDiskAsLoaded)
 {
     const DriveCase& c = GetParam();
     ScratchProfile profile;
-    profile.Write("[Drives]\nA=/media/floppy\nC=\n");
-    EXPECT_EQ(ResolveDrivePath(c.letter, c.style), c.expected);
+    profile.Write("[Drives]\nA=/media/floppy\nC=\nA=/second/entry\n");
+    LoadSettings();
+    ASSERT_TRUE(QFile::remove(profile.Path()));
+    EXPECT_EQ(ResolveDrivePath(c.letter), c.expected) << "the file is read once, when the settings load";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, DriveResolution,
     ::testing::Values(
-        DriveCase{"Entry", "A", DriveStyle::Posix, "/media/floppy"},
-        DriveCase{"LowerCaseLetter", "a", DriveStyle::Posix, "/media/floppy"},
-        DriveCase{"NoEntryOnPosix", "B", DriveStyle::Posix, ""},
-        DriveCase{"EmptyEntryOnPosix", "C", DriveStyle::Posix, ""},
-        DriveCase{"NoLetter", "", DriveStyle::Windows, ""},
-        DriveCase{"EntryOnWindows", "A", DriveStyle::Windows, "/media/floppy"},
-        DriveCase{"NoEntryOnWindowsIsTheDrive", "B", DriveStyle::Windows, "B:\\"},
-        DriveCase{"EmptyEntryOnWindowsIsTheDrive", "C", DriveStyle::Windows, "C:\\"}),
+        DriveCase{"Entry", "A", "/media/floppy"},
+        DriveCase{"LowerCaseLetter", "a", "/media/floppy"},
+        DriveCase{"NoEntry", "B", ""},
+        DriveCase{"EmptyEntry", "C", ""},
+        DriveCase{"NoLetter", "", ""}),
     [](const ::testing::TestParamInfo<DriveCase>& row) { return std::string(row.param.name); });
-
-TEST(DriveLocation, StoresUnderItsLetterOnly)
-{
-    ScratchProfile profile;
-    EXPECT_FALSE(StoreDriveLocation("", "/nowhere"));
-    EXPECT_FALSE(profile.Exists());
-
-    ASSERT_TRUE(StoreDriveLocation("B", "/home/me/disks/songs.img"));
-    EXPECT_EQ(StoredDriveLocation("B"), "/home/me/disks/songs.img");
-    EXPECT_EQ(StoredDriveLocation("A"), "");
-}
 
 } // namespace
 } // namespace tembrix

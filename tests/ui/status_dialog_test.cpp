@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -72,69 +72,143 @@ TEST(StatusDialog, CancelSetsTheFlagAndNothingElse)
     AbortRequested = 0;
 }
 
-// Counts the events the pump lets Qt deliver.
+// Counts the events the pump lets Qt deliver. What is still pending when it
+// goes is dropped with it.
 struct Posted {
-    void Post() { QTimer::singleShot(0, [this] { ++delivered; }); }
+    void Post() { QTimer::singleShot(0, &context, [this] { ++delivered; }); }
     int delivered = 0;
+    QObject context;
 };
 
-TEST(QtMessagePump, RunsQtAtMostOncePerIntervalUnlessHurried)
+// A clock that moves only when the test moves it, and counts its reads.
+struct FakeClock {
+    QtMessagePump::ClockReader Reader()
+    {
+        return [this] {
+            ++reads;
+            return now;
+        };
+    }
+    QtMessagePump::Clock::time_point now = QtMessagePump::Clock::time_point{} + 1h;
+    int reads = 0;
+};
+
+TEST(QtMessagePump, RunsQtAtMostOncePerIntervalCountedFromTheEndOfTheLastRun)
 {
-    QtMessagePump pump(1h, QtMessagePump::DefaultCallsPerClockRead, 50ms);
+    FakeClock clock;
+    QtMessagePump pump(10ms, 1, 1ms, clock.Reader());
     Posted posted;
     posted.Post();
     pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 1) << "the first pump runs at once";
 
     posted.Post();
+    clock.now += 9ms;
     for (int i = 0; i < 1000; ++i)
         pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 1) << "a burst of pumps within the interval costs no event handling";
-    EXPECT_EQ(pump.Runs(), 1);
+    clock.now += 1ms;
+    pump.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 2) << "the interval has passed";
 
+    // Events that take long to handle: the next interval starts when they end.
+    QTimer::singleShot(0, &posted.context, [&clock] { clock.now += 30ms; });
+    clock.now += 10ms;
+    pump.PumpPendingMessage();
+    posted.Post();
+    clock.now += 9ms;
+    pump.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 2);
+    clock.now += 1ms;
+    pump.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 3);
+    EXPECT_EQ(pump.Runs(), 4);
+}
+
+TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed)
+{
+    FakeClock clock;
+    QtMessagePump pump(1h, QtMessagePump::DefaultCallsPerClockRead, 50ms, clock.Reader());
+    Posted posted;
+    pump.PumpPendingMessage();
+
+    posted.Post();
+    clock.now += 49ms;
     pump.SetStatusLine(104, "Track 4\n");
     pump.PumpPendingMessage();
-    EXPECT_EQ(posted.delivered, 1) << "lines set within the hurry floor of the last run wait for it";
-    QTest::qSleep(60);
-    for (int i = 0; i < QtMessagePump::DefaultCallsPerClockRead; ++i)
+    EXPECT_EQ(posted.delivered, 0) << "lines set within the hurry floor of the last run wait for it";
+    clock.now += 1ms;
+    for (int i = 1; i < QtMessagePump::DefaultCallsPerClockRead; ++i)
         pump.PumpPendingMessage();
-    EXPECT_EQ(posted.delivered, 2) << "once the floor has passed, the next clock read runs Qt";
+    EXPECT_EQ(posted.delivered, 0) << "the floor is seen at the next clock read only";
+    pump.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 1) << "once the floor has passed, the next clock read runs Qt";
 
-    QtMessagePump immediate(1h, 16, 0ms);
-    immediate.PumpPendingMessage();
+    // A line hurries once; the one after it waits for the interval again.
     posted.Post();
+    clock.now += 50ms;
+    for (int i = 0; i < 2 * QtMessagePump::DefaultCallsPerClockRead; ++i)
+        pump.PumpPendingMessage();
+    EXPECT_EQ(posted.delivered, 1);
+
+    QtMessagePump immediate(1h, 16, 0ms, clock.Reader());
+    immediate.PumpPendingMessage();
     immediate.SetStatusLine(105, "Track 5\n");
     immediate.PumpPendingMessage();
-    EXPECT_EQ(posted.delivered, 3) << "without a floor a new status line is shown at the next pump";
+    EXPECT_EQ(posted.delivered, 2) << "without a floor a new status line is shown at the next pump";
+    EXPECT_EQ(immediate.Runs(), 2);
+}
 
-    QtMessagePump eager(0ms, 1);
-    posted.Post();
-    eager.PumpPendingMessage();
-    posted.Post();
-    eager.PumpPendingMessage();
-    EXPECT_EQ(posted.delivered, 5);
+TEST(QtMessagePump, ReadsTheClockOnlyEvery256thCallAndAfterEachRun)
+{
+    FakeClock clock;
+    QtMessagePump pump(QtMessagePump::DefaultInterval, QtMessagePump::DefaultCallsPerClockRead,
+                       QtMessagePump::DefaultHurryFloor, clock.Reader());
+    pump.PumpPendingMessage();
+    EXPECT_EQ(clock.reads, 2) << "the first call reads the clock, runs Qt and notes when it ended";
 
-    QtMessagePump everyFourth(0ms, 4);
-    everyFourth.PumpPendingMessage();
-    for (int call = 1; call <= 8; ++call)
+    for (int call = 1; call < 256; ++call)
+        pump.PumpPendingMessage();
+    EXPECT_EQ(clock.reads, 2);
+    pump.PumpPendingMessage();
+    EXPECT_EQ(clock.reads, 3);
+    for (int call = 0; call < 2 * 256; ++call)
+        pump.PumpPendingMessage();
+    EXPECT_EQ(clock.reads, 5);
+
+    pump.Hurry();
+    pump.PumpPendingMessage();
+    EXPECT_EQ(clock.reads, 6) << "a hurried pump reads the clock at once";
+    EXPECT_EQ(pump.Runs(), 1) << "the clock never moved";
+
+    FakeClock eagerClock;
+    QtMessagePump everyFourth(0ms, 4, 0ms, eagerClock.Reader());
+    for (int call = 1; call <= 9; ++call)
         everyFourth.PumpPendingMessage();
     EXPECT_EQ(everyFourth.Runs(), 3) << "the first call, then only every fourth reads the clock";
 }
 
 TEST(QtMessagePump, NeverWaitsAndNeverRunsInsideItself)
 {
-    QtMessagePump pump(0ms, 1);
-    QTimer later;
-    bool fired = false;
-    QObject::connect(&later, &QTimer::timeout, [&] { fired = true; });
-    later.start(300);
-    QElapsedTimer clock;
-    clock.start();
-    pump.PumpPendingMessage();
-    EXPECT_LT(clock.elapsed(), 150) << "it handled what was pending and returned";
-    EXPECT_FALSE(fired);
+    FakeClock clock;
+    QtMessagePump pump(0ms, 1, 0ms, clock.Reader());
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    int mayBlock = 0;
+    int ranWithoutBlocking = 0;
+    const auto blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] { ++mayBlock; });
+    const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++ranWithoutBlocking; });
+    Posted posted;
+    posted.Post();
 
-    QTimer::singleShot(0, [&pump] { pump.PumpPendingMessage(); });
+    pump.PumpPendingMessage();
+    QObject::disconnect(blocking);
+    QObject::disconnect(awake);
+    EXPECT_EQ(posted.delivered, 1);
+    EXPECT_EQ(mayBlock, 0) << "the dispatcher was never allowed to wait for more events";
+    EXPECT_GT(ranWithoutBlocking, 0) << "the dispatcher ran";
+
+    QTimer::singleShot(0, &posted.context, [&pump] { pump.PumpPendingMessage(); });
     pump.PumpPendingMessage();
     EXPECT_EQ(pump.Runs(), 2) << "the pump called from an event it dispatched did not run Qt again";
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "program_name.h"
+
 int main(int argc, char* argv[])
 {
     // Also when the test list is read at build time, outside CTest.
@@ -12,6 +14,7 @@ int main(int argc, char* argv[])
     // forgotten one away from the user's real configuration folder.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    tembrix::NameTheProgram();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

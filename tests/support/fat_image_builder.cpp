@@ -1,7 +1,9 @@
-#include "tests/disk/fat_image_builder.h"
+#include "tests/support/fat_image_builder.h"
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "tests/support/boot_sector_fields.h"
 
 namespace tembrix {
 
@@ -39,17 +41,16 @@ FatImageBuilder::FatImageBuilder(const BootFields& fields) : fields_(fields)
     image_[1] = 0x3C;
     image_[2] = 0x90;
     std::copy_n("MSWIN4.1", 8, image_.begin() + 3);
-    PutLe16(image_, 11, fields.bytesPerSector);
-    image_[13] = fields.sectorsPerCluster;
-    PutLe16(image_, 14, fields.reservedSectors);
-    image_[16] = fields.fatCount;
-    PutLe16(image_, 17, fields.rootEntries);
-    PutLe16(image_, 19, fields.totalSectors16);
-    image_[21] = fields.media;
-    PutLe16(image_, 22, fields.fatSectors);
-    PutLe32(image_, 32, fields.totalSectors32);
-    image_[510] = 0x55;
-    image_[511] = 0xAA;
+    SetBootField(image_, bpb::kBytesPerSector, fields.bytesPerSector);
+    SetBootField(image_, bpb::kSectorsPerCluster, fields.sectorsPerCluster);
+    SetBootField(image_, bpb::kReservedSectors, fields.reservedSectors);
+    SetBootField(image_, bpb::kFatCount, fields.fatCount);
+    SetBootField(image_, bpb::kRootEntries, fields.rootEntries);
+    SetBootField(image_, bpb::kTotalSectors16, fields.totalSectors16);
+    SetBootField(image_, bpb::kMedia, fields.media);
+    SetBootField(image_, bpb::kFatSectors, fields.fatSectors);
+    SetBootField(image_, bpb::kTotalSectors32, fields.totalSectors32);
+    SetBootField(image_, bpb::kSignature, 0xAA55);
     if (clusters != 0 && fields.fatSectors != 0 && bps != 0) {
         SetFatEntry(0, 0xFF00u | fields.media);
         SetFatEntry(1, kEndOfChain);

@@ -1,4 +1,4 @@
-#include "tests/disk/directory_writer.h"
+#include "tools/directory_writer.h"
 
 #include <algorithm>
 

@@ -1,0 +1,72 @@
+#include "cli/song_in_memory.h"
+
+#include "cli/disk_songs.h"
+#include "cli/input_kind.h"
+#include "cli/interrupt_guard.h"
+#include "conversion/describe.h"
+#include "disk/song_list.h"
+
+namespace tembrix {
+
+namespace {
+
+std::optional<SongInMemory> Converted(CliContext& context, const std::string& input, ConversionResult result,
+                                      std::vector<FileIdentity> guarded, int& status) {
+    if (!result) {
+        context.Error(Describe(result.error()));
+        status = kExitUnusable;
+        return std::nullopt;
+    }
+    if (result->cancelled) {
+        context.Error("interrupted");
+        status = InterruptedExitStatus();
+        return std::nullopt;
+    }
+    return SongInMemory{std::move(*result), std::move(guarded), input};
+}
+
+} // namespace
+
+std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::string& input,
+                                             const std::optional<std::string>& song, int& status) {
+    Input opened = OpenInput(input, song.has_value());
+    AbortRequested = 0;
+    if (opened.kind == InputKind::SongFile)
+        return Converted(context, input, ConvertSongFile(context.statusWindow, input, Destination::Memory()),
+                         IdentityOf(input), status);
+    status = kExitUnusable;
+    if (!opened.disk) {
+        context.Error(Describe(opened.error));
+        return std::nullopt;
+    }
+    if (!song) {
+        context.Error(input + " is a disk, not a song file: name a song with --song SLOT|NAME");
+        status = kExitUsage;
+        return std::nullopt;
+    }
+    const std::optional<DiskConversion> songs = OpenDiskSongs(context, *opened.disk);
+    if (!songs) return std::nullopt;
+    const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, *song);
+    if (!slot) {
+        status = kExitUsage;
+        return std::nullopt;
+    }
+    return Converted(context, opened.disk->Location(),
+                     songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()),
+                     GuardedFiles(*songs, slot->slotIndex), status);
+}
+
+std::vector<FileIdentity> GuardedFiles(const DiskConversion& songs, int slotIndex) {
+    std::vector<FileIdentity> guarded = songs.Guarded();
+    for (const FileIdentity& file : IdentityOf(songs.Disk().HostPath(SongFileName(slotIndex)))) guarded.push_back(file);
+    return guarded;
+}
+
+Error AsWriteOfSong(Error error, const std::string& songName, const std::string& input) {
+    if (error.kind != ErrorKind::DestinationIsInput) return error;
+    if (songName == input) error.kind = ErrorKind::DestinationIsSong;
+    error.context = input;
+    return error;
+}
+
+} // namespace tembrix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tembrix {
+
+// What a walk through a Standard MIDI File meets, track by track, each
+// event at its absolute tick.
+class MidiFileVisitor {
+public:
+    virtual ~MidiFileVisitor() = default;
+    // The header's fields: the format, the number of tracks it declares, and
+    // the ticks per quarter note.
+    virtual void Header(int format, int declaredTracks, int ticksPerQuarter) = 0;
+    // Status 0x80 to 0xEF with its data bytes (`data2` 0 where there is one).
+    virtual void ChannelEvent(int track, std::int64_t tick, std::uint8_t status, std::uint8_t data1,
+                              std::uint8_t data2) = 0;
+    virtual void MetaEvent(int track, std::int64_t tick, std::uint8_t type, std::span<const std::uint8_t> data) = 0;
+    // The tick of the track's End of Track, or of its last event when the
+    // track is cut short.
+    virtual void TrackEnd(int track, std::int64_t tick) = 0;
+};
+
+// Walks `bytes` and returns what is wrong with them, empty when nothing is:
+// the events read before a fault have been visited. One reader for every
+// look inside a converted file (info, the piano roll, playback).
+std::string ReadMidiFile(std::span<const std::uint8_t> bytes, MidiFileVisitor& visitor);
+
+} // namespace tembrix

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/destination_file.h"
+#include "engine/expected.h"
+#include "sound/song_synth.h"
+
+namespace tembrix {
+
+enum class AudioFormat { Wav, Flac };
+
+// The format a file name asks for by its extension (.wav, .flac, in any
+// case); nothing for any other.
+std::optional<AudioFormat> AudioFormatOf(const std::string& path);
+
+// "wav" or "flac": the extension, without the dot.
+const char* ExtensionOf(AudioFormat format);
+
+struct RenderedAudio {
+    std::int64_t frames = 0;
+    bool cancelled = false;  // AbortRequested stopped it: nothing was put in place
+};
+
+// Renders `synth` to its end, tail included, as fast as it goes, into a
+// 16-bit stereo file at `path`, written under a temporary name and put in
+// place once whole (DestinationFile, with `policy` and `guarded`). A write
+// that fails leaves what was at `path` as it was (WriteFailed).
+Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& path, AudioFormat format,
+                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded);
+
+} // namespace tembrix

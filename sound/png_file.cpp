@@ -1,0 +1,20 @@
+#include "sound/png_file.h"
+
+#include "engine/byte_sink.h"
+#include "sound/png_encoder.h"
+
+namespace tembrix {
+
+Expected<void> WritePngFile(const std::string& path, const RasterImage& image,
+                            const std::vector<FileIdentity>& guarded) {
+    Expected<DestinationFile> destination = DestinationFile::Open(path, DestinationPolicy::Replace, guarded);
+    if (!destination) return Fail(destination.error());
+    FileByteSink sink(destination->TakeDescriptor());
+    sink.Write(EncodePng(image));
+    if (const int error = sink.Finish(); error != 0)
+        return Fail({ErrorKind::WriteFailed, path, error,
+                     destination->Replaces() ? "the file that was there is kept" : "no file was made"});
+    return destination->Commit();
+}
+
+} // namespace tembrix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/expected.h"
+
+namespace tembrix {
+
+// The General MIDI sound fonts Debian installs, best first: FluidR3 from
+// fluid-soundfont-gm, then the smaller TimGM6mb from timgm6mb-soundfont.
+const std::vector<std::string>& DefaultSoundFonts();
+
+// The sound font to play with: `chosen` when it is given, else the first of
+// `candidates` that is installed. SoundFontUnusable when `chosen` cannot be
+// read or is no SoundFont file, or when no candidate is installed.
+Expected<std::string> FindSoundFont(const std::string& chosen,
+                                    const std::vector<std::string>& candidates = DefaultSoundFonts());
+
+} // namespace tembrix

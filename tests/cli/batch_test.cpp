@@ -15,6 +15,7 @@
 #include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
+#include "tests/support/folder_names.h"
 
 namespace tembrix {
 namespace {
@@ -364,9 +365,7 @@ TEST_F(Box, EachDiskGetsAFolderNamedAfterItOnceOnly) {
                    Path("other/.hidden.img"), "--all", "-o", out_}),
               0)
         << Err();
-    std::set<std::string> folders;
-    for (const auto& entry : fs::directory_iterator(out_)) folders.insert(entry.path().filename().string());
-    EXPECT_EQ(folders, (std::set<std::string>{"disk1", "disk1 (2)", "disk2", "_CON", "_hidden"}));
+    EXPECT_EQ(Names(out_), (std::set<std::string>{"disk1", "disk1 (2)", "disk2", "_CON", "_hidden"}));
     EXPECT_EQ(ReadFile(out_ + "/disk1 (2)/002 Third.mid"), expected_.at("disk1/002 Third.mid"));
 }
 

@@ -10,15 +10,10 @@
 #include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
+#include "tests/support/folder_names.h"
 
 namespace tembrix {
 namespace {
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 Bytes ConvertedDirectly(const std::string& song, const std::string& midi) {
     SilentStatusWindow silent;
@@ -58,11 +53,11 @@ TEST_F(ConvertAll, NamesThatTryToEscapeStayInsideTheFolder) {
     const std::string out = Path("nested/out");  // made when missing
     EXPECT_EQ(Run({"convert", Path("hostile"), "--all", "-o", out}), 0) << Err();
     EXPECT_EQ(Err(), "");
-    EXPECT_EQ(Listing(out), (std::set<std::string>{"000 .._escape.mid", "001 _etc_passwd.mid", "002 Song.mid",
+    EXPECT_EQ(Names(out), (std::set<std::string>{"000 .._escape.mid", "001 _etc_passwd.mid", "002 Song.mid",
                                                    "003 a_.._b.mid", "004 CON.mid", "005 nul.mid.mid", "006 Song.mid",
                                                    "007 Same.mid", "008 Same.mid", "009 dots.mid"}));
-    EXPECT_EQ(Listing(dir_), (std::set<std::string>{"hostile", "nested", "disk"}));
-    EXPECT_EQ(Listing(Path("nested")), std::set<std::string>{"out"});
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{"hostile", "nested", "disk"}));
+    EXPECT_EQ(Names(Path("nested")), std::set<std::string>{"out"});
     WriteFile(Path("direct.sng"), hostile[4].bytes);
     EXPECT_EQ(ReadFile(out + "/004 CON.mid"), ConvertedDirectly(Path("direct.sng"), Path("direct.mid")));
     EXPECT_EQ(Out(), out + ": 10 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
@@ -73,8 +68,8 @@ TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
     EXPECT_EQ(Run({"convert", TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--all", "-o", Path("from-image")}), 0)
         << Err();
     EXPECT_EQ(Run({"convert", folder, "--all", "-o", Path("from-folder")}), 0) << Err();
-    const std::set<std::string> names = Listing(Path("from-image"));
-    EXPECT_EQ(names, Listing(Path("from-folder")));
+    const std::set<std::string> names = Names(Path("from-image"));
+    EXPECT_EQ(names, Names(Path("from-folder")));
     EXPECT_EQ(names.size(), 5u);
     EXPECT_TRUE(names.count("010 Arp.mid"));
     for (const std::string& name : names) {
@@ -162,7 +157,7 @@ TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
     EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged")) << Err();
     EXPECT_TRUE(Contains(Err(), "error: cannot read " + Path("disk.img") + " slot 1 \"Second\"")) << Err();
     EXPECT_EQ(ErrLines(), 2) << Err();
-    EXPECT_EQ(Listing(out_), (std::set<std::string>{"000 First.mid", "002 Third.mid"}));
+    EXPECT_EQ(Names(out_), (std::set<std::string>{"000 First.mid", "002 Third.mid"}));
 }
 
 TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
@@ -170,7 +165,7 @@ TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}, &interrupting), 130);
     EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 songs not converted; the same command again finishes the job\n");
     AbortRequested = 0;  // left set for whoever runs next, as after any Ctrl-C
-    EXPECT_EQ(Listing(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
+    EXPECT_EQ(Names(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
     EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
     EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 failed, 2 skipped, interrupted\n");
 }

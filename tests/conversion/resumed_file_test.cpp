@@ -11,18 +11,13 @@
 
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 SongSpec Song() {
     SongSpec song;

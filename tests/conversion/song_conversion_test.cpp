@@ -10,6 +10,7 @@
 #include "disk/song_list.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/midi_chunks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
@@ -27,12 +28,6 @@ SongSpec BusySong() {
         song.tracks[t] = {NoteRecord(0, channel, 60, 100, 48), NoteRecord(96, channel, 62, 100, 48), EndRecord()};
     }
     return song;
-}
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 class SongFileConversion : public EngineTest {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "cli/batch_report.h"
 #include "cli/interrupt_guard.h"
@@ -123,9 +124,11 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
         }
     }
     if (interrupted) {
-        std::string left = Plural(static_cast<std::size_t>(total.skipped), "song");
-        if (unstarted > 0) left += " and " + Plural(unstarted, "disk");
-        context.Error(fmt::format("interrupted: {} not converted; the same command again finishes the job", left));
+        std::vector<std::string> left;
+        if (total.skipped > 0 || unstarted == 0) left.push_back(Plural(static_cast<std::size_t>(total.skipped), "song"));
+        if (unstarted > 0) left.push_back(Plural(unstarted, "disk"));
+        context.Error(fmt::format("interrupted: {} not converted; the same command again finishes the job",
+                                  fmt::join(left, " and ")));
         return InterruptedExitStatus();
     }
     if (unusable) return kExitUnusable;

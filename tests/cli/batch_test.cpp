@@ -246,6 +246,19 @@ TEST_F(Box, EachSignalGivesItsExitStatusAndTheHandlersGoAway) {
     }
 }
 
+TEST_F(Box, InterruptedBetweenDisksLeavesOnlyDisksToDo) {
+    const StatusWindowMaker windows = [](std::size_t disk) -> std::unique_ptr<StatusWindow> {
+        if (disk == 1) std::raise(SIGINT);  // as disk 1 has ended and disk 2 is about to start
+        return std::make_unique<SilentStatusWindow>();
+    };
+    EXPECT_EQ(Run(Args({"-j", "1"}), nullptr, {}, windows), 130);
+    EXPECT_EQ(FilesBelow(out_), FirstFiles(3));
+    EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 disks not converted; the same command again finishes the job\n");
+    EXPECT_TRUE(Contains(Out(), "total of 3 disks: 3 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped, "
+                                "interrupted\n"))
+        << Out();
+}
+
 TEST_F(Box, CtrlCStopsEveryDiskBeingConvertedAtOnce) {
     // Disks 1 and 3 wait in their first song until disk 2, in its second, is
     // interrupted; disk 2 waits for both to be there.

@@ -31,8 +31,9 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix list DISK [--json]
   tembrix convert SONGFILE -o OUT.mid [--format 0] [--title]
   tembrix convert DISK --song SLOT|NAME -o OUT.mid [--format 0] [--title]
-  tembrix convert DISK --all -o DIR [--force] [--format 0] [--title]
+  tembrix convert DISK... --all -o DIR [--force] [--dry-run] [--report FILE] [-j N] [--format 0] [--title]
   tembrix info SONGFILE [--json] [--format 0] [--title]
+  tembrix info DISK [--json]
   tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png] [--format 0] [--title]
   tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
   tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
@@ -43,7 +44,10 @@ DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
 read. A regular file that holds a FAT file system is a disk image; any other
 file is a song file (tnb000NN.sng). With --all, each song becomes
-"NN Name.mid" in DIR, named from its slot and a safe form of its name.
+"NNN Name.mid" in DIR, named from its slot and a safe form of its name; with
+several disks, in a folder of DIR named after its disk. Run it again after a
+failure or an interruption: files that are already right are left as they
+are ("unchanged"), and only what is missing is written.
 
 A MIDI file is format 1 unless --format 0 asks for one track holding every
 event, for hardware players that read nothing else; format 0 cannot keep
@@ -56,7 +60,9 @@ Exit status:
   1    some song failed (or a write failed part-way, standard output included)
   2    usage error: unknown option, missing argument, no such song
   3    disk or file unreadable or not a song, or the destination cannot be used; no sound font, no audio device
-  130  interrupted by Ctrl-C; the message names the incomplete file (play just stops, with 0)
+  130  interrupted by Ctrl-C; the message names the incomplete file (play just stops, with 0); convert
+       --all says what is left instead: it never leaves an incomplete file under a song's name
+  143  stopped by SIGTERM (129: by SIGHUP), as for Ctrl-C
 
 Environment (for --color=auto):
   NO_COLOR  when set and not empty, messages are not coloured
@@ -97,8 +103,10 @@ int CheckOutput(const Console& console, const CliContext& context, int status) {
 
 } // namespace
 
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow) {
+int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
+           StatusWindowMaker perDisk) {
     CliContext context{console.out, console.err, statusWindow};
+    context.statusWindowFor = std::move(perDisk);
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.playerDevices = console.playerDevices;

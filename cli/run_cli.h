@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 #include "cli/environment.h"
@@ -33,9 +35,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 // through it to interrupt a conversion at a known point).
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
 
+// Makes the status window that one disk of `convert --all` reports to,
+// given the disk's place among the inputs; used from one thread at a time.
+using StatusWindowMaker = std::function<std::unique_ptr<StatusWindow>(std::size_t disk)>;
+
 // The same with streams that may be terminals, and the environment to read.
 // Whatever the command's status, output that could not be written makes it
-// a failure.
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow);
+// a failure. Each disk of `convert --all` reports to a window of `perDisk`'s
+// making, when given; otherwise to `statusWindow` when the disks are
+// converted one after another, to a silent one each when not.
+int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
+           StatusWindowMaker perDisk = {});
 
 } // namespace tembrix

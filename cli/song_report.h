@@ -1,5 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -18,6 +21,15 @@ struct SongReport {
     MidiSummary midi;
     std::string damage;             // empty when none
 };
+
+// Quarter notes a minute.
+double Bpm(std::uint32_t microsecondsPerQuarter);
+// The tempo at the start, in microseconds a quarter note.
+std::uint32_t BaseTempo(const MidiSummary& midi);
+
+// The "base_tempo" and "length" objects of `info --json`.
+nlohmann::ordered_json BaseTempoJson(const MidiSummary& midi);
+nlohmann::ordered_json LengthJson(const MidiSummary& midi);
 
 void WriteSongReportText(std::ostream& out, const SongReport& report);
 void WriteSongReportJson(std::ostream& out, const SongReport& report);

@@ -66,7 +66,7 @@ _tembrix()
             return
             ;;
         list) options="--json" ;;
-        convert) options="-o --output --song --all --force --format --title" ;;
+        convert) options="-o --output --song --all --force --dry-run --report -j --jobs --format --title" ;;
         info) options="--song --json --png --format --title" ;;
         play) options="--song --soundfont --audio-driver" ;;
         render) options="-o --output --song --all --audio-format --force --soundfont" ;;

@@ -55,7 +55,8 @@ class CliTest : public ::testing::Test {
 protected:
     void TearDown() override { AbortRequested = 0; }
 
-    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {}) {
+    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {},
+            StatusWindowMaker perDisk = {}) {
         args.insert(args.begin(), "tembrix");
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
@@ -68,7 +69,8 @@ protected:
             if (found == environment_.end()) return std::nullopt;
             return found->second;
         };
-        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent);
+        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent,
+                      std::move(perDisk));
     }
     std::string Out() const { return out_text_.str(); }
     std::string Err() const { return err_text_.str(); }

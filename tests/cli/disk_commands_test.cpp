@@ -144,8 +144,41 @@ TEST_P(DiskCommands, ASongThatIsNotThereOrNotOneIsAUsageError) {
 TEST_P(DiskCommands, ADiskIsNoSongFileWithoutAChoice) {
     EXPECT_EQ(Run({"convert", disk_, "-o", Path("x.mid")}), 2);
     EXPECT_TRUE(Contains(Err(), "--song")) << Err();
-    EXPECT_EQ(Run({"info", disk_}), 2);
+    EXPECT_EQ(Run({"info", disk_, "--png", Path("x.png")}), 2);
+    EXPECT_TRUE(Contains(Err(), "--song")) << Err();
     EXPECT_FALSE(fs::exists(Path("x.mid")));
+    EXPECT_FALSE(fs::exists(Path("x.png")));
+}
+
+// Four quarter notes of 4/4 at 100 + seed quarter notes a minute, track 1 playing.
+TEST_P(DiskCommands, InfoOfADiskHasALinePerSongAsItsFileWillBe) {
+    EXPECT_EQ(Run({"info", disk_}), 0) << Err();
+    EXPECT_EQ(Err(), "");
+    EXPECT_EQ(Out(), "0\tFirst\t1\t2.4\t100\t1\tnone\n"
+                     "2\tWaltz\t1\t2.35\t102\t1\tnone\n"
+                     "5\tWALTZ\t1\t2.29\t105\t1\tnone\n"
+                     "7\tTab\\x09Esc\\x1B[2J\t1\t2.24\t107\t1\tnone\n"
+                     "10\t2\t1\t2.18\t110\t1\tnone\n"
+                     "16\tSixteen Chars!!!\t1\t2.07\t116\t1\tnone\n");
+
+    EXPECT_EQ(Run({"info", disk_}, nullptr, {.out = true}), 0);
+    std::istringstream lines(Out());
+    std::string heading, row;
+    std::getline(lines, heading);
+    EXPECT_EQ(heading, "SLOT  NAME               BARS  SECONDS  TEMPO  TRACKS  DAMAGE");  // as wide as the widest name
+    while (std::getline(lines, row)) EXPECT_EQ(row.find("none"), heading.find("DAMAGE")) << row;
+
+    EXPECT_EQ(Run({"info", disk_, "--json"}), 0) << Err();
+    const Json listing = Json::parse(Out());
+    EXPECT_EQ(Keys(listing), (std::vector<std::string>{"schema", "disk", "warning", "songs"}));
+    ASSERT_EQ(listing["songs"].size(), 6u);
+    EXPECT_EQ(listing["songs"][1].dump(),
+              R"({"slot":2,"name":"Waltz","file":"tnb00002.sng","length":{"ticks":384,"bars":1,"seconds":2.353},)"
+              R"("base_tempo":{"bpm":102,"microseconds_per_quarter":588235},"tracks_used":[1],"damage":null})");
+    EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0);
+    const Json one = Json::parse(Out());
+    EXPECT_EQ(one["length"], listing["songs"][1]["length"]) << "the same figures as for the one song";
+    EXPECT_EQ(one["base_tempo"], listing["songs"][1]["base_tempo"]);
 }
 
 TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
@@ -326,6 +359,9 @@ TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
     EXPECT_FALSE(Contains(Out(), "Damage:      none")) << Out();
     EXPECT_EQ(Run({"info", Path("disk.img"), "--song", "Waltz", "--json"}), 0);
     EXPECT_TRUE(Json::parse(Out())["damage"].get<std::string>().starts_with("TNB00002.SNG: ")) << Out();
+    EXPECT_EQ(Run({"info", Path("disk.img")}), 0);
+    EXPECT_TRUE(Contains(Out(), "\n2\tWaltz\t0\t0\t")) << "nothing of it could be read: " << Out();
+    EXPECT_TRUE(Contains(Out(), "\t-\tTNB00002.SNG: 1 sector could not be read")) << Out();
 }
 
 TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
@@ -339,7 +375,7 @@ TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
                                     "): " + Path("f.mid") + " holds what could be converted"))
         << Err();
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("all")}), 0);
-    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 1 damaged, 0 failed\n");
+    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 0 unchanged, 1 damaged, 0 failed, 0 skipped\n");
     EXPECT_EQ(Run({"info", Path("disk"), "--song", "First"}), 0);
     EXPECT_TRUE(Contains(Out(), "Damage:      " + damage + "\n")) << Out();
 }

@@ -84,8 +84,11 @@ private:
             row.size = result->midi.size();
             row.seconds = SecondsAt(midi, midi.lengthTicks);
         }
-        const bool said = options_.dryRun ? !context_.Quiet() : context_.Verbose();
-        if (said) context_.out << FileLine(row.status, row.output) << '\n';
+        // A dry run's lines are what it was asked for; a real run's are details.
+        if (options_.dryRun && !context_.Quiet())
+            context_.out << FileLine(row.status, row.output) << '\n';
+        else if (!options_.dryRun)
+            context_.Detail(FileLine(row.status, row.output));
     }
 
     CliContext& context_;

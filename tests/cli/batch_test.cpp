@@ -315,15 +315,16 @@ TEST_F(Box, WhatEachDiskSaysComesInTheOrderGivenWhateverOrderTheyEndIn) {
     prepare();
     EXPECT_EQ(Run(Args({"-j", "1", "--verbose"})), 1);
     const std::string out = Out(), err = Err();
-    EXPECT_EQ(out, "wrote " + out_ + "/disk1/001 Second.mid\nwrote " + out_ + "/disk1/002 Third.mid\n" +
-                       Line("disk1", "2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") + "wrote " + out_ +
-                       "/disk2/003 Waltz.mid\n" + Line("disk2", "1 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
-                       "wrote " + out_ + "/disk3/005 Beta.mid\nwrote " + out_ + "/disk3/119 Omega.mid\n" +
+    EXPECT_EQ(out, Line("disk1", "2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
+                       Line("disk2", "1 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
                        Line("disk3", "2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
                        "total of 3 disks: 5 converted, 0 unchanged, 0 damaged, 3 failed, 0 skipped\n");
     const std::string differs = " differs from this conversion; --force replaces it\n";
-    EXPECT_EQ(err, "tembrix: error: " + out_ + "/disk1/000 First.mid" + differs + "tembrix: error: " + out_ +
-                       "/disk2/110 Late.mid" + differs + "tembrix: error: " + out_ + "/disk3/000 Alpha.mid" + differs);
+    const auto wrote = [&](const std::string& file) { return "tembrix: wrote " + out_ + "/" + file + "\n"; };
+    EXPECT_EQ(err, "tembrix: error: " + out_ + "/disk1/000 First.mid" + differs + wrote("disk1/001 Second.mid") +
+                       wrote("disk1/002 Third.mid") + wrote("disk2/003 Waltz.mid") + "tembrix: error: " + out_ +
+                       "/disk2/110 Late.mid" + differs + "tembrix: error: " + out_ + "/disk3/000 Alpha.mid" + differs +
+                       wrote("disk3/005 Beta.mid") + wrote("disk3/119 Omega.mid"));
 
     // Disk 3 ends first, then disk 2, then disk 1: each holds the one before at its first song.
     prepare();

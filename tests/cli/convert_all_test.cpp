@@ -177,9 +177,10 @@ TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
 
     fs::remove(out_ + "/001 Second.mid");
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--verbose"}), 0);
-    EXPECT_EQ(Out(), "unchanged " + out_ + "/000 First.mid\nwrote " + out_ + "/001 Second.mid\nunchanged " + out_ +
-                         "/002 Third.mid\n" + out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
-    EXPECT_EQ(Err(), "") << "no progress where nobody watches";
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Err(), "tembrix: unchanged " + out_ + "/000 First.mid\ntembrix: wrote " + out_ +
+                         "/001 Second.mid\ntembrix: unchanged " + out_ + "/002 Third.mid\n")
+        << "details on standard error, as in every command, and no progress where nobody watches";
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}, nullptr, {.err = true}), 0);
     const std::string err = Err();

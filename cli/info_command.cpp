@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/disk_info.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/piano_roll_png.h"
@@ -47,6 +48,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         WriteSongReportJson(context.out, report);
     else
         WriteSongReportText(context.out, report);
+    context.Detail(fmt::format("read {}; its MIDI file would be {} bytes", result->song, result->midi.size()));
     if (!options.png.empty()) return WritePianoRollPng(context, options.png, *result, options.input, guarded);
     return kExitOk;
 }
@@ -68,6 +70,7 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     SongReport report;
     report.source = disk.Location();
     report.slot = *slot;
+    report.file = ShownSongFileName(disk, slot->slotIndex);
     report.form = disk.Form();
     AbortRequested = 0;
     return Report(context, options, report,
@@ -82,10 +85,11 @@ int Info(CliContext& context, const InfoOptions& options) {
         context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    if (!options.songGiven) {
-        context.Error(options.input + " is a disk, not a song file: name a song with --song SLOT|NAME");
+    if (!options.songGiven && !options.png.empty()) {
+        context.Error("--png draws one song: name it with --song SLOT|NAME");
         return kExitUsage;
     }
+    if (!options.songGiven) return InfoOfDisk(context, *input.disk, options.json);
     return InfoOfDiskSong(context, *input.disk, options);
 }
 
@@ -94,8 +98,10 @@ int Info(CliContext& context, const InfoOptions& options) {
 std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = app.add_subcommand(
-        "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song")->required();
+        "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage; "
+                "or each song of a disk in a line");
+    command->add_option("INPUT", options->input, "A song file (.sng), or a disk: one song with --song, else all")
+        ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
     command->add_flag("--json", options->json, "Write JSON for scripts");

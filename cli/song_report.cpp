@@ -8,7 +8,6 @@
 #include "cli/path_text.h"
 #include "cli/rounded_number.h"
 #include "conversion/printable_text.h"
-#include "disk/song_list.h"
 
 namespace tembrix {
 
@@ -16,18 +15,9 @@ namespace {
 
 constexpr std::uint32_t kDefaultTempo = 500000;
 
-double Bpm(std::uint32_t microseconds) {
-    return microseconds == 0 ? 0 : 60e6 / microseconds;
-}
-
 // 1 for the first bar, as musicians count.
 std::int64_t BarNumber(const MidiSummary& midi, std::int64_t tick) {
     return static_cast<std::int64_t>(BarsAt(midi, tick) + 1e-9) + 1;
-}
-
-// The tempo at tick 0 is the song's base tempo; later ones are its changes.
-std::uint32_t BaseTempo(const MidiSummary& midi) {
-    return !midi.tempos.empty() && midi.tempos.front().tick == 0 ? midi.tempos.front().microseconds : kDefaultTempo;
 }
 
 std::vector<TempoEvent> TempoChanges(const MidiSummary& midi) {
@@ -42,11 +32,31 @@ std::string Denominator(int denominator) {
 
 } // namespace
 
+double Bpm(std::uint32_t microseconds) {
+    return microseconds == 0 ? 0 : 60e6 / microseconds;
+}
+
+// The tempo at tick 0 is the song's base tempo; later ones are its changes.
+std::uint32_t BaseTempo(const MidiSummary& midi) {
+    return !midi.tempos.empty() && midi.tempos.front().tick == 0 ? midi.tempos.front().microseconds : kDefaultTempo;
+}
+
+nlohmann::ordered_json BaseTempoJson(const MidiSummary& midi) {
+    const std::uint32_t base = BaseTempo(midi);
+    return {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
+}
+
+nlohmann::ordered_json LengthJson(const MidiSummary& midi) {
+    return {{"ticks", midi.lengthTicks},
+            {"bars", RoundedJsonNumber(BarsAt(midi, midi.lengthTicks), 3)},
+            {"seconds", RoundedJsonNumber(SecondsAt(midi, midi.lengthTicks), 3)}};
+}
+
 void WriteSongReportText(std::ostream& out, const SongReport& report) {
     const MidiSummary& midi = report.midi;
     if (report.slot) {
         out << "Song:        slot " << report.slot->slotIndex << " \"" << PrintableText(report.slot->name) << "\" ("
-            << SongFileName(report.slot->slotIndex) << ") on " << report.source << '\n';
+            << report.file << ") on " << report.source << '\n';
         if (!report.form.empty()) out << "Form:        " << report.form << '\n';
     } else {
         out << "Song file:   " << report.source << '\n';
@@ -83,20 +93,17 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
 void WriteSongReportJson(std::ostream& out, const SongReport& report) {
     using Json = nlohmann::ordered_json;
     const MidiSummary& midi = report.midi;
-    const std::uint32_t base = BaseTempo(midi);
     Json document = JsonDocument();
     document["source"] = PathAsUtf8(report.source);
     if (report.slot) {
         document["slot"] = report.slot->slotIndex;
         document["name"] = DiskTextAsUtf8(report.slot->name);
-        document["file"] = PathAsUtf8(SongFileName(report.slot->slotIndex));
+        document["file"] = PathAsUtf8(report.file);
         document["form"] = report.form;
     }
     document["format"] = midi.format;
-    document["base_tempo"] = {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
-    document["length"] = {{"ticks", midi.lengthTicks},
-                          {"bars", RoundedJsonNumber(BarsAt(midi, midi.lengthTicks), 3)},
-                          {"seconds", RoundedJsonNumber(SecondsAt(midi, midi.lengthTicks), 3)}};
+    document["base_tempo"] = BaseTempoJson(midi);
+    document["length"] = LengthJson(midi);
 
     Json& signatures = document["time_signatures"] = Json::array();
     for (const TimeSignatureEvent& signature : midi.timeSignatures)

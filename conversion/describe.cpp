@@ -73,6 +73,7 @@ std::string Describe(const Error& error) {
     case ErrorKind::DestinationIsSong:
         return fmt::format("refusing to write {}: it is the song file {} itself", path, error.context);
     case ErrorKind::DestinationExists: return fmt::format("{} already exists", path);
+    case ErrorKind::DestinationDiffers: return fmt::format("{} differs from this conversion", path);
     case ErrorKind::DestinationNotAFile:
         return fmt::format("refusing to write {}: something other than a file is there", path);
     case ErrorKind::WriteFailed:

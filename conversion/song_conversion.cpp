@@ -9,6 +9,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/printable_text.h"
+#include "conversion/resumed_file.h"
 #include "conversion/song_kind.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
@@ -24,12 +25,6 @@ namespace {
 Error Named(Error error, const std::string& path) {
     error.path = path;
     return error;
-}
-
-// What a failed write leaves where the user looks.
-std::string WhatFailureLeaves(const DestinationFile& destination) {
-    if (destination.WritesStraightThrough()) return "it is incomplete";
-    return destination.Replaces() ? "the file that was there is kept" : "no file was made";
 }
 
 ConversionReport Reported(const std::string& songName, std::string destination, const ConvertedSong& converted,
@@ -51,6 +46,13 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
         if (!converted) return Fail(converted.error());
         return Reported(songName, {}, *converted, sink.Bytes());
     }
+    if (wanted.resumes) {
+        ConversionResult inMemory = ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        if (!inMemory) return inMemory;
+        inMemory->destination = wanted.path;
+        if (inMemory->cancelled) return inMemory;
+        return PlaceResumed(std::move(*inMemory), wanted, guarded);
+    }
     Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
 
@@ -58,7 +60,7 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
     const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
     if (!converted) {
         Error error = Named(converted.error(), wanted.path);
-        error.detail = WhatFailureLeaves(*destination);
+        error.detail = destination->WhatFailureLeaves();
         destination->Discard();
         return Fail(std::move(error));
     }
@@ -91,12 +93,6 @@ Error Unreadable(Error error, const std::string& songName) {
     return error;
 }
 
-bool SameFile(const std::vector<FileIdentity>& identities, const FileIdentity& file) {
-    return std::any_of(identities.begin(), identities.end(), [&file](const FileIdentity& identity) {
-        return identity.device == file.device && identity.inode == file.inode;
-    });
-}
-
 // Whether a song file given alone is, under whatever name, the directory
 // file of the folder it was found in, or of the folder a link leads to.
 bool IsDirectoryFileOfItsFolder(const std::string& songPath, const FileIdentity& song) {
@@ -106,7 +102,7 @@ bool IsDirectoryFileOfItsFolder(const std::string& songPath, const FileIdentity&
     for (const fs::path& path : {fs::path(songPath), resolved}) {
         if (path.empty()) continue;
         FolderDisk folder(path.has_parent_path() ? path.parent_path().string() : ".");
-        if (SameFile(IdentityOf(folder.HostPath(kDirectoryFileName)), song)) return true;
+        if (IsOneOf(song, IdentityOf(folder.HostPath(kDirectoryFileName)))) return true;
     }
     return false;
 }
@@ -185,7 +181,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
     const Expected<DiskFile> song = disk_->ReadFile(fileName);
     if (!song) return Fail(Unreadable(song.error(), songName));
     MemoryByteSource source(song->bytes);
-    const bool isDirectoryFile = !songFile.empty() && SameFile(directoryFile_, songFile.front());
+    const bool isDirectoryFile = !songFile.empty() && IsOneOf(songFile.front(), directoryFile_);
     if (Expected<void> kind = CheckSongFile(source, song->bytes.size(), fileName, isDirectoryFile); !kind) {
         Error error = Named(kind.error(), songName);
         error.context = disk_->Location();

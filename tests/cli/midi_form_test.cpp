@@ -84,11 +84,12 @@ TEST_F(MidiForms, APortClashInFormatZeroIsAWarningAndTheFileIsWritten) {
 TEST_F(MidiForms, ConvertAllTakesThemToo) {
     EXPECT_EQ(Run({"convert", disk_, "--all", "--format", "0", "--title", "-o", Path("out")}), 0);
     EXPECT_EQ(Err(), "tembrix: warning: " + disk_ + " slot 5 \"Clash\" (tnb00005.sng): " + kClash + "\n");
-    EXPECT_EQ(Out(), Path("out") + ": 4 converted, 0 damaged, 0 failed\n") << "a warning is no damage";
-    const std::pair<std::string, std::string> files[] = {{"03 Sixteen Chars!!!.mid", "Sixteen Chars!!!"},
-                                                         {"04 Caf_ _.mid", "Caf\xE9 \xFF"},
-                                                         {"05 Clash.mid", "Clash"},
-                                                         {"06 Song.mid", "tnb00006"}};
+    EXPECT_EQ(Out(), Path("out") + ": 4 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n")
+        << "a warning is no damage";
+    const std::pair<std::string, std::string> files[] = {{"003 Sixteen Chars!!!.mid", "Sixteen Chars!!!"},
+                                                         {"004 Caf_ _.mid", "Caf\xE9 \xFF"},
+                                                         {"005 Clash.mid", "Clash"},
+                                                         {"006 Song.mid", "tnb00006"}};
     for (std::size_t i = 0; i < kSongs.size(); ++i)
         EXPECT_EQ(ReadFile(Path("out") + "/" + files[i].first), Engine(kSongs[i].bytes, {true, true}, files[i].second))
             << files[i].first;

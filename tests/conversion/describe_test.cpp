@@ -50,6 +50,7 @@ TEST(Describe, NamesTheFileAndTheCause) {
         {with({ErrorKind::DestinationIsInput, "disk.img"}, "disk.img"),
          "refusing to write disk.img: it is part of the disk disk.img"},
         {{ErrorKind::DestinationExists, "b.mid", EEXIST}, "b.mid already exists"},
+        {{ErrorKind::DestinationDiffers, "b.mid"}, "b.mid differs from this conversion"},
         {{ErrorKind::DestinationNotAFile, "b.mid"}, "refusing to write b.mid: something other than a file is there"},
         {{ErrorKind::WriteFailed, "b.mid", ENOSPC, "it is incomplete"},
          "writing b.mid failed: No space left on device; it is incomplete"},

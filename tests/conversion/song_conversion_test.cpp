@@ -10,6 +10,7 @@
 #include "disk/song_list.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/midi_chunks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
@@ -27,12 +28,6 @@ SongSpec BusySong() {
         song.tracks[t] = {NoteRecord(0, channel, 60, 100, 48), NoteRecord(96, channel, 62, 100, 48), EndRecord()};
     }
     return song;
-}
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 class SongFileConversion : public EngineTest {
@@ -206,8 +201,11 @@ TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
     for (const std::string name : {"MC500DIR.TNB", "TNB00003.SNG", "mc500dir.tnb"}) {
         const std::string target = disk_ + "/" + name;
         if (!fs::exists(target)) continue;  // a file system that tells case apart
-        for (const DestinationPolicy policy : {DestinationPolicy::Replace, DestinationPolicy::ReplaceNoLinks}) {
-            const ConversionResult result = songs->Convert(status, 3, {target, policy});
+        for (const Destination& destination :
+             {Destination{target, DestinationPolicy::Replace}, Destination{target, DestinationPolicy::ReplaceNoLinks},
+              Destination::Resuming(target, false), Destination::Resuming(target, true),
+              Destination::Resuming(target, true, true)}) {
+            const ConversionResult result = songs->Convert(status, 3, destination);
             ASSERT_FALSE(result) << name;
             EXPECT_EQ(result.error().kind, ErrorKind::DestinationIsInput) << name;
             EXPECT_EQ(result.error().context, disk_);

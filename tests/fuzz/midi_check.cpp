@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conversion/midi_file_reader.h"
+
 namespace tembrix {
 
 namespace {
@@ -17,7 +19,24 @@ bool HasType(std::span<const std::uint8_t> bytes, const char (&type)[5]) {
     return std::equal(bytes.begin(), bytes.begin() + 4, type);
 }
 
+class DataByteCheck final : public MidiFileVisitor {
+public:
+    void Header(int, int, int) override {}
+    void ChannelEvent(int, std::int64_t, std::uint8_t, std::uint8_t data1, std::uint8_t data2) override {
+        inRange = inRange && data1 < 0x80 && data2 < 0x80;
+    }
+    void MetaEvent(int, std::int64_t, std::uint8_t, std::span<const std::uint8_t>) override {}
+    void TrackEnd(int, std::int64_t) override {}
+
+    bool inRange = true;
+};
+
 } // namespace
+
+bool IsReadableMidiFile(std::span<const std::uint8_t> file) {
+    DataByteCheck check;
+    return ReadMidiFile(file, check).empty() && check.inRange;
+}
 
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
     // One track is format 0; more, format 1.

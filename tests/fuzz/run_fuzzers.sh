@@ -10,19 +10,7 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 fuzz=$build/fuzz
 
-# target, seed folder, longest input: songs reach past 64 KiB, images are
-# padded with zeros by the target itself.
-table=(
-  "fuzz_convert_song song 70000"
-  "fuzz_directory_file directory 8192"
-  "fuzz_fat_image image 65536"
-  "fuzz_output_name name 4096"
-  "fuzz_partition_table partition 65536"
-  "fuzz_hfe_image hfe 65536"
-  "fuzz_imd_image imd 65536"
-  "fuzz_td0_image td0 65536"
-  "fuzz_compressed_image compressed 65536"
-)
+source "$here/fuzz_targets.sh"
 wanted=("$@")
 
 run_one() {
@@ -40,7 +28,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
 
 jobs=$(nproc)
 names=()
-for row in "${table[@]}"; do
+for row in "${fuzz_targets[@]}"; do
   read -r target seeds max_len <<<"$row"
   if [ ${#wanted[@]} -gt 0 ] && [[ ! " ${wanted[*]} " == *" $target "* ]]; then continue; fi
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done

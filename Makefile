@@ -14,8 +14,9 @@ TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream ma
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
+FUZZ_COV_PACKAGES := llvm-14
 
-.PHONY: all deps demo test build bench screenshots test-sanitize fuzz install uninstall clean
+.PHONY: all deps demo test build bench screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
 
 all: build
 
@@ -77,6 +78,19 @@ fuzz: deps
 	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link,address,undefined $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
 	bash tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The lines each fuzz target's corpus (its seeds and what `make fuzz` kept in
+# $(FUZZ_BUILD)) reaches, from a build of its own with clang's source
+# coverage and libFuzzer but no sanitizers. A measurement: CI does not run it.
+FUZZ_COV_BUILD ?= build-fuzz-cov
+fuzz-coverage: deps
+	$(call ensure_packages,$(FUZZ_PACKAGES) $(FUZZ_COV_PACKAGES))
+	cmake -S . -B $(FUZZ_COV_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link \
+	  "-DCMAKE_CXX_FLAGS=-fprofile-instr-generate -fcoverage-mapping" \
+	  -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_COV_BUILD) -j $(JOBS) --target fuzz
+	bash tests/fuzz/coverage.sh $(FUZZ_COV_BUILD) $(FUZZ_BUILD)
 
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))

@@ -8,7 +8,7 @@
 #include "cli/conversion_words.h"
 #include "cli/input_kind.h"
 #include "cli/midi_summary.h"
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "conversion/describe.h"
 

@@ -1,4 +1,4 @@
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 
 #include <set>
 

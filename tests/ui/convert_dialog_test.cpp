@@ -857,6 +857,18 @@ TEST_P(ConvertDialogTest, ConvertAllListsWhatBecameOfEachSongWhenSomethingWasDam
     EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(messages[0].text, out + ": 0 converted, 0 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped\n\n"
                                       "Kept, as they differ from this conversion: 005 Edited.mid");
+
+    // What format 0 cannot keep apart is said as a single conversion says it.
+    PutDisk({{{7, 1, "Clash"}, ClashSong()}});
+    Settings.FormatZero = true;
+    messages.clear();
+    Click(ConvertDialog::ConvertAllButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(messages[0].text, out + ": 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n\n"
+                                      "Converted: 007 Clash.mid\nWarnings:\n" + diskPath
+                                    + " slot 7 \"Clash\" (tnb00007.sng): format 0 cannot keep Track 1 (port 0) and "
+                                      "Track 2 (port 1) apart: both play on channel 1");
 }
 
 // The middle song long enough to be cancelled inside.

@@ -9,7 +9,7 @@
 #include "cli/batch_report.h"
 #include "cli/interrupt_guard.h"
 #include "cli/ordered_jobs.h"
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "cli/tally.h"
 #include "cli/transcript.h"

@@ -8,7 +8,7 @@
 #include "cli/conversion_words.h"
 #include "cli/disk_songs.h"
 #include "cli/interrupt_guard.h"
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "cli/render_song.h"
 

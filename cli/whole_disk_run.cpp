@@ -8,7 +8,7 @@
 #include "cli/conversion_words.h"
 #include "cli/input_kind.h"
 #include "cli/midi_summary.h"
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "conversion/describe.h"
 
@@ -44,9 +44,7 @@ public:
 
     void Run(const SongRow& disk, DiskOutcome& outcome) {
         const std::vector<UsedSlot>& slots = songs_.Songs();
-        std::vector<std::string> names;
-        for (const UsedSlot& slot : slots) names.push_back(SafeOutputName(slot.slotIndex, slot.name));
-        names = UniqueOutputNames(std::move(names));
+        const std::vector<std::string> names = DiskOutputNames(slots);
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SongRow row = disk;
             row.slot = slots[i];

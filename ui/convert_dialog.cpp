@@ -22,28 +22,14 @@
 #include "message_box.h"
 #include "settings.h"
 #include "status_dialog.h"
+#include "telling.h"
+#include "whole_disk_conversion.h"
 #include "whole_text_tooltip.h"
 
 namespace tembrix {
 namespace {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString Sentence(const std::string& line)
-{
-    QString text = QString::fromStdString(line);
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
-
-// What the user must hear of one conversion: nothing when the song
-// converted cleanly or the user cancelled it. A failure or damage stops;
-// what the file's form could not keep only warns.
-struct Telling {
-    std::string text;
-    MessageIcon icon = MessageIcon::Stop;
-};
 
 Telling ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
                           const std::string& destinationPath)
@@ -90,6 +76,8 @@ ConvertDialog::ConvertDialog(QWidget* owner)
         connect(button, &QPushButton::clicked, this, [this] { done(0); });
     if (auto* button = FindControlAs<QPushButton>(this, BrowseButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::PickDestinationFile);
+    if (auto* button = FindControlAs<QPushButton>(this, ConvertAllButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::ConvertAllSongs);
     setAcceptDrops(true);
     ShowWholeTextAsToolTip(destination);
 
@@ -110,6 +98,7 @@ void ConvertDialog::ChangeDisk()
 
     const bool any = songs->count() > 0;
     FindControl(this, ConvertButton)->setEnabled(any);
+    FindControl(this, ConvertAllButton)->setEnabled(any);
     if (any)
         songs->setCurrentRow(0);
 }
@@ -119,24 +108,45 @@ void ConvertDialog::ConvertSelectedSong()
     const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
     if (selected.isEmpty() || converting_)
         return;
+    const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
+    const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
+    RunConversion([&](StatusDialog& status) {
+        return ConvertSongOnDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), slotIndex,
+                                 LocalPath(destination));
+    });
+}
+
+void ConvertDialog::ConvertAllSongs()
+{
+    if (converting_)
+        return;
+    const QString folder = PickDestinationFolder(this, FindControlAs<QLineEdit>(this, DestinationField)->text());
+    if (folder.isEmpty())
+        return;
+    RunConversion([&](StatusDialog& status) {
+        const WholeDiskOutcome outcome = ConvertWholeDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)),
+                                                          LocalPath(folder), {Settings.FormatZero, Settings.SongTitle});
+        return TellWholeDisk(outcome, LocalPath(folder));
+    });
+}
+
+void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& conversion)
+{
     ConversionGuard guard;  // last to go: what waits for the conversion runs after the clean-up
     converting_ = true;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
-    const QString disk = ResolveDrivePath(Settings.DriveLetter);
-    const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
     setEnabled(false);
     auto status = std::make_unique<StatusDialog>(this);
     AbortRequested = 0;
-    const Telling told = ConvertSongOnDisk(*status, LocalPath(disk), slotIndex, LocalPath(destination));
+    const Telling told = conversion(*status);
     setEnabled(true);
     status.reset();
     QApplication::restoreOverrideCursor();
 
     converting_ = false;
     if (!told.text.empty() && !ConversionGuard::WorkWaiting())
-        ShowMessageBox(this, Sentence(told.text), windowTitle(), told.icon);
+        ShowMessageBox(this, QString::fromStdString(Sentence(told.text)), windowTitle(), told.icon);
 }
 
 void ConvertDialog::closeEvent(QCloseEvent* event)

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <functional>
+
+#include "telling.h"
 #include "template_dialog.h"
 
 namespace tembrix {
 
+class StatusDialog;
+
 // The Convert dialog: the songs of the current drive's disk, the destination
-// file, and conversions of the selected song with progress and Cancel. It
-// asks for the disk and lists its songs as it is made, before it shows. A
-// folder or disk image dropped on it becomes the drive's disk.
+// file, and conversions of the selected song or of every song, with
+// progress and Cancel. It asks for the disk and lists its songs as it is
+// made, before it shows. A folder or disk image dropped on it becomes the
+// drive's disk.
 class ConvertDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -19,6 +25,7 @@ public:
         ConvertButton = 103,
         CancelButton = 104,
         BrowseButton = 105,
+        ConvertAllButton = 110,
     };
 
     // The destination is cut to this many characters.
@@ -34,6 +41,11 @@ public:
     // wrong. Nothing happens when no song is selected.
     void ConvertSelectedSong();
 
+    // Asks for a folder and converts every song of the disk into it, as the
+    // command line's `convert --all` does; tells the user afterwards only of
+    // what was damaged, kept or failed.
+    void ConvertAllSongs();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -41,6 +53,9 @@ protected:
 
 private:
     void PickDestinationFile();
+    // The frame of every conversion: the dialog disabled and the status
+    // dialog shown while `conversion` runs, then what it tells.
+    void RunConversion(const std::function<Telling(StatusDialog&)>& conversion);
 
     bool converting_ = false;
 };

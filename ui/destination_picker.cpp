@@ -13,6 +13,12 @@ DestinationPicker& Picker()
     return picker;
 }
 
+DestinationPicker& FolderPicker()
+{
+    static DestinationPicker picker;
+    return picker;
+}
+
 } // namespace
 
 QString DestinationDialogStart(const QString& current)
@@ -31,6 +37,19 @@ QString PickDestination(QWidget* owner, const QString& current)
 DestinationPicker SetDestinationPicker(DestinationPicker picker)
 {
     return std::exchange(Picker(), std::move(picker));
+}
+
+QString PickDestinationFolder(QWidget* owner, const QString& current)
+{
+    if (FolderPicker())
+        return FolderPicker()(owner, current);
+    const QString start = current.isEmpty() ? QDir::currentPath() : QFileInfo(DestinationDialogStart(current)).absolutePath();
+    return QFileDialog::getExistingDirectory(owner, QObject::tr("Convert All Into"), start);
+}
+
+DestinationPicker SetDestinationFolderPicker(DestinationPicker picker)
+{
+    return std::exchange(FolderPicker(), std::move(picker));
 }
 
 } // namespace tembrix

@@ -21,4 +21,12 @@ QString DestinationDialogStart(const QString& current);
 using DestinationPicker = std::function<QString(QWidget* owner, const QString& current)>;
 DestinationPicker SetDestinationPicker(DestinationPicker picker);
 
+// Asks the user for the folder a whole disk's songs go to, starting in the
+// folder of the destination file `current`. Empty when the user cancels.
+QString PickDestinationFolder(QWidget* owner, const QString& current);
+
+// Answers every PickDestinationFolder instead of asking, for tests, as
+// SetDestinationPicker does for files.
+DestinationPicker SetDestinationFolderPicker(DestinationPicker picker);
+
 } // namespace tembrix

@@ -6,13 +6,18 @@
 
 namespace tembrix {
 
+QString ListedName(std::string_view name)
+{
+    // The sequencer's names are single bytes in no declared encoding;
+    // Latin-1 gives every byte a character and never fails.
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 void ListSongList::Reset() { list_->clear(); }
 
 void ListSongList::Append(const std::string& text, int slotIndex)
 {
-    // The sequencer's names are single bytes in no declared encoding;
-    // Latin-1 gives every byte a character and never fails.
-    auto* item = new QListWidgetItem(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), list_);
+    auto* item = new QListWidgetItem(ListedName(text), list_);
     item->setData(SlotIndexRole, slotIndex);
 }
 

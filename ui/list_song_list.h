@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <QString>
 #include <qnamespace.h>
 
 #include "disk/song_list.h"
@@ -27,6 +28,9 @@ private:
     QListWidget* list_;
     QWidget* owner_;
 };
+
+// A song's name from the directory, as the list shows it.
+QString ListedName(std::string_view name);
 
 // The slot index an item of a ListSongList carries.
 inline constexpr int SlotIndexRole = Qt::UserRole;

@@ -16,6 +16,7 @@
 
 #include "about_dialog.h"
 #include "convert_dialog.h"
+#include "destination_picker.h"
 #include "drive_location.h"
 #include "main_window.h"
 #include "message_box.h"
@@ -110,6 +111,30 @@ int main(int argc, char* argv[])
         whileConverting.start();
         convert.ConvertSelectedSong();
         ok = shot && ok;
+
+        // Convert All, as the third song's second track begins; then Cancel.
+        const tembrix::DestinationPicker previous = tembrix::SetDestinationFolderPicker(
+            [&](QWidget*, const QString&) { return profileFolder.filePath("all"); });
+        bool shotAll = false;
+        QTimer whileConvertingAll;
+        whileConvertingAll.setInterval(0);
+        QObject::connect(&whileConvertingAll, &QTimer::timeout, [&] {
+            auto* status = convert.findChild<tembrix::StatusDialog*>();
+            if (status)
+                status->Pump().SetHurryFloor(tembrix::QtMessagePump::Clock::duration::zero());
+            if (shotAll || !status
+                || !tembrix::FindControlAs<QLabel>(status, tembrix::StatusDialog::SongLine)->text().startsWith("Song 3")
+                || tembrix::FindControlAs<QLabel>(status, 102)->text().isEmpty())
+                return;
+            shotAll = true;
+            ok = Shoot(*status, folder, "status_dialog_all") && ok;
+            QTest::mouseClick(tembrix::FindControl(status, tembrix::StatusDialog::CancelButton), Qt::LeftButton);
+        });
+        whileConvertingAll.start();
+        tembrix::FindControl(&convert, tembrix::ConvertDialog::ConvertAllButton)->setFocus();
+        convert.ConvertAllSongs();
+        tembrix::SetDestinationFolderPicker(previous);
+        ok = shotAll && ok;
         convert.done(0);
     }
 

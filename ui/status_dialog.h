@@ -8,8 +8,9 @@
 namespace tembrix {
 
 // The Convert Status dialog: the engine's nine lines and a Cancel button
-// that only sets AbortRequested. Modeless and visible at once; it offers no
-// Close and keeps the wait cursor while it lives.
+// that only sets AbortRequested, and above the lines the song being
+// converted when a whole disk is. Modeless and visible at once; it offers
+// no Close and keeps the wait cursor while it lives.
 class StatusDialog : public TemplateDialog, public StatusWindow {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ public:
         FirstLine = 100,
         LastLine = 108,
         CancelButton = 109,
+        SongLine = 110,
     };
 
     explicit StatusDialog(QWidget* owner);
@@ -25,6 +27,9 @@ public:
     // The text goes on as sent; a trailing line feed shows as nothing.
     void SetStatusLine(int controlId, std::string_view text) override;
     void PumpPendingMessage() override { pump_.PumpPendingMessage(); }
+
+    // "Song 2 of 5: Waltz" above the lines, which start empty again for it.
+    void ShowSong(int number, int count, const QString& name);
 
     const QtMessagePump& Pump() const { return pump_; }
     QtMessagePump& Pump() { return pump_; }

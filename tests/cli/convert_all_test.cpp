@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
 #include "conversion/song_conversion.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "cli/midi_summary.h"
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "sound/piano_roll.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 #include "disk/ascii_case.h"
 #include "tests/fuzz/midi_check.h"
 

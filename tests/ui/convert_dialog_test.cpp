@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "cli/run_cli.h"
 #include "convert_dialog.h"
 #include "destination_picker.h"
 #include "drive_location.h"
@@ -39,6 +45,7 @@ using testing::DiskKind;
 using testing::DiskSong;
 using testing::ReadBytes;
 using testing::ScratchProfile;
+using testing::WriteBytes;
 using testing::WriteDisk;
 
 // Every track plays `notes` notes from `key` up, so songs of different
@@ -176,7 +183,7 @@ TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePer
              if (GetParam() == DiskKind::Folder)
                  QFile::remove(diskPath + "/mc500dir.tnb");
              else
-                 testing::WriteBytes(diskPath, Bytes(1024, 0));
+                 WriteBytes(diskPath, Bytes(1024, 0));
          }},
         {"no location for the drive", [&] { SetDriveLocation("A", ""); }},
         {"no drive letter", [&] { Settings.DriveLetter.clear(); }},
@@ -317,6 +324,7 @@ struct ConversionWatch {
             lines.clear();
             for (int id = StatusDialog::FirstLine; id <= StatusDialog::LastLine; ++id)
                 lines.push_back(FindControlAs<QLabel>(status, id)->text());
+            songLine = FindControlAs<QLabel>(status, StatusDialog::SongLine)->text();
             if (onTick)
                 onTick(*status);
         });
@@ -328,6 +336,7 @@ struct ConversionWatch {
     bool dialogDisabled = true;
     bool waitCursor = true;
     QStringList lines;  // as the last tick saw them
+    QString songLine;   // the same
     std::function<void(StatusDialog&)> onTick;
 };
 
@@ -471,43 +480,65 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
     }
 }
 
-TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuitsWithZero)
+// How ending the session while a conversion ran came out.
+struct SessionEnding {
+    int exitCode = -1;
+    bool ended = false;
+    bool convertDialogStayed = false;  // it and the status dialog were still there as the session ended
+};
+
+// Opens the Convert dialog from the main window, lets `start` begin a
+// conversion in it and ends the session at the first pump at which `due`
+// holds; then runs the program's event loop to its end.
+SessionEnding EndSessionDuring(const std::function<void(ConvertDialog*)>& start,
+                               const std::function<bool(const ConversionWatch&)>& due)
 {
-    PutDisk(ThreeSongs);
-    Settings.DefaultPath = work.filePath("ending.mid");
     MainWindow window;
     window.SetConvertCommand(RunConvertDialog);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    bool convertDialogStayed = false;
-    bool sessionEnded = false;
+    SessionEnding ending;
     std::unique_ptr<ConversionWatch> watch;
     QTimer::singleShot(0, [&] { window.RunCommand(ConvertCommand); });
     QTimer::singleShot(0, [&] {
         auto* convert = qobject_cast<ConvertDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(convert, nullptr);
-        FindControlAs<QListWidget>(convert, ConvertDialog::SongList)->setCurrentRow(2);
         watch = std::make_unique<ConversionWatch>(convert);
         watch->onTick = [&, convert](StatusDialog&) {
-            if (sessionEnded || watch->lines[3].isEmpty())
+            if (ending.ended || !due(*watch))
                 return;
-            sessionEnded = true;
+            ending.ended = true;
             window.EndSession();
-            convertDialogStayed = convert->isVisible() && convert->findChild<StatusDialog*>();
+            ending.convertDialogStayed = convert->isVisible() && convert->findChild<StatusDialog*>();
         };
-        QTest::mouseClick(FindControl(convert, ConvertDialog::ConvertButton), Qt::LeftButton);
+        start(convert);
     });
     QTimer stuck;
     stuck.setSingleShot(true);
     QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     stuck.start(10000);
 
-    EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(sessionEnded);
-    EXPECT_TRUE(convertDialogStayed) << "the dialogs end only after the engine returned";
+    ending.exitCode = QApplication::exec();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    return ending;
+}
+
+TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuitsWithZero)
+{
+    PutDisk(ThreeSongs);
+    Settings.DefaultPath = work.filePath("ending.mid");
+    const SessionEnding ending = EndSessionDuring(
+        [](ConvertDialog* convert) {
+            FindControlAs<QListWidget>(convert, ConvertDialog::SongList)->setCurrentRow(2);
+            QTest::mouseClick(FindControl(convert, ConvertDialog::ConvertButton), Qt::LeftButton);
+        },
+        [](const ConversionWatch& watch) { return !watch.lines[3].isEmpty(); });
+
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_TRUE(ending.ended);
+    EXPECT_TRUE(ending.convertDialogStayed) << "the dialogs end only after the engine returned";
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
     const std::vector<Chunk> chunks = SplitChunks(ReadBytes(Settings.DefaultPath));
     EXPECT_EQ(chunks.size(), 5u) << "header, Setup, two tracks and the third closed where it stopped";
@@ -653,6 +684,289 @@ TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)
     EXPECT_EQ(DestinationDialogStart("/home/me/midi/picked.mid"), "/home/me/midi/picked.mid");
     EXPECT_EQ(DestinationDialogStart("out.mid"), QDir::current().absoluteFilePath("out.mid"));
     EXPECT_EQ(DestinationDialogStart(""), QDir::currentPath());
+}
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Every file of `folder`, hidden ones too, by name.
+std::map<QString, Bytes> FilesIn(const QString& folder)
+{
+    std::map<QString, Bytes> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = ReadBytes(folder + "/" + name);
+    return files;
+}
+
+// Each file's inode: a file written again under its name has a new one.
+std::map<QString, ino_t> InodesIn(const QString& folder)
+{
+    std::map<QString, ino_t> inodes;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        struct stat info {};
+        EXPECT_EQ(::stat(Local(folder + "/" + name).c_str(), &info), 0) << name.toStdString();
+        inodes[name] = info.st_ino;
+    }
+    return inodes;
+}
+
+// `tembrix ARGS`, in-process; its exit status.
+int CommandLine(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "tembrix");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    EXPECT_EQ(err.str(), "");
+    return status;
+}
+
+// Answers Convert All's folder dialog for one scope with `answer`, and
+// notes what it was asked.
+struct FolderAnswer {
+    explicit FolderAnswer(QString folder)
+        : answer(std::move(folder)), previous(SetDestinationFolderPicker([this](QWidget* owner, const QString& current) {
+              ++asked;
+              askedOwner = owner;
+              askedWith = current;
+              return answer;
+          }))
+    {
+    }
+    ~FolderAnswer() { SetDestinationFolderPicker(std::move(previous)); }
+
+    QString answer;
+    int asked = 0;
+    QWidget* askedOwner = nullptr;
+    QString askedWith;
+    DestinationPicker previous;
+};
+
+TEST_P(ConvertDialogTest, ConvertAllWritesWhatTheCommandLineWritesAndASecondRunLeavesItAllAndSaysNothing)
+{
+    PutDisk(ThreeSongs);
+    Open();
+    const QStringList before = QDir(work.path()).entryList();
+    FolderAnswer folder("");
+    Destination()->setText(work.filePath("songs/first.mid"));
+    Click(ConvertDialog::ConvertAllButton);
+    EXPECT_EQ(folder.asked, 1);
+    EXPECT_EQ(folder.askedOwner, dialog.get());
+    EXPECT_EQ(folder.askedWith, work.filePath("songs/first.mid"));
+    EXPECT_EQ(QDir(work.path()).entryList(), before) << "no folder picked, nothing converted";
+
+    const struct {
+        const char* name;
+        bool formatZero, title;
+        std::vector<std::string> options;
+    } forms[] = {
+        {"format 1", false, false, {}},
+        {"format 0 titled", true, true, {"--format", "0", "--title"}},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        Settings.FormatZero = form.formatZero;
+        Settings.SongTitle = form.title;
+        const QString gui = work.filePath(QString("gui/") + form.name);  // made by the run
+        const QString cli = work.filePath(QString("cli/") + form.name);
+        folder.answer = gui;
+        ConversionWatch watch(dialog.get());
+        QStringList songLines;
+        watch.onTick = [&](StatusDialog&) {
+            if (songLines.isEmpty() || songLines.back() != watch.songLine)
+                songLines << watch.songLine;
+        };
+        Click(ConvertDialog::ConvertAllButton);
+        std::vector<std::string> args = {"convert", Local(diskPath), "--all", "-o", Local(cli)};
+        args.insert(args.end(), form.options.begin(), form.options.end());
+        ASSERT_EQ(CommandLine(args), 0);
+
+        const std::map<QString, Bytes> written = FilesIn(gui);
+        EXPECT_EQ(written, FilesIn(cli));
+        ASSERT_EQ(written.size(), 3u);
+        EXPECT_EQ(written.begin()->first, "000 First Song.mid");
+        EXPECT_EQ(std::next(written.begin())->first, "002 Caf_ Bossa.mid");
+        EXPECT_EQ(songLines, (QStringList{"Song 1 of 3: First Song", QString::fromUtf8("Song 2 of 3: Caf\u00e9 Bossa"),
+                                          "Song 3 of 3: SIXTEEN-CHARS-AB"}));
+        EXPECT_TRUE(watch.dialogDisabled);
+        EXPECT_TRUE(watch.waitCursor);
+        EXPECT_EQ(messages.size(), 1u) << "a clean run says nothing";
+        EXPECT_TRUE(dialog->isEnabled());
+        EXPECT_EQ(dialog->findChild<StatusDialog*>(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        const std::map<QString, ino_t> inodes = InodesIn(gui);
+        Click(ConvertDialog::ConvertAllButton);
+        EXPECT_EQ(InodesIn(gui), inodes) << "no file was written again";
+        EXPECT_EQ(FilesIn(gui), written);
+        EXPECT_EQ(messages.size(), 1u) << "all unchanged, nothing said";
+    }
+}
+
+TEST_P(ConvertDialogTest, ConvertAllListsWhatBecameOfEachSongWhenSomethingWasDamagedKeptOrFailed)
+{
+    const std::vector<DiskSong> songs = {
+        {{0, 1, "Same"}, Song(3, 60)},
+        {{2, 1, "New"}, Song(3, 62)},
+        {{3, 1, "Short"}, CutShort(Song(20, 64))},
+        {{4, 1, "Ghost"}, {}},
+        {{5, 1, "Edited"}, Song(3, 66)},
+    };
+    PutDisk(songs);
+    Open();
+    const QString out = work.filePath("all");
+    QDir().mkpath(out);
+    WriteBytes(out + "/000 Same.mid", ConvertedByTheEngine(songs[0].file));
+    const Bytes edited = {'M', 'T', 'h', 'd', 'e', 'd', 'i', 't'};
+    WriteBytes(out + "/005 Edited.mid", edited);
+    const std::map<QString, ino_t> before = InodesIn(out);
+    FolderAnswer folder(out);
+    messages.clear();
+    Click(ConvertDialog::ConvertAllButton);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(messages[0].caption, "Convert MRC to MIDI");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+    const QStringList lines = messages[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 9) << messages[0].text.toStdString();
+    const QString disk = diskPath;
+    EXPECT_EQ(lines[0], out + ": 1 converted, 1 unchanged, 1 damaged, 1 kept, 1 failed, 0 skipped");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "Converted: 002 New.mid");
+    EXPECT_EQ(lines[3], "Unchanged: 000 Same.mid");
+    EXPECT_EQ(lines[4], "Damaged:");
+    EXPECT_TRUE(lines[5].startsWith(disk + " slot 3 \"Short\" (tnb00003.sng) is damaged ("));
+    EXPECT_TRUE(lines[5].endsWith("): " + out + "/003 Short.mid holds what could be converted"));
+    EXPECT_EQ(lines[6], "Kept, as they differ from this conversion: 005 Edited.mid");
+    EXPECT_EQ(lines[7], "Failed:");
+    EXPECT_EQ(lines[8], "Cannot read " + disk + " slot 4 \"Ghost\" (tnb00004.sng): no tnb00004.sng in " + disk);
+
+    EXPECT_EQ(ReadBytes(out + "/005 Edited.mid"), edited) << "a file that differs is kept";
+    EXPECT_EQ(InodesIn(out).at("000 Same.mid"), before.at("000 Same.mid"));
+    EXPECT_EQ(ReadBytes(out + "/002 New.mid"), ConvertedByTheEngine(songs[1].file));
+    EXPECT_FALSE(ReadBytes(out + "/003 Short.mid").empty());
+    EXPECT_EQ(FilesIn(out).size(), 4u) << "nothing under the failed song's name";
+
+    // Kept alone only warns.
+    PutDisk({songs[4]});
+    messages.clear();
+    Click(ConvertDialog::ConvertAllButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(messages[0].text, out + ": 0 converted, 0 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped\n\n"
+                                      "Kept, as they differ from this conversion: 005 Edited.mid");
+
+    // What format 0 cannot keep apart is said as a single conversion says it.
+    PutDisk({{{7, 1, "Clash"}, ClashSong()}});
+    Settings.FormatZero = true;
+    messages.clear();
+    Click(ConvertDialog::ConvertAllButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(messages[0].text, out + ": 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n\n"
+                                      "Converted: 007 Clash.mid\nWarnings:\n" + diskPath
+                                    + " slot 7 \"Clash\" (tnb00007.sng): format 0 cannot keep Track 1 (port 0) and "
+                                      "Track 2 (port 1) apart: both play on channel 1");
+}
+
+// The middle song long enough to be cancelled inside.
+const std::vector<DiskSong> LongInTheMiddle = {
+    {{0, 1, "First"}, Song(3, 60)},
+    {{2, 1, "Long"}, Song(200, 36)},
+    {{5, 1, "Last"}, Song(3, 48)},
+};
+
+TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUnderTheCancelledSongsName)
+{
+    PutDisk(LongInTheMiddle);
+    Open();
+    const QString out = work.filePath("all");
+    FolderAnswer folder(out);
+    ConversionWatch watch(dialog.get());
+    bool cancelled = false;
+    QString songAtCancel;
+    QStringList linesAtCancel;
+    watch.onTick = [&](StatusDialog& status) {
+        if (cancelled || !watch.songLine.startsWith("Song 2 of 3") || watch.lines[3].isEmpty())
+            return;
+        cancelled = true;
+        songAtCancel = watch.songLine;
+        linesAtCancel = watch.lines;
+        QTest::mouseClick(FindControl(&status, StatusDialog::CancelButton), Qt::LeftButton);
+    };
+    Click(ConvertDialog::ConvertAllButton);
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(songAtCancel, "Song 2 of 3: Long");
+    EXPECT_EQ(linesAtCancel, (QStringList{"Setup", "Track 1\n", "Track 2\n", "Track 3\n", "", "", "", "", ""}))
+        << "each song begins with empty lines";
+    EXPECT_EQ(watch.songLine, songAtCancel) << "the last song was never begun";
+    EXPECT_EQ(FilesIn(out), (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}));
+    EXPECT_EQ(messages.size(), 1u) << "Cancel needs no word";
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    Click(ConvertDialog::ConvertAllButton);
+    const std::map<QString, Bytes> files = FilesIn(out);
+    ASSERT_EQ(files.size(), 3u) << "the same again finishes the job";
+    EXPECT_EQ(files.at("002 Long.mid"), ConvertedByTheEngine(LongInTheMiddle[1].file));
+}
+
+TEST_P(ConvertDialogTest, SessionEndDuringConvertAllWaitsForTheSongBeingConvertedAndGoesNoFurther)
+{
+    PutDisk(LongInTheMiddle);
+    const QString out = work.filePath("all");
+    FolderAnswer folder(out);
+    const SessionEnding ending = EndSessionDuring(
+        [](ConvertDialog* convert) {
+            QTest::mouseClick(FindControl(convert, ConvertDialog::ConvertAllButton), Qt::LeftButton);
+        },
+        [](const ConversionWatch& watch) { return watch.songLine.startsWith("Song 2 of 3") && !watch.lines[3].isEmpty(); });
+
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_TRUE(ending.ended);
+    EXPECT_TRUE(ending.convertDialogStayed) << "the dialogs end only after the run returned";
+    EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
+    EXPECT_EQ(FilesIn(out), (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}))
+        << "the run stopped with the song it was converting";
+}
+
+TEST_P(ConvertDialogTest, ConvertAllNeedsSongsAndSaysWhyTheDiskOrTheFolderCannotBeUsed)
+{
+    PutDisk({{{3, 0, "Free Slot"}, {}}});
+    Open();
+    EXPECT_FALSE(FindControl(dialog.get(), ConvertDialog::ConvertAllButton)->isEnabled());
+    PutDisk(ThreeSongs);
+    Click(ConvertDialog::ChangeDiskButton);
+    EXPECT_TRUE(FindControl(dialog.get(), ConvertDialog::ConvertAllButton)->isEnabled());
+
+    WriteBytes(work.filePath("a file"), {1, 2, 3});
+    const struct {
+        const char* name;
+        QString folder;
+        std::function<void()> spoil;
+        QString expected;
+    } cases[] = {
+        {"folder is a file", work.filePath("a file"), [] {}, "Cannot create " + work.filePath("a file") + ": Not a directory"},
+        {"folder inside a file", work.filePath("a file/all"), [] {}, "Cannot create " + work.filePath("a file/all") + ": "},
+        {"disk gone", work.filePath("all"), [&] { SetDriveLocation("A", work.filePath("gone")); }, "Cannot open "},
+        {"no drive location", work.filePath("all"), [&] { SetDriveLocation("A", ""); }, "Cannot locate MRC format disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDriveLocation("A", diskPath);
+        c.spoil();
+        FolderAnswer folder(c.folder);
+        messages.clear();
+        Click(ConvertDialog::ConvertAllButton);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.startsWith(c.expected)) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+        EXPECT_FALSE(QFileInfo::exists(work.filePath("all")));
+        EXPECT_TRUE(dialog->isEnabled());
+    }
 }
 
 } // namespace

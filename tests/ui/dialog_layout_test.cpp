@@ -79,8 +79,8 @@ struct DialogCase {
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
     {"DEFAULTS_DIALOG", "Preferences", 212, 111, true},
-    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 126, true},
-    {"TEMBRIX_STATUS_DIALOG", "Convert Status", 73, 123, false},
+    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 140, true},
+    {"TEMBRIX_STATUS_DIALOG", "Convert Status", 150, 134, false},
 };
 
 // Where each control stands, in dialog units. Unnumbered static texts are
@@ -119,10 +119,12 @@ const ControlCase Controls[] = {
     {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195, 81, 50, 14},
     {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195, 109, 50, 14},
     {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195, 95, 50, 14},
-    {"TEMBRIX_STATUS_DIALOG", 100, 0, "QLabel", "", 5, 4, 60, 8},
-    {"TEMBRIX_STATUS_DIALOG", 104, 0, "QLabel", "", 5, 48, 60, 8},
-    {"TEMBRIX_STATUS_DIALOG", 108, 0, "QLabel", "", 5, 92, 60, 8},
-    {"TEMBRIX_STATUS_DIALOG", 109, 0, "QPushButton", "&Cancel", 13, 105, 50, 14},
+    {"TEMBRIX_DIALOG", 110, 0, "QPushButton", "Convert &All...", 195, 123, 50, 14},
+    {"TEMBRIX_STATUS_DIALOG", 110, 0, "QLabel", "", 5, 4, 140, 8},
+    {"TEMBRIX_STATUS_DIALOG", 100, 0, "QLabel", "", 5, 15, 60, 8},
+    {"TEMBRIX_STATUS_DIALOG", 104, 0, "QLabel", "", 5, 59, 60, 8},
+    {"TEMBRIX_STATUS_DIALOG", 108, 0, "QLabel", "", 5, 103, 60, 8},
+    {"TEMBRIX_STATUS_DIALOG", 109, 0, "QPushButton", "&Cancel", 50, 116, 50, 14},
 };
 
 QWidget* Locate(const TemplateDialog& dialog, const ControlCase& c)
@@ -212,7 +214,7 @@ TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate)
     EXPECT_TRUE(FindControlAs<QPushButton>(&about, 100)->isDefault());
 
     TemplateDialog convert("TEMBRIX_DIALOG", nullptr);
-    for (int id : {102, 103, 104, 105})
+    for (int id : {102, 103, 104, 105, 110})
         EXPECT_FALSE(FindControlAs<QPushButton>(&convert, id)->isDefault()) << id;
     EXPECT_EQ(FindControl(&convert, 100)->focusPolicy(), Qt::ClickFocus) << "the song list has no tab stop";
     EXPECT_EQ(FindControl(&convert, 101)->focusPolicy(), Qt::StrongFocus);

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 
 namespace tembrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/output_name.h"
+#include "conversion/output_name.h"
 
 #include <set>
 
@@ -101,6 +101,12 @@ std::string SafeOutputName(int slotIndex, std::string_view songName) {
 
 std::vector<std::string> UniqueOutputNames(std::vector<std::string> names) {
     return Unique(std::move(names), true);
+}
+
+std::vector<std::string> DiskOutputNames(const std::vector<UsedSlot>& songs) {
+    std::vector<std::string> names;
+    for (const UsedSlot& slot : songs) names.push_back(SafeOutputName(slot.slotIndex, slot.name));
+    return UniqueOutputNames(std::move(names));
 }
 
 std::string SafeFolderName(std::string_view diskName) {

@@ -148,10 +148,7 @@ void ConvertDialog::dropEvent(QDropEvent* event)
 
 void ConvertDialog::PickDestinationFile()
 {
-    auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
-    const QString picked = PickDestination(this, destination->text());
-    if (!picked.isEmpty())
-        destination->setText(picked);
+    AskIntoField(this, FindControlAs<QLineEdit>(this, DestinationField), PickDestination);
 }
 
 void RunConvertDialog(QWidget* owner)

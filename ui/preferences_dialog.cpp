@@ -1,5 +1,6 @@
 #include "preferences_dialog.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -7,6 +8,8 @@
 #include "disk_location_picker.h"
 #include "drive_location.h"
 #include "settings.h"
+#include "sound/sound_font.h"
+#include "sound_font_question.h"
 #include "unsaved_settings.h"
 #include "whole_text_tooltip.h"
 
@@ -50,6 +53,16 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
 
     if (auto* browse = FindControlAs<QPushButton>(this, BrowseButton))
         connect(browse, &QPushButton::clicked, this, &PreferencesDialog::Browse);
+
+    if (auto* soundFont = FindControlAs<QLineEdit>(this, SoundFontField)) {
+        soundFont->setText(Settings.SoundFont);
+        // An empty field plays with what the system has: say which that is.
+        const Expected<std::string> systemFont = FindSoundFont({});
+        soundFont->setPlaceholderText(systemFont ? QFile::decodeName(systemFont->c_str()) : tr("none installed"));
+        ShowWholeTextAsToolTip(soundFont);
+    }
+    if (auto* browse = FindControlAs<QPushButton>(this, SoundFontBrowseButton))
+        connect(browse, &QPushButton::clicked, this, &PreferencesDialog::BrowseSoundFont);
     if (auto* ok = FindControlAs<QPushButton>(this, OkButton))
         connect(ok, &QPushButton::clicked, this, &PreferencesDialog::Save);
     if (auto* cancel = FindControlAs<QPushButton>(this, CancelButton))
@@ -67,10 +80,12 @@ void PreferencesDialog::ShowLocationFor(const QString& letter)
 
 void PreferencesDialog::Browse()
 {
-    auto* location = FindControlAs<QLineEdit>(this, LocationField);
-    const QString picked = PickDiskLocation(this, location->text());
-    if (!picked.isEmpty())
-        location->setText(picked);
+    AskIntoField(this, FindControlAs<QLineEdit>(this, LocationField), PickDiskLocation);
+}
+
+void PreferencesDialog::BrowseSoundFont()
+{
+    AskIntoField(this, FindControlAs<QLineEdit>(this, SoundFontField), PickSoundFont);
 }
 
 void PreferencesDialog::Save()
@@ -79,6 +94,7 @@ void PreferencesDialog::Save()
     Settings.DriveLetter = FindControlAs<QLineEdit>(this, DriveField)->text().left(DriveKey.limit);
     Settings.DefaultPath = FindControlAs<QLineEdit>(this, PathField)->text().left(PathKey.limit);
     SetDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    Settings.SoundFont = FindControlAs<QLineEdit>(this, SoundFontField)->text();
     TellIfNotSaved(this, SaveSettings());
     done(0);
 }

@@ -7,8 +7,8 @@
 
 namespace tembrix {
 
-// The Preferences dialog: the drive letter, the default destination path and
-// where the letter's disk is. Ok stores all three; Cancel and Close store
+// The Preferences dialog: the drive letter, the default destination path,
+// where the letter's disk is and the sound font to play with. Ok stores them; Cancel and Close store
 // nothing and leave `Settings` as it was.
 class PreferencesDialog : public TemplateDialog {
     Q_OBJECT
@@ -21,6 +21,8 @@ public:
         CancelButton = 103,
         LocationField = 104,
         BrowseButton = 105,
+        SoundFontField = 108,
+        SoundFontBrowseButton = 109,
     };
 
     explicit PreferencesDialog(QWidget* owner);
@@ -28,6 +30,7 @@ public:
 private:
     void ShowLocationFor(const QString& letter);
     void Browse();
+    void BrowseSoundFont();
     void Save();
 
     // Locations typed for other letters while the dialog is open, so that

@@ -61,6 +61,7 @@ void LoadSettings()
     const ProfileFile profile = ProfileFile::Read(ProfilePath());
     Settings.DriveLetter = LoadValue(profile, DriveKey, DriveKey.key);
     Settings.DefaultPath = LoadValue(profile, PathKey, PathKey.key);
+    Settings.SoundFont = LoadValue(profile, SoundFontKey, SoundFontKey.key);
     Settings.DriveLocations.clear();
     for (const QString& letter : profile.Keys(DriveLocationKey.section))
         SetDriveLocation(letter, LoadValue(profile, DriveLocationKey, letter));
@@ -71,6 +72,10 @@ Expected<void> SaveSettings()
     return EditProfile([](ProfileFile& profile) {
         profile.SetValue(DriveKey.section, DriveKey.key, Settings.DriveLetter);
         profile.SetValue(PathKey.section, PathKey.key, Settings.DefaultPath);
+        if (Settings.SoundFont.isEmpty())
+            profile.Remove(SoundFontKey.section, SoundFontKey.key);
+        else
+            profile.SetValue(SoundFontKey.section, SoundFontKey.key, Settings.SoundFont);
         PutDriveLocation(profile, Settings.DriveLetter);
     });
 }

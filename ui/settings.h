@@ -13,6 +13,7 @@ struct SettingsRecord {
     QString DefaultPath;   // at most PathKey.limit characters
     // Each drive letter's disk, by case-folded letter (drive_location.h).
     QMap<QString, QString> DriveLocations{};
+    QString SoundFont{};   // the SoundFont file to play with; empty: the system's default
 };
 
 // Empty until LoadSettings; changed by the Preferences dialog's Ok and by a
@@ -35,6 +36,9 @@ inline constexpr ProfileKey PathKey{"Preferences", "Path", "tembrix.mid", 143};
 // a disk image or a device (A=/media/floppy, B=/home/me/songs.img). Only a
 // letter with a disk has an entry.
 inline constexpr ProfileKey DriveLocationKey{"Drives", nullptr, "", NoLimit};
+// Written only when a sound font is chosen, so a profile without one keeps
+// following whatever the system installs.
+inline constexpr ProfileKey SoundFontKey{"Preferences", "SoundFont", "", NoLimit};
 inline constexpr const char* ProfileFileName = "tembrix.ini";
 
 // <per-user generic configuration folder>/tembrix/tembrix.ini, unless a test
@@ -49,7 +53,8 @@ void SetProfilePath(const QString& path);
 // default, an empty one stays empty, a longer one is cut to its limit.
 void LoadSettings();
 
-// Writes both Preferences keys, changed or not, and the disk of the current
+// Writes both Preferences keys, changed or not, the sound font when one is
+// chosen (and takes its key away when none is), and the disk of the current
 // drive letter, in one write that keeps every other line of the file. The
 // values in memory stand whatever happens to the file.
 Expected<void> SaveSettings();

@@ -75,7 +75,7 @@ struct DialogCase {
 
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
-    {"DEFAULTS_DIALOG", "Preferences", 212, 85, true},
+    {"DEFAULTS_DIALOG", "Preferences", 212, 104, true},
     {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 126, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 73, 123, false},
 };
@@ -102,11 +102,14 @@ const ControlCase Controls[] = {
     {"DEFAULTS_DIALOG", 101, 0, "QLineEdit", "", 74, 26, 134, 12},
     {"DEFAULTS_DIALOG", 104, 0, "QLineEdit", "", 74, 45, 82, 12},
     {"DEFAULTS_DIALOG", 105, 0, "QPushButton", "&Browse...", 158, 44, 50, 14},
-    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 66, 50, 14},
-    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 66, 50, 14},
+    {"DEFAULTS_DIALOG", 108, 0, "QLineEdit", "", 74, 64, 82, 12},
+    {"DEFAULTS_DIALOG", 109, 0, "QPushButton", "Bro&wse...", 158, 63, 50, 14},
+    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 85, 50, 14},
+    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 85, 50, 14},
     {"DEFAULTS_DIALOG", -1, 0, "QLabel", "Floppy Drive Letter:", 8, 9, 67, 8},
     {"DEFAULTS_DIALOG", -1, 1, "QLabel", "Default File Path:", 15, 28, 57, 8},
     {"DEFAULTS_DIALOG", -1, 2, "QLabel", "Drive Location:", 20, 47, 52, 8},
+    {"DEFAULTS_DIALOG", -1, 3, "QLabel", "Sound Font:", 31, 66, 41, 8},
     {"TEMBRIX_DIALOG", 100, 0, "QListWidget", nullptr, 7, 9, 169, 98},
     {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 110, 98, 12},
     {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 110, 14, 12},
@@ -221,11 +224,11 @@ TEST(TemplateLayout, TabOrderIsTemplateOrder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     FindControl(&dialog, 100)->setFocus();
     std::vector<int> order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         order.push_back(QApplication::focusWidget()->property("controlId").toInt());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 103, 102}));
+    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 108, 109, 103, 102}));
 }
 
 TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)

@@ -1,6 +1,7 @@
 #include "convert_dialog.h"
 
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,18 +10,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
+#include "conversion/describe.h"
 #include "conversion_guard.h"
 #include "destination_picker.h"
-#include "conversion/describe.h"
-#include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
 #include "disk_drop.h"
+#include "disk_song_conversion.h"
 #include "drive_location.h"
 #include "list_song_list.h"
 #include "message_box.h"
+#include "piano_roll_view.h"
 #include "settings.h"
+#include "song_player.h"
+#include "sound/piano_roll.h"
 #include "status_dialog.h"
 #include "whole_text_tooltip.h"
 
@@ -39,34 +44,39 @@ QString Sentence(const std::string& line)
 
 // What the user must hear of one conversion, in one line: empty when the
 // song converted cleanly or the user cancelled it.
-std::string ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
-                              const std::string& destinationPath)
+std::string WhatToTell(const DiskSongConversion& converted)
 {
-    if (diskPath.empty())
-        return std::string(kMissingDiskMessage);
-    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
-    if (!disk)
-        return Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, Describe(disk.error())});
-    const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
-    if (!songs)
-        return Describe(songs.error());
-    const ConversionResult result = songs->Convert(statusWindow, slotIndex, {destinationPath});
-    if (!result)
-        return Describe(result.error());
+    if (!converted.problem.empty())
+        return converted.problem;
     // What the user stopped needs no word, damaged or not.
-    return result->cancelled ? std::string() : DescribeDamage(*result);
+    return converted.report.cancelled ? std::string() : DescribeDamage(converted.report);
+}
+
+std::string PlaybackProblem(const Error& error)
+{
+    if (error.kind == ErrorKind::SoundFontUnusable && error.path.empty())
+        return Describe(error) + "; install one, or choose a Sound Font in Preferences";
+    return Describe(error);
 }
 
 } // namespace
 
 ConvertDialog::ConvertDialog(QWidget* owner)
     : TemplateDialog("TEMBRIX_DIALOG", owner)
+    , player_(new SongPlayer(this))
 {
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
-    if (!songs || !destination)
+    auto* preview = FindControlAs<PianoRollView>(this, Preview);
+    if (!songs || !destination || !preview)
         return;
     connect(songs, &QListWidget::itemDoubleClicked, this, &ConvertDialog::ConvertSelectedSong);
+    connect(songs, &QListWidget::itemSelectionChanged, this, &ConvertDialog::ShowSelectedSong);
+    connect(player_, &SongPlayer::Moved, preview, [preview](qint64 tick) { preview->ShowPosition(tick); });
+    connect(player_, &SongPlayer::Stopped, this, [this, preview] {
+        preview->ShowPosition(std::nullopt);
+        EnablePlayButtons();
+    });
     if (auto* button = FindControlAs<QPushButton>(this, ChangeDiskButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::ChangeDisk);
     if (auto* button = FindControlAs<QPushButton>(this, ConvertButton))
@@ -75,6 +85,10 @@ ConvertDialog::ConvertDialog(QWidget* owner)
         connect(button, &QPushButton::clicked, this, [this] { done(0); });
     if (auto* button = FindControlAs<QPushButton>(this, BrowseButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::PickDestinationFile);
+    if (auto* button = FindControlAs<QPushButton>(this, PlayButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::PlaySelectedSong);
+    if (auto* button = FindControlAs<QPushButton>(this, StopButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::StopPlaying);
     setAcceptDrops(true);
     ShowWholeTextAsToolTip(destination);
 
@@ -86,17 +100,23 @@ ConvertDialog::ConvertDialog(QWidget* owner)
 
 void ConvertDialog::ChangeDisk()
 {
+    StopPlaying();
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     const QString location = ResolveDrivePath(Settings.DriveLetter);
     // Why it did not open goes unsaid: the list's own message says the disk is missing.
     Expected<std::unique_ptr<DiskSource>> disk = location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(LocalPath(location));
-    ListSongList list(songs, this);
-    FillSongList(list, disk ? disk->get() : nullptr);
+    {
+        // The preview is of the song selected at the end, once.
+        const QSignalBlocker quiet(songs);
+        ListSongList list(songs, this);
+        FillSongList(list, disk ? disk->get() : nullptr);
 
-    const bool any = songs->count() > 0;
-    FindControl(this, ConvertButton)->setEnabled(any);
-    if (any)
-        songs->setCurrentRow(0);
+        const bool any = songs->count() > 0;
+        FindControl(this, ConvertButton)->setEnabled(any);
+        if (any)
+            songs->setCurrentRow(0);
+    }
+    ShowSelectedSong();
 }
 
 void ConvertDialog::ConvertSelectedSong()
@@ -104,6 +124,7 @@ void ConvertDialog::ConvertSelectedSong()
     const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
     if (selected.isEmpty() || converting_)
         return;
+    StopPlaying();
     ConversionGuard guard;  // last to go: what waits for the conversion runs after the clean-up
     converting_ = true;
 
@@ -114,7 +135,8 @@ void ConvertDialog::ConvertSelectedSong()
     setEnabled(false);
     auto status = std::make_unique<StatusDialog>(this);
     AbortRequested = 0;
-    const std::string problem = ConvertSongOnDisk(*status, LocalPath(disk), slotIndex, LocalPath(destination));
+    const std::string problem =
+        WhatToTell(ConvertDiskSong(*status, LocalPath(disk), slotIndex, {LocalPath(destination)}));
     setEnabled(true);
     status.reset();
     QApplication::restoreOverrideCursor();
@@ -122,6 +144,56 @@ void ConvertDialog::ConvertSelectedSong()
     converting_ = false;
     if (!problem.empty() && !ConversionGuard::WorkWaiting())
         ShowMessageBox(this, Sentence(problem), windowTitle(), MessageIcon::Stop);
+}
+
+void ConvertDialog::ShowSelectedSong()
+{
+    StopPlaying();
+    auto* preview = FindControlAs<PianoRollView>(this, Preview);
+    const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
+    previewMidi_.clear();
+    if (selected.isEmpty() || converting_) {
+        preview->ShowMessage({});
+        EnablePlayButtons();
+        return;
+    }
+    // In memory, as the Convert button would write it; a conversion cancelled
+    // before leaves the flag up.
+    AbortRequested = 0;
+    SilentStatusWindow silent;
+    DiskSongConversion converted = ConvertDiskSong(silent, LocalPath(ResolveDrivePath(Settings.DriveLetter)),
+                                                   selected.first()->data(SlotIndexRole).toInt(), Destination::Memory());
+    if (converted.problem.empty()) {
+        previewMidi_ = std::move(converted.report.midi);
+        preview->ShowRoll(BuildPianoRoll(previewMidi_, converted.report.damage));
+    } else {
+        preview->ShowMessage(Sentence(converted.problem));
+    }
+    EnablePlayButtons();
+}
+
+void ConvertDialog::PlaySelectedSong()
+{
+    if (previewMidi_.empty() || converting_)
+        return;
+    const Expected<void> playing = player_->Play(previewMidi_, LocalPath(Settings.SoundFont));
+    EnablePlayButtons();
+    if (!playing)
+        ShowMessageBox(this, Sentence(PlaybackProblem(playing.error())), windowTitle(), MessageIcon::Stop);
+}
+
+void ConvertDialog::StopPlaying() { player_->Stop(); }
+
+void ConvertDialog::EnablePlayButtons()
+{
+    FindControl(this, PlayButton)->setEnabled(!previewMidi_.empty() && !player_->Playing());
+    FindControl(this, StopButton)->setEnabled(player_->Playing());
+}
+
+void ConvertDialog::done(int result)
+{
+    StopPlaying();
+    TemplateDialog::done(result);
 }
 
 void ConvertDialog::closeEvent(QCloseEvent* event)

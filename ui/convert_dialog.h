@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "template_dialog.h"
 
 namespace tembrix {
 
-// The Convert dialog: the songs of the current drive's disk, the destination
-// file, and conversions of the selected song with progress and Cancel. It
-// asks for the disk and lists its songs as it is made, before it shows. A
-// folder or disk image dropped on it becomes the drive's disk.
+class SongPlayer;
+
+// The Convert dialog: the songs of the current drive's disk, a preview of
+// the selected one as its file will hold it, the destination file, playing
+// the song, and conversions of it with progress and Cancel. It asks for the
+// disk and lists its songs as it is made, before it shows. A folder or disk
+// image dropped on it becomes the drive's disk.
 class ConvertDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -19,6 +25,9 @@ public:
         ConvertButton = 103,
         CancelButton = 104,
         BrowseButton = 105,
+        PlayButton = 106,
+        StopButton = 107,
+        Preview = 108,
     };
 
     // The destination is cut to this many characters.
@@ -34,6 +43,14 @@ public:
     // wrong. Nothing happens when no song is selected.
     void ConvertSelectedSong();
 
+    // Plays the selected song as the preview shows it, with the sound font
+    // of Settings.SoundFont; tells the user when it cannot.
+    void PlaySelectedSong();
+    void StopPlaying();
+
+    // Ends the dialog, and with it any playing.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -41,8 +58,14 @@ protected:
 
 private:
     void PickDestinationFile();
+    void ShowSelectedSong();
+    void EnablePlayButtons();
 
     bool converting_ = false;
+    SongPlayer* player_ = nullptr;
+    // The selected song converted in memory: what the preview shows and
+    // Play plays. Empty when there is none.
+    std::vector<std::uint8_t> previewMidi_;
 };
 
 // What menu command 103 runs: the Convert dialog, modal over `owner`.

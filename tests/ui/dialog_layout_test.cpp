@@ -15,6 +15,7 @@
 
 #include "dialog_colouring.h"
 #include "dialog_units.h"
+#include "piano_roll_view.h"
 #include "template_dialog.h"
 
 namespace tembrix {
@@ -73,10 +74,14 @@ struct DialogCase {
     bool closable;
 };
 
+// What the song's preview adds to the Convert dialog's width, and moves its
+// button column right by.
+constexpr int PreviewOffset = 224;
+
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
     {"DEFAULTS_DIALOG", "Preferences", 212, 104, true},
-    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 126, true},
+    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249 + PreviewOffset, 126, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 73, 123, false},
 };
 
@@ -114,9 +119,12 @@ const ControlCase Controls[] = {
     {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 110, 98, 12},
     {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 110, 14, 12},
     {"TEMBRIX_DIALOG", -1, 0, "QLabel", "Destination Filename:", 6, 112, 71, 8},
-    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195, 81, 50, 14},
-    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195, 109, 50, 14},
-    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195, 95, 50, 14},
+    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195 + PreviewOffset, 81, 50, 14},
+    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195 + PreviewOffset, 109, 50, 14},
+    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195 + PreviewOffset, 95, 50, 14},
+    {"TEMBRIX_DIALOG", 106, 0, "QPushButton", "&Play", 195 + PreviewOffset, 53, 50, 14},
+    {"TEMBRIX_DIALOG", 107, 0, "QPushButton", "&Stop", 195 + PreviewOffset, 67, 50, 14},
+    {"TEMBRIX_DIALOG", 108, 0, "tembrix::PianoRollView", nullptr, 195, 9, 220, 114},
     {"TEMBRIX_STATUS_DIALOG", 100, 0, "QLabel", "", 5, 4, 60, 8},
     {"TEMBRIX_STATUS_DIALOG", 104, 0, "QLabel", "", 5, 48, 60, 8},
     {"TEMBRIX_STATUS_DIALOG", 108, 0, "QLabel", "", 5, 92, 60, 8},
@@ -210,10 +218,11 @@ TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate)
     EXPECT_TRUE(FindControlAs<QPushButton>(&about, 100)->isDefault());
 
     TemplateDialog convert("TEMBRIX_DIALOG", nullptr);
-    for (int id : {102, 103, 104, 105})
+    for (int id : {102, 103, 104, 105, 106, 107})
         EXPECT_FALSE(FindControlAs<QPushButton>(&convert, id)->isDefault()) << id;
     EXPECT_EQ(FindControl(&convert, 100)->focusPolicy(), Qt::ClickFocus) << "the song list has no tab stop";
     EXPECT_EQ(FindControl(&convert, 101)->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(FindControl(&convert, 108)->focusPolicy(), Qt::NoFocus) << "the preview takes no input";
     EXPECT_EQ(FindControl(&convert, 99), nullptr);
 }
 
@@ -249,6 +258,8 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
         fields << edit;
     for (QListWidget* list : dialog->findChildren<QListWidget*>())
         fields << list;
+    for (PianoRollView* preview : dialog->findChildren<PianoRollView*>())
+        fields << preview;
     for (QWidget* field : fields) {
         const QRect inside = field->geometry().adjusted(4, 4, -4, -4);
         EXPECT_EQ(drawn.pixelColor(inside.bottomRight()), QColor(Qt::white)) << field->objectName().toStdString();

@@ -148,11 +148,13 @@ void ConvertDialog::ConvertSelectedSong()
 
 void ConvertDialog::ShowSelectedSong()
 {
+    if (converting_)
+        return;
     StopPlaying();
     auto* preview = FindControlAs<PianoRollView>(this, Preview);
     const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
     previewMidi_.clear();
-    if (selected.isEmpty() || converting_) {
+    if (selected.isEmpty()) {
         preview->ShowMessage({});
         EnablePlayButtons();
         return;

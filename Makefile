@@ -10,12 +10,12 @@ endif
 
 BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev \
                   libfluidsynth-dev libsndfile1-dev zlib1g-dev
-TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont
+TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont zsh fish
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 
-.PHONY: all deps demo test build bench screenshots test-sanitize fuzz install clean
+.PHONY: all deps demo test build bench screenshots test-sanitize fuzz install uninstall clean
 
 all: build
 
@@ -87,6 +87,10 @@ bench: deps
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes what the last install from $(BUILD) put in place, wherever it went.
+uninstall:
+	cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P resources/uninstall.cmake
 
 clean:
 	rm -rf $(BUILD) demo-out

@@ -21,6 +21,15 @@ void Say(const CliContext& context, std::string_view label, std::string_view col
 
 } // namespace
 
+CliContext CliContext::For(std::ostream& toOut, std::ostream& toErr, StatusWindow& window) const {
+    CliContext other{toOut, toErr, window};
+    other.outIsTerminal = outIsTerminal && &toOut == &out;
+    other.errIsTerminal = errIsTerminal && &toErr == &err;
+    other.colour = colour;
+    other.verbosity = verbosity;
+    return other;
+}
+
 void CliContext::Error(std::string_view text) const {
     Say(*this, "error:", kRed, text);
 }

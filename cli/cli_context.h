@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
@@ -12,7 +15,7 @@ inline constexpr int kExitOk = 0;          // damaged songs included: converted 
 inline constexpr int kExitFailed = 1;      // a song (or a write) failed
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitUnusable = 3;    // the disk, the song or the destination cannot be used
-inline constexpr int kExitInterrupted = 130;
+// Interrupted: 128 plus the signal's number (InterruptedExitStatus).
 
 enum class Verbosity { Quiet, Normal, Verbose };
 
@@ -28,11 +31,18 @@ struct CliContext {
     bool colour = false;
     Verbosity verbosity = Verbosity::Normal;
     const PlayerDevices* playerDevices = nullptr;  // null: the steady clock and FluidSynth's audio drivers
+    // The status window of each disk of `convert --all` (see RunCli).
+    std::function<std::unique_ptr<StatusWindow>(std::size_t disk)> statusWindowFor = {};
 
     bool Quiet() const { return verbosity == Verbosity::Quiet; }
     bool Verbose() const { return verbosity == Verbosity::Verbose; }
     // Progress lines only make sense where someone watches them.
     bool ShowsProgress() const { return errIsTerminal && !Quiet(); }
+
+    // The same context with its text going to `toOut` and `toErr` (terminals
+    // only where these are this context's own) and its conversions reporting
+    // to `window`.
+    CliContext For(std::ostream& toOut, std::ostream& toErr, StatusWindow& window) const;
 
     // "tembrix: error: ..." and its kin, one line each on err.
     void Error(std::string_view text) const;

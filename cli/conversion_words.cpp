@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/interrupt_guard.h"
 #include "conversion/describe.h"
 
 namespace tembrix {
@@ -11,7 +12,8 @@ int ExitStatusOf(const Error& error) {
 }
 
 std::string CliMessage(const Error& error) {
-    if (error.kind == ErrorKind::DestinationExists) return fmt::format("{}; --force replaces it", Describe(error));
+    if (error.kind == ErrorKind::DestinationExists || error.kind == ErrorKind::DestinationDiffers)
+        return fmt::format("{}; --force replaces it", Describe(error));
     return Describe(error);
 }
 
@@ -21,9 +23,10 @@ int ReportConversion(const CliContext& context, const ConversionResult& result) 
         return ExitStatusOf(result.error());
     }
     if (const std::string damage = DescribeDamage(*result); !damage.empty()) context.Warning(damage);
+    for (const std::string& warning : result->warnings) context.Warning(warning);
     if (result->cancelled) {
         context.Error(fmt::format("interrupted: {} is incomplete", result->destination));
-        return kExitInterrupted;
+        return InterruptedExitStatus();
     }
     return kExitOk;
 }

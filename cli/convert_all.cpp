@@ -1,111 +1,138 @@
 #include "cli/convert_all.h"
 
-#include <cstring>
+#include <deque>
 #include <filesystem>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
-#include "cli/conversion_words.h"
-#include "cli/disk_songs.h"
+#include "cli/batch_report.h"
 #include "cli/interrupt_guard.h"
+#include "cli/ordered_jobs.h"
 #include "cli/output_name.h"
 #include "cli/progress_line.h"
+#include "cli/tally.h"
+#include "cli/transcript.h"
+#include "conversion/describe.h"
 
 namespace tembrix {
 
 namespace {
 
-struct Tally {
-    int converted = 0;
-    int damaged = 0;
-    int failed = 0;
+namespace fs = std::filesystem;
+
+struct DiskJob {
+    std::string path;
+    std::string form;
+    std::string folder;
+    Transcript transcript;  // what it says, when disks are converted side by side
+    DiskOutcome outcome;
 };
 
-// A run over the songs of one disk into one folder.
-class WholeDiskRun {
-public:
-    WholeDiskRun(CliContext& context, const DiskConversion& songs, std::string folder, bool force)
-        : context_(context), songs_(songs), folder_(std::move(folder)), force_(force),
-          progress_(context.err, context.ShowsProgress()) {}
+// The name a disk is known by: its folder's, or its image's without the extension.
+std::string DiskName(const std::string& path, bool isFolder) {
+    fs::path absolute = fs::absolute(path).lexically_normal();
+    if (!absolute.has_filename()) absolute = absolute.parent_path();
+    return (isFolder ? absolute.filename() : absolute.stem()).string();
+}
 
-    // False when Ctrl-C stopped the run.
-    bool Run() {
-        const std::vector<UsedSlot>& slots = songs_.Songs();
-        std::vector<std::string> names;
-        for (const UsedSlot& slot : slots) names.push_back(SafeOutputName(slot.slotIndex, slot.name));
-        names = UniqueOutputNames(std::move(names));
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (AbortRequested) {
-                Error(fmt::format("interrupted before {}; the songs before it are complete", DescribeSlot(slots[i])));
-                return false;
-            }
-            progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
-            if (!ConvertOne(slots[i], names[i])) return false;
-        }
-        progress_.Clear();
-        return true;
+// The disks in order, each with the folder its songs go to: `folder` itself
+// for one disk, a folder of its own in it for each of several.
+std::deque<DiskJob> PlanDisks(const ConvertAllOptions& options) {
+    std::deque<DiskJob> jobs;
+    std::vector<std::string> names;
+    for (const std::string& path : options.disks) {
+        std::error_code ec;
+        const bool isFolder = fs::is_directory(path, ec);
+        DiskJob& job = jobs.emplace_back();
+        job.path = path;
+        job.form = isFolder ? "folder" : "raw image";
+        names.push_back(SafeFolderName(DiskName(path, isFolder)));
     }
+    names = UniqueFolderNames(std::move(names));
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        jobs[i].folder = jobs.size() == 1 ? options.folder : (fs::path(options.folder) / names[i]).string();
+    return jobs;
+}
 
-    const Tally& Counts() const { return tally_; }
+bool Read(const DiskJob& job) {
+    return job.outcome.rows.empty() || job.outcome.rows.front().slot;
+}
 
-private:
-    void Error(const std::string& text) {
-        progress_.Clear();
-        context_.Error(text);
-    }
+// A disk that was read has a summary line; one that was not has said why.
+std::string DiskSummary(const DiskJob& job, bool dryRun) {
+    if (!Read(job)) return fmt::format("{}: not started, interrupted", job.folder);
+    return fmt::format("{}: {}{}", job.folder, TallyText(TallyOf(job.outcome.rows), dryRun),
+                       job.outcome.interrupted ? ", interrupted" : "");
+}
 
-    // False only when interrupted.
-    bool ConvertOne(const UsedSlot& slot, const std::string& name) {
-        const Destination destination{(std::filesystem::path(folder_) / name).string(),
-                                      force_ ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew};
-        const ConversionResult result = songs_.Convert(context_.statusWindow, slot.slotIndex, destination);
-        progress_.Clear();
-        const int status = ReportConversion(context_, result);
-        if (status == kExitInterrupted) return false;
-        if (status != kExitOk)
-            ++tally_.failed;
-        else if (!result->damage.empty())
-            ++tally_.damaged;
-        else
-            ++tally_.converted;
-        if (status == kExitOk && context_.Verbose()) context_.out << "wrote " << result->destination << '\n';
-        return true;
-    }
-
-    CliContext& context_;
-    const DiskConversion& songs_;
-    std::string folder_;
-    bool force_;
-    ProgressLine progress_;
-    Tally tally_;
-};
+std::string Plural(std::size_t count, const char* one) {
+    return fmt::format("{} {}{}", count, one, count == 1 ? "" : "s");
+}
 
 } // namespace
 
-int ConvertWholeDisk(CliContext& context, DiskSource& disk, const std::string& folder, bool force) {
-    const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
-    if (!songs) return kExitUnusable;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder)) {
-        context.Error(fmt::format("cannot use the folder {}: {}", folder,
-                                  ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
-        return kExitUnusable;
-    }
+int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
+    std::deque<DiskJob> jobs = PlanDisks(options);
+    const bool several = jobs.size() > 1;
+    const unsigned threads = several ? options.jobs : 1;
 
     AbortRequested = 0;
-    WholeDiskRun run(context, *songs, folder, force);
-    bool finished = false;
-    {
-        InterruptGuard interrupts;
-        finished = run.Run();
+    const InterruptGuard interrupts;
+    OrderedJobs run(jobs.size(), threads, [&](std::size_t i) {
+        DiskJob& job = jobs[i];
+        std::unique_ptr<StatusWindow> own;
+        if (context.statusWindowFor)
+            own = context.statusWindowFor(i);
+        else if (threads > 1)
+            own = std::make_unique<SilentStatusWindow>();
+        StatusWindow& window = own ? *own : context.statusWindow;
+        CliContext said = several ? context.For(job.transcript.Out(), job.transcript.Err(), window)
+                                  : context.For(context.out, context.err, window);
+        job.outcome = ConvertDiskInto(said, job.path, job.form, job.folder, options.batch);
+    });
+
+    ProgressLine progress(context.err, several && context.ShowsProgress());
+    Tally total;
+    std::size_t unread = 0, unstarted = 0;
+    bool interrupted = false, unusable = false;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        progress.Show(fmt::format("[{}/{}] {}", i + 1, jobs.size(), jobs[i].path));
+        run.Wait(i);
+        progress.Clear();
+        const DiskJob& job = jobs[i];
+        job.transcript.PlayBack(context.out, context.err);
+        total += TallyOf(job.outcome.rows);
+        interrupted = interrupted || job.outcome.interrupted;
+        unusable = unusable || job.outcome.status == kExitUnusable;
+        if (!Read(job)) (job.outcome.interrupted ? unstarted : unread) += 1;
+        if (!context.Quiet() && (Read(job) || job.outcome.interrupted))
+            context.out << DiskSummary(job, options.batch.dryRun) << '\n';
     }
-    const Tally& tally = run.Counts();
-    if (!context.Quiet())
-        context.out << fmt::format("{}: {} converted, {} damaged, {} failed{}\n", folder, tally.converted,
-                                   tally.damaged, tally.failed, finished ? "" : ", interrupted");
-    if (!finished) return kExitInterrupted;
-    return tally.failed > 0 ? kExitFailed : kExitOk;
+    if (several && !context.Quiet())
+        context.out << fmt::format("total of {}{}: {}{}\n", Plural(jobs.size(), "disk"),
+                                   unread > 0 ? fmt::format(" ({} not read)", unread) : "",
+                                   TallyText(total, options.batch.dryRun), interrupted ? ", interrupted" : "");
+
+    bool reported = true;
+    if (!options.report.empty()) {
+        std::vector<SongRow> rows;
+        for (const DiskJob& job : jobs) rows.insert(rows.end(), job.outcome.rows.begin(), job.outcome.rows.end());
+        if (const Expected<void> written = WriteBatchReport(options.report, rows, options.disks); !written) {
+            context.Error(Describe(written.error()));
+            reported = false;
+        }
+    }
+    if (interrupted) {
+        std::vector<std::string> left;
+        if (total.skipped > 0 || unstarted == 0) left.push_back(Plural(static_cast<std::size_t>(total.skipped), "song"));
+        if (unstarted > 0) left.push_back(Plural(unstarted, "disk"));
+        context.Error(fmt::format("interrupted: {} not converted; the same command again finishes the job",
+                                  fmt::join(left, " and ")));
+        return InterruptedExitStatus();
+    }
+    if (unusable) return kExitUnusable;
+    return total.failed > 0 || !reported ? kExitFailed : kExitOk;
 }
 
 } // namespace tembrix

@@ -2,11 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "cli/batch_report.h"
 #include "cli/conversion_words.h"
 #include "cli/convert_all.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
+#include "cli/midi_form_options.h"
 #include "cli/interrupt_guard.h"
 #include "conversion/describe.h"
 
@@ -15,12 +19,14 @@ namespace tembrix {
 namespace {
 
 struct ConvertOptions {
-    std::string input;
-    std::string output;
+    ConvertAllOptions all;  // its disks are every input, whatever they are
+    std::string output;     // the MIDI file, or with --all the folder
     std::string song;
     bool songGiven = false;
-    bool all = false;
-    bool force = false;
+    bool wantsAll = false;
+    MidiFormOptions form;
+
+    Destination To() const { return {output, DestinationPolicy::Replace, false, form.Form()}; }
 };
 
 int Reported(const CliContext& context, const ConversionResult& result) {
@@ -29,10 +35,10 @@ int Reported(const CliContext& context, const ConversionResult& result) {
     return status;
 }
 
-int ConvertOneSongFile(CliContext& context, const ConvertOptions& options) {
+int ConvertOneSongFile(CliContext& context, const std::string& song, const ConvertOptions& options) {
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, ConvertSongFile(context.statusWindow, options.input, {options.output}));
+    return Reported(context, ConvertSongFile(context.statusWindow, song, options.To()));
 }
 
 int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptions& options) {
@@ -42,42 +48,71 @@ int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptio
     if (!slot) return kExitUsage;
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, {options.output}));
+    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, options.To()));
 }
 
 int Convert(CliContext& context, const ConvertOptions& options) {
-    const bool wantsDisk = options.all || options.songGiven;
-    Input input = OpenInput(options.input, wantsDisk);
-    if (input.kind == InputKind::SongFile) return ConvertOneSongFile(context, options);
+    if (options.wantsAll) return ConvertAll(context, options.all);
+    const std::vector<std::string>& inputs = options.all.disks;
+    if (inputs.size() > 1) {
+        context.Error("several inputs are converted only with --all");
+        return kExitUsage;
+    }
+    const std::string& path = inputs.front();
+    Input input = OpenInput(path, options.songGiven);
+    if (input.kind == InputKind::SongFile) return ConvertOneSongFile(context, path, options);
     if (!input.disk) {
         context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    if (!wantsDisk) {
-        context.Error(options.input + " is a disk, not a song file: name a song with --song SLOT|NAME, "
-                                      "or convert every song with --all");
+    if (!options.songGiven) {
+        context.Error(path + " is a disk, not a song file: name a song with --song SLOT|NAME, "
+                             "or convert every song with --all");
         return kExitUsage;
     }
-    if (options.all) return ConvertWholeDisk(context, *input.disk, options.output, options.force);
     return ConvertOneDiskSong(context, *input.disk, options);
+}
+
+std::string ReportPathError(const std::string& path) {
+    return IsReportPath(path) ? std::string() : "the report's name must end in .json or .csv";
 }
 
 } // namespace
 
 std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<ConvertOptions>();
-    CLI::App* command = app.add_subcommand("convert", "Convert a song file, one song of a disk or a whole disk");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song or --all")->required();
+    options->all.jobs = std::max(1u, std::thread::hardware_concurrency());
+    CLI::App* command = app.add_subcommand("convert", "Convert a song file, one song of a disk or whole disks");
+    command->add_option("INPUT", options->all.disks, "A song file (.sng), a disk with --song, or disks with --all")
+        ->required();
     command->add_option("-o,--output", options->output,
                         "The MIDI file to write (replaced if it exists); with --all, the folder to write into")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
-    CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.mid\" each");
+    CLI::Option* all = command->add_flag("--all", options->wantsAll,
+                                         "Every song of each disk, one \"NNN Name.mid\" each; with several disks, "
+                                         "a folder for each in DIR");
     song->excludes(all);
-    command->add_flag("--force", options->force, "With --all: replace files that are already in the folder");
+    command->add_flag("--force", options->all.batch.force, "With --all: replace files that differ from this conversion");
+    command->add_flag("--dry-run", options->all.batch.dryRun, "Say what would be written, replaced and left unchanged; write nothing")
+        ->needs(all);
+    command->add_option("--report", options->all.report, "Also list every song, what became of it and why, in FILE (.json or .csv)")
+        ->type_name("FILE")
+        ->check(ReportPathError)
+        ->needs(all);
+    command
+        ->add_option("-j,--jobs", options->all.jobs,
+                     "How many disks to convert at once (default: the number of cores)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber)
+        ->needs(all);
+    AddMidiFormOptions(*command, options->form);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
+        options->all.folder = options->output;
+        options->all.batch.measure = !options->all.report.empty();
+        options->all.batch.form = options->form.Form();
         return Convert(context, *options);
     };
 }

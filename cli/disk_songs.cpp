@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "conversion/printable_text.h"
 #include "disk/ascii_case.h"
@@ -49,6 +50,12 @@ std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, Di
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return std::nullopt;
     return songs->Songs();
+}
+
+std::string ShownSongFileName(DiskSource& disk, int slotIndex) {
+    const std::string name = SongFileName(slotIndex);
+    const std::string stored = disk.HostPath(name);
+    return stored.empty() ? name : std::filesystem::path(stored).filename().string();
 }
 
 std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error) {

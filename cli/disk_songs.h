@@ -20,6 +20,11 @@ std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSourc
 // The same, for a caller that needs only the list.
 std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk);
 
+// The name of the song file of `slotIndex` as the disk shows it: the name a
+// folder stores it under (TNB00003.SNG), else the sequencer's own
+// (tnb00003.sng).
+std::string ShownSongFileName(DiskSource& disk, int slotIndex);
+
 // The slot that `choice` names: the decimal number of a used slot, else a
 // song name matched exactly, then ignoring ASCII case. Nothing, with `error`
 // saying why, when it names no song or more than one.

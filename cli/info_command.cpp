@@ -5,10 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "cli/disk_info.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/piano_roll_png.h"
 #include "cli/song_in_memory.h"
+#include "cli/midi_form_options.h"
 #include "cli/song_report.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
@@ -23,6 +25,7 @@ struct InfoOptions {
     bool songGiven = false;
     bool json = false;
     std::string png;
+    MidiFormOptions form;
 };
 
 // The report comes from the bytes a conversion writes, so it tells what
@@ -33,6 +36,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         context.Error(Describe(result.error()));
         return kExitUnusable;
     }
+    for (const std::string& warning : result->warnings) context.Warning(warning);
     report.damage = result->damage;
     report.midi = SummarizeMidi(result->midi);
     if (!report.midi.problem.empty()) {
@@ -44,6 +48,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         WriteSongReportJson(context.out, report);
     else
         WriteSongReportText(context.out, report);
+    context.Detail(fmt::format("read {}; its MIDI file would be {} bytes", result->song, result->midi.size()));
     if (!options.png.empty()) return WritePianoRollPng(context, options.png, *result, options.input, guarded);
     return kExitOk;
 }
@@ -53,7 +58,8 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     report.source = options.input;
     AbortRequested = 0;
     return Report(context, options, report,
-                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory()), IdentityOf(options.input));
+                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory(options.form.Form())),
+                  IdentityOf(options.input));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
@@ -64,8 +70,10 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     SongReport report;
     report.source = disk.Location();
     report.slot = *slot;
+    report.file = ShownSongFileName(disk, slot->slotIndex);
     AbortRequested = 0;
-    return Report(context, options, report, songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()),
+    return Report(context, options, report,
+                  songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory(options.form.Form())),
                   GuardedFiles(*songs, slot->slotIndex));
 }
 
@@ -76,10 +84,11 @@ int Info(CliContext& context, const InfoOptions& options) {
         context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    if (!options.songGiven) {
-        context.Error(options.input + " is a disk, not a song file: name a song with --song SLOT|NAME");
+    if (!options.songGiven && !options.png.empty()) {
+        context.Error("--png draws one song: name it with --song SLOT|NAME");
         return kExitUsage;
     }
+    if (!options.songGiven) return InfoOfDisk(context, *input.disk, options.json);
     return InfoOfDiskSong(context, *input.disk, options);
 }
 
@@ -88,14 +97,17 @@ int Info(CliContext& context, const InfoOptions& options) {
 std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = app.add_subcommand(
-        "info", "Describe a song as its MIDI file will be: tempo, time signatures, tracks, length, damage");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song")->required();
+        "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage; "
+                "or each song of a disk in a line");
+    command->add_option("INPUT", options->input, "A song file (.sng), or a disk: one song with --song, else all")
+        ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
     command->add_flag("--json", options->json, "Write JSON for scripts");
     command->add_option("--png", options->png,
                         "Also draw the song as a piano roll into this PNG file: a colour for each track, bars, "
                         "time signatures and tempos along the top, damage in red");
+    AddMidiFormOptions(*command, options->form);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
         return Info(context, *options);

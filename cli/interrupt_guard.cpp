@@ -5,8 +5,8 @@
 namespace tembrix {
 
 namespace {
-void RequestAbort(int) {
-    AbortRequested = 1;
+void RequestAbort(int signal) {
+    AbortRequested = signal;
 }
 } // namespace
 
@@ -14,11 +14,16 @@ InterruptGuard::InterruptGuard() {
     struct sigaction action {};
     action.sa_handler = RequestAbort;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &previous_);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
 }
 
 InterruptGuard::~InterruptGuard() {
-    ::sigaction(SIGINT, &previous_, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+}
+
+int InterruptedExitStatus() {
+    const int signal = AbortRequested;
+    return 128 + (signal == SIGTERM || signal == SIGHUP ? signal : SIGINT);
 }
 
 } // namespace tembrix

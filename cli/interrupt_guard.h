@@ -1,11 +1,13 @@
 #pragma once
 
 #include <csignal>
+#include <iterator>
 
 namespace tembrix {
 
-// While it lives, Ctrl-C (SIGINT) sets AbortRequested instead of ending the
-// process, so a conversion can close the chunk it is writing.
+// While it lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP set AbortRequested to
+// the signal's number instead of ending the process, so that a conversion
+// can stop cleanly and the tool can say what was done.
 class InterruptGuard {
 public:
     InterruptGuard();
@@ -14,7 +16,13 @@ public:
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
 private:
-    struct sigaction previous_ {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)] {};
 };
+
+// The exit status for the abort that AbortRequested holds: 128 plus the
+// signal's number, as a shell gives for a process the signal ended; 130,
+// as for Ctrl-C, when it was asked for some other way.
+int InterruptedExitStatus();
 
 } // namespace tembrix

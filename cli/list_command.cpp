@@ -1,7 +1,5 @@
 #include "cli/list_command.h"
 
-#include <algorithm>
-#include <iomanip>
 #include <memory>
 
 #include <fmt/format.h>
@@ -11,6 +9,7 @@
 #include "cli/input_kind.h"
 #include "cli/json_document.h"
 #include "cli/path_text.h"
+#include "cli/text_table.h"
 #include "conversion/describe.h"
 #include "conversion/printable_text.h"
 #include "disk/song_list.h"
@@ -35,8 +34,8 @@ struct ListedSong {
 std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, const std::vector<UsedSlot>& slots) {
     std::vector<ListedSong> songs;
     for (const UsedSlot& slot : slots) {
-        ListedSong song{slot, SongFileName(slot.slotIndex), {}};
-        if (const Expected<DiskFile> file = disk.ReadFile(song.file); !file)
+        ListedSong song{slot, ShownSongFileName(disk, slot.slotIndex), {}};
+        if (const Expected<DiskFile> file = disk.ReadFile(SongFileName(slot.slotIndex)); !file)
             song.damage = fmt::format("cannot be read: {}", Describe(file.error()));
         else if (!file->damage.empty())
             song.damage = fmt::format("damaged: {}", file->damage);
@@ -47,18 +46,11 @@ std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, 
     return songs;
 }
 
-void WriteTable(std::ostream& out, const std::vector<ListedSong>& songs) {
-    std::size_t nameWidth = 4;
-    for (const ListedSong& song : songs) nameWidth = std::max(nameWidth, PrintableText(song.slot.name).size());
-    out << "SLOT  " << std::left << std::setw(static_cast<int>(nameWidth)) << "NAME" << "  FILE\n";
+TextTable Table(const std::vector<ListedSong>& songs) {
+    TextTable table({{"SLOT", TextTable::Align::Right}, {"NAME"}, {"FILE"}});
     for (const ListedSong& song : songs)
-        out << std::right << std::setw(4) << song.slot.slotIndex << "  " << std::left
-            << std::setw(static_cast<int>(nameWidth)) << PrintableText(song.slot.name) << "  " << song.file << '\n';
-}
-
-void WriteTabSeparated(std::ostream& out, const std::vector<ListedSong>& songs) {
-    for (const ListedSong& song : songs)
-        out << song.slot.slotIndex << '\t' << PrintableText(song.slot.name) << '\t' << song.file << '\n';
+        table.Add({std::to_string(song.slot.slotIndex), PrintableText(song.slot.name), song.file});
+    return table;
 }
 
 void WriteListJson(std::ostream& out, const DiskSource& disk, const std::vector<ListedSong>& songs) {
@@ -86,10 +78,8 @@ int List(CliContext& context, const ListOptions& options) {
     const std::vector<ListedSong> songs = CheckSongs(context, disk, *slots);
     if (options.json)
         WriteListJson(context.out, disk, songs);
-    else if (context.outIsTerminal && !songs.empty())
-        WriteTable(context.out, songs);
     else
-        WriteTabSeparated(context.out, songs);
+        Table(songs).Write(context.out, context.outIsTerminal);
     context.Detail(fmt::format("{}: {} songs", disk.Location(), songs.size()));
     return kExitOk;
 }

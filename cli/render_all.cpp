@@ -62,7 +62,7 @@ RenderTally RenderAll(const CliContext& context, const DiskConversion& songs, co
         bool damaged = false;
         const int status = RenderOne(context, songs, slots[i], path, format, force, soundFont, damaged);
         progress.Clear();
-        if (status == kExitInterrupted) {
+        if (status == InterruptedExitStatus()) {
             tally.interrupted = true;
             return tally;
         }
@@ -98,7 +98,7 @@ int RenderWholeDisk(CliContext& context, DiskSource& disk, const std::string& fo
     if (!context.Quiet())
         context.out << fmt::format("{}: {} rendered, {} damaged, {} failed{}\n", folder, tally.rendered,
                                    tally.damaged, tally.failed, tally.interrupted ? ", interrupted" : "");
-    if (tally.interrupted) return kExitInterrupted;
+    if (tally.interrupted) return InterruptedExitStatus();
     return tally.failed > 0 ? kExitFailed : kExitOk;
 }
 

@@ -71,7 +71,7 @@ std::function<int()> AddRenderCommand(CLI::App& app, CliContext& context) {
     CLI::Option* all =
         command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.wav\" each");
     song->excludes(all);
-    command->add_option("--format", options->format, "With --all: wav (the default) or flac")
+    command->add_option("--audio-format", options->format, "With --all: wav (the default) or flac")
         ->check(CLI::IsMember({"wav", "flac"}));
     command->add_flag("--force", options->force, "With --all: replace files that are already in the folder");
     command->add_option("--soundfont", options->soundFont,

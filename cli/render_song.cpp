@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/conversion_words.h"
+#include "cli/interrupt_guard.h"
 #include "cli/play_position.h"
 #include "cli/sound_words.h"
 #include "conversion/describe.h"
@@ -25,7 +26,7 @@ int RenderSong(const CliContext& context, const SongInMemory& song, const std::s
     }
     if (rendered->cancelled) {
         context.Error(fmt::format("interrupted: {} was not written", path));
-        return kExitInterrupted;
+        return InterruptedExitStatus();
     }
     ConversionReport report = song.report;
     report.destination = path;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <ostream>
 
+#include "cli/environment.h"
 #include "engine/platform.h"
 
 namespace tembrix {
@@ -16,6 +20,11 @@ struct Console {
     bool outIsTerminal = false;
     bool errIsTerminal = false;
     const PlayerDevices* playerDevices = nullptr;  // what `play` waits on and plays through; null: the real ones
+    // Why writing `out` failed, as an errno (0 when not known). Its buffer
+    // keeps it: errno itself has moved on by the time the tool looks.
+    std::function<int()> outErrno = {};
+    // TERM and NO_COLOR, for colour.
+    Environment environment = ProcessEnvironment();
 };
 
 // The whole command line tool; returns its exit status. Output goes to `out`,
@@ -26,8 +35,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 // through it to interrupt a conversion at a known point).
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
 
-// The same with streams that may be terminals. Colour also needs NO_COLOR
-// unset (or empty) in the environment.
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow);
+// Makes the status window that one disk of `convert --all` reports to,
+// given the disk's place among the inputs; used from one thread at a time.
+using StatusWindowMaker = std::function<std::unique_ptr<StatusWindow>(std::size_t disk)>;
+
+// The same with streams that may be terminals, and the environment to read.
+// Whatever the command's status, output that could not be written makes it
+// a failure. Each disk of `convert --all` reports to a window of `perDisk`'s
+// making, when given; otherwise to `statusWindow` when the disks are
+// converted one after another, to a silent one each when not.
+int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
+           StatusWindowMaker perDisk = {});
 
 } // namespace tembrix

@@ -2,6 +2,7 @@
 
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
+#include "cli/interrupt_guard.h"
 #include "conversion/describe.h"
 #include "disk/song_list.h"
 
@@ -18,7 +19,7 @@ std::optional<SongInMemory> Converted(CliContext& context, const std::string& in
     }
     if (result->cancelled) {
         context.Error("interrupted");
-        status = kExitInterrupted;
+        status = InterruptedExitStatus();
         return std::nullopt;
     }
     return SongInMemory{std::move(*result), std::move(guarded), input};

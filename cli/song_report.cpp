@@ -1,5 +1,6 @@
 #include "cli/song_report.h"
 
+#include <algorithm>
 #include <iomanip>
 
 #include "cli/disk_text.h"
@@ -7,7 +8,6 @@
 #include "cli/path_text.h"
 #include "cli/rounded_number.h"
 #include "conversion/printable_text.h"
-#include "disk/song_list.h"
 
 namespace tembrix {
 
@@ -15,18 +15,9 @@ namespace {
 
 constexpr std::uint32_t kDefaultTempo = 500000;
 
-double Bpm(std::uint32_t microseconds) {
-    return microseconds == 0 ? 0 : 60e6 / microseconds;
-}
-
 // 1 for the first bar, as musicians count.
 std::int64_t BarNumber(const MidiSummary& midi, std::int64_t tick) {
     return static_cast<std::int64_t>(BarsAt(midi, tick) + 1e-9) + 1;
-}
-
-// The tempo at tick 0 is the song's base tempo; later ones are its changes.
-std::uint32_t BaseTempo(const MidiSummary& midi) {
-    return !midi.tempos.empty() && midi.tempos.front().tick == 0 ? midi.tempos.front().microseconds : kDefaultTempo;
 }
 
 std::vector<TempoEvent> TempoChanges(const MidiSummary& midi) {
@@ -41,13 +32,35 @@ std::string Denominator(int denominator) {
 
 } // namespace
 
+double Bpm(std::uint32_t microseconds) {
+    return microseconds == 0 ? 0 : 60e6 / microseconds;
+}
+
+// The tempo at tick 0 is the song's base tempo; later ones are its changes.
+std::uint32_t BaseTempo(const MidiSummary& midi) {
+    return !midi.tempos.empty() && midi.tempos.front().tick == 0 ? midi.tempos.front().microseconds : kDefaultTempo;
+}
+
+nlohmann::ordered_json BaseTempoJson(const MidiSummary& midi) {
+    const std::uint32_t base = BaseTempo(midi);
+    return {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
+}
+
+nlohmann::ordered_json LengthJson(const MidiSummary& midi) {
+    return {{"ticks", midi.lengthTicks},
+            {"bars", RoundedJsonNumber(BarsAt(midi, midi.lengthTicks), 3)},
+            {"seconds", RoundedJsonNumber(SecondsAt(midi, midi.lengthTicks), 3)}};
+}
+
 void WriteSongReportText(std::ostream& out, const SongReport& report) {
     const MidiSummary& midi = report.midi;
     if (report.slot)
         out << "Song:        slot " << report.slot->slotIndex << " \"" << PrintableText(report.slot->name) << "\" ("
-            << SongFileName(report.slot->slotIndex) << ") on " << report.source << '\n';
+            << report.file << ") on " << report.source << '\n';
     else
         out << "Song file:   " << report.source << '\n';
+    out << "MIDI file:   format " << midi.format << ", " << midi.tracks.size()
+        << (midi.tracks.size() == 1 ? " track\n" : " tracks\n");
     out << "Base tempo:  " << RoundedNumber(Bpm(BaseTempo(midi)), 2) << " quarter notes a minute\n";
     out << "Length:      " << midi.lengthTicks << " ticks, " << RoundedNumber(BarsAt(midi, midi.lengthTicks), 2)
         << " bars, " << RoundedNumber(SecondsAt(midi, midi.lengthTicks), 2) << " seconds\n";
@@ -62,10 +75,14 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
         out << "  bar " << BarNumber(midi, change.tick) << " (tick " << change.tick << "): "
             << RoundedNumber(Bpm(change.microseconds), 2) << " quarter notes a minute\n";
 
-    out << "Tracks:\n  " << std::left << std::setw(8) << "TRACK" << std::right << std::setw(6) << "PORT"
+    // A song's name on the first track may be longer than "Track 8".
+    std::size_t nameWidth = 8;
+    for (const MidiTrackSummary& track : midi.tracks) nameWidth = std::max(nameWidth, PrintableText(track.name).size() + 1);
+    const int width = static_cast<int>(nameWidth);
+    out << "Tracks:\n  " << std::left << std::setw(width) << "TRACK" << std::right << std::setw(6) << "PORT"
         << std::setw(8) << "EVENTS" << std::setw(7) << "NOTES" << '\n';
     for (const MidiTrackSummary& track : midi.tracks)
-        out << "  " << std::left << std::setw(8) << PrintableText(track.name) << std::right << std::setw(6)
+        out << "  " << std::left << std::setw(width) << PrintableText(track.name) << std::right << std::setw(6)
             << (track.port ? std::to_string(*track.port) : "-") << std::setw(8) << track.channelEvents << std::setw(7)
             << track.notes << '\n';
     out << "Damage:      " << (report.damage.empty() ? "none" : report.damage) << '\n';
@@ -74,18 +91,16 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
 void WriteSongReportJson(std::ostream& out, const SongReport& report) {
     using Json = nlohmann::ordered_json;
     const MidiSummary& midi = report.midi;
-    const std::uint32_t base = BaseTempo(midi);
     Json document = JsonDocument();
     document["source"] = PathAsUtf8(report.source);
     if (report.slot) {
         document["slot"] = report.slot->slotIndex;
         document["name"] = DiskTextAsUtf8(report.slot->name);
-        document["file"] = PathAsUtf8(SongFileName(report.slot->slotIndex));
+        document["file"] = PathAsUtf8(report.file);
     }
-    document["base_tempo"] = {{"bpm", RoundedJsonNumber(Bpm(base), 2)}, {"microseconds_per_quarter", base}};
-    document["length"] = {{"ticks", midi.lengthTicks},
-                          {"bars", RoundedJsonNumber(BarsAt(midi, midi.lengthTicks), 3)},
-                          {"seconds", RoundedJsonNumber(SecondsAt(midi, midi.lengthTicks), 3)}};
+    document["format"] = midi.format;
+    document["base_tempo"] = BaseTempoJson(midi);
+    document["length"] = LengthJson(midi);
 
     Json& signatures = document["time_signatures"] = Json::array();
     for (const TimeSignatureEvent& signature : midi.timeSignatures)

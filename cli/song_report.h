@@ -1,5 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,9 +17,19 @@ namespace tembrix {
 struct SongReport {
     std::string source;             // the song file, or the disk
     std::optional<UsedSlot> slot;   // the song's slot, for a song of a disk
+    std::string file;               // and its song file, as the disk shows it
     MidiSummary midi;
     std::string damage;             // empty when none
 };
+
+// Quarter notes a minute.
+double Bpm(std::uint32_t microsecondsPerQuarter);
+// The tempo at the start, in microseconds a quarter note.
+std::uint32_t BaseTempo(const MidiSummary& midi);
+
+// The "base_tempo" and "length" objects of `info --json`.
+nlohmann::ordered_json BaseTempoJson(const MidiSummary& midi);
+nlohmann::ordered_json LengthJson(const MidiSummary& midi);
 
 void WriteSongReportText(std::ostream& out, const SongReport& report);
 void WriteSongReportJson(std::ostream& out, const SongReport& report);

@@ -73,6 +73,7 @@ std::string Describe(const Error& error) {
     case ErrorKind::DestinationIsSong:
         return fmt::format("refusing to write {}: it is the song file {} itself", path, error.context);
     case ErrorKind::DestinationExists: return fmt::format("{} already exists", path);
+    case ErrorKind::DestinationDiffers: return fmt::format("{} differs from this conversion", path);
     case ErrorKind::DestinationNotAFile:
         return fmt::format("refusing to write {}: something other than a file is there", path);
     case ErrorKind::WriteFailed:
@@ -90,6 +91,16 @@ std::string DescribeDamage(const ConversionReport& report) {
     if (report.damage.empty()) return {};
     return fmt::format("{} is damaged ({}): {} holds what could be converted", report.song, report.damage,
                        report.destination);
+}
+
+std::string DescribePortClash(const std::string& song, const PortClash& clash) {
+    std::string players;
+    for (std::size_t i = 0; i < clash.players.size(); ++i) {
+        const std::string_view joint = i == 0 ? "" : i + 1 == clash.players.size() ? " and " : ", ";
+        players += fmt::format("{}{} (port {})", joint, clash.players[i].track, clash.players[i].port);
+    }
+    return fmt::format("{}: format 0 cannot keep {} apart: {} play on channel {}", song, players,
+                       clash.players.size() == 2 ? "both" : "all", clash.channel + 1);
 }
 
 } // namespace tembrix

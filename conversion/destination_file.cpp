@@ -13,18 +13,14 @@
 
 #include <fmt/format.h>
 
+#include "engine/byte_sink.h"
+
 namespace tembrix {
 
 namespace {
 
 Unexpected Refused(ErrorKind kind, const std::string& path, int systemError = 0) {
     return Fail({kind, path, systemError});
-}
-
-bool IsGuarded(const struct stat& info, const std::vector<FileIdentity>& guarded) {
-    return std::any_of(guarded.begin(), guarded.end(), [&](const FileIdentity& file) {
-        return file.device == info.st_dev && file.inode == info.st_ino;
-    });
 }
 
 std::string FolderOf(const std::string& path) {
@@ -60,6 +56,30 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// What is at a destination's name, once it passed the refusals.
+struct Found {
+    std::string target;
+    bool exists = false;
+    struct stat info {};
+};
+
+Expected<Found> Examine(const std::string& path, DestinationPolicy policy, const std::vector<FileIdentity>& guarded) {
+    const bool typed = policy == DestinationPolicy::Replace;
+    Found found{typed ? Resolved(path) : path};
+    struct stat& info = found.info;
+    found.exists = (typed ? ::stat(found.target.c_str(), &info) : ::lstat(found.target.c_str(), &info)) == 0;
+    if (!found.exists) return found;
+    if (IsOneOf({info.st_dev, info.st_ino}, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
+    if (S_ISDIR(info.st_mode)) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
+    if (policy == DestinationPolicy::CreateNew)
+        return Refused(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ErrorKind::DestinationExists
+                                                                       : ErrorKind::DestinationNotAFile,
+                       path, EEXIST);
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) && !typed)
+        return Refused(ErrorKind::DestinationNotAFile, path);
+    return found;
+}
+
 } // namespace
 
 std::vector<FileIdentity> IdentityOf(const std::string& path) {
@@ -68,33 +88,36 @@ std::vector<FileIdentity> IdentityOf(const std::string& path) {
     return {{info.st_dev, info.st_ino}};
 }
 
+bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files) {
+    return std::any_of(files.begin(), files.end(), [&](const FileIdentity& other) {
+        return other.device == file.device && other.inode == file.inode;
+    });
+}
+
+Expected<void> DestinationFile::Check(const std::string& path, DestinationPolicy policy,
+                                      const std::vector<FileIdentity>& guarded) {
+    if (Expected<Found> found = Examine(path, policy, guarded); !found) return Fail(found.error());
+    return {};
+}
+
 Expected<DestinationFile> DestinationFile::Open(const std::string& path, DestinationPolicy policy,
                                                 const std::vector<FileIdentity>& guarded) {
-    const bool typed = policy == DestinationPolicy::Replace;
-    const std::string target = typed ? Resolved(path) : path;
-    struct stat info {};
-    const bool exists = (typed ? ::stat(target.c_str(), &info) : ::lstat(target.c_str(), &info)) == 0;
-    if (exists) {
-        if (IsGuarded(info, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
-        if (S_ISDIR(info.st_mode)) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
-        if (policy == DestinationPolicy::CreateNew)
-            return Refused(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ErrorKind::DestinationExists
-                                                                           : ErrorKind::DestinationNotAFile,
-                           path, EEXIST);
-        if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-            if (!typed) return Refused(ErrorKind::DestinationNotAFile, path);
-            // A device or a pipe the user named: there is nothing to keep.
-            UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-            if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
-            return DestinationFile(std::move(fd), path, target, {}, policy, true);
-        }
+    Expected<Found> found = Examine(path, policy, guarded);
+    if (!found) return Fail(found.error());
+    const std::string& target = found->target;
+    const struct stat& info = found->info;
+    if (found->exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        // A device or a pipe the user named: there is nothing to keep.
+        UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
+        return DestinationFile(std::move(fd), path, target, {}, policy, true);
     }
     std::string temporary;
     Expected<UniqueFd> fd = CreateTemporary(FolderOf(target), temporary);
     if (!fd) return Refused(ErrorKind::DestinationUnavailable, path, fd.error().systemError);
     // A replaced file keeps its permissions.
-    if (exists && S_ISREG(info.st_mode)) ::fchmod(fd->Get(), info.st_mode & 07777);
-    return DestinationFile(std::move(*fd), path, target, std::move(temporary), policy, exists);
+    if (found->exists && S_ISREG(info.st_mode)) ::fchmod(fd->Get(), info.st_mode & 07777);
+    return DestinationFile(std::move(*fd), path, target, std::move(temporary), policy, found->exists);
 }
 
 DestinationFile::DestinationFile(DestinationFile&& other) noexcept
@@ -118,11 +141,30 @@ Expected<void> DestinationFile::Commit() {
     return {};
 }
 
+std::string DestinationFile::WhatFailureLeaves() const {
+    if (straight_) return "it is incomplete";
+    return replaces_ ? "the file that was there is kept" : "no file was made";
+}
+
 void DestinationFile::Discard() {
     fd_.Reset();
     if (temporary_.empty()) return;
     ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
+                              const std::vector<FileIdentity>& guarded) {
+    Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
+    if (!destination) return Fail(destination.error());
+    FileByteSink sink(destination->TakeDescriptor());
+    sink.Write(bytes);
+    if (const int error = sink.Finish(); error != 0) {
+        const Error failure{ErrorKind::WriteFailed, path, error, destination->WhatFailureLeaves()};
+        destination->Discard();
+        return Fail(failure);
+    }
+    return destination->Commit();
 }
 
 } // namespace tembrix

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct FileIdentity {
 
 // The identity of what `path` names, following links; nothing when absent.
 std::vector<FileIdentity> IdentityOf(const std::string& path);
+
+// Whether `file` is one of `files`, by identity.
+bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
 
 enum class DestinationPolicy {
     Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed)
@@ -37,6 +42,9 @@ public:
     // ours, anything but a file or a link (DestinationNotAFile).
     static Expected<DestinationFile> Open(const std::string& path, DestinationPolicy policy,
                                           const std::vector<FileIdentity>& guarded);
+    // The same refusals, creating nothing: for a run that only says what it would do.
+    static Expected<void> Check(const std::string& path, DestinationPolicy policy,
+                                const std::vector<FileIdentity>& guarded);
 
     DestinationFile(DestinationFile&&) noexcept;
     DestinationFile& operator=(DestinationFile&&) = delete;
@@ -54,6 +62,8 @@ public:
     bool WritesStraightThrough() const { return straight_; }
     // Whether a file of that name was there before, to be replaced by Commit.
     bool Replaces() const { return replaces_; }
+    // What a write that failed part way leaves where the user looks.
+    std::string WhatFailureLeaves() const;
 
 private:
     DestinationFile(UniqueFd fd, std::string path, std::string target, std::string temporary,
@@ -69,5 +79,10 @@ private:
     bool straight_;
     bool replaces_;
 };
+
+// Writes all of `bytes` to `path` through a DestinationFile: under a
+// temporary name, put in place only when whole.
+Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
+                              const std::vector<FileIdentity>& guarded);
 
 } // namespace tembrix

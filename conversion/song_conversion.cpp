@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "conversion/describe.h"
 #include "conversion/printable_text.h"
+#include "conversion/resumed_file.h"
 #include "conversion/song_kind.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
@@ -25,39 +27,57 @@ Error Named(Error error, const std::string& path) {
     return error;
 }
 
-// What a failed write leaves where the user looks.
-std::string WhatFailureLeaves(const DestinationFile& destination) {
-    if (destination.WritesStraightThrough()) return "it is incomplete";
-    return destination.Replaces() ? "the file that was there is kept" : "no file was made";
+ConversionReport Reported(const std::string& songName, std::string destination, const ConvertedSong& converted,
+                          std::vector<std::uint8_t> midi) {
+    ConversionReport report{songName, std::move(destination), converted.cancelled, converted.damage, std::move(midi), {}};
+    for (const PortClash& clash : converted.portClashes) report.warnings.push_back(DescribePortClash(songName, clash));
+    return report;
 }
 
 // The steps every conversion shares once its song is at hand: the
 // destination opened past the guard, the song converted, the file put in place.
 ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
-                             const std::string& songName, const Destination& wanted,
+                             const std::string& songName, const std::string& title, const Destination& wanted,
                              const std::vector<FileIdentity>& guarded) {
     if (Expected<void> checked = CheckSong(source, size); !checked) return Fail(Named(checked.error(), songName));
     if (wanted.inMemory) {
         MemoryByteSink sink;
-        const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
+        const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
         if (!converted) return Fail(converted.error());
-        return ConversionReport{songName, {}, converted->cancelled, converted->damage, sink.Bytes()};
+        return Reported(songName, {}, *converted, sink.Bytes());
+    }
+    if (wanted.resumes) {
+        ConversionResult inMemory = ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        if (!inMemory) return inMemory;
+        inMemory->destination = wanted.path;
+        if (inMemory->cancelled) return inMemory;
+        return PlaceResumed(std::move(*inMemory), wanted, guarded);
     }
     Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
 
     FileByteSink sink(destination->TakeDescriptor());
-    const ConvertResult converted = ConvertSong(statusWindow, source, size, sink);
+    const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
     if (!converted) {
         Error error = Named(converted.error(), wanted.path);
-        error.detail = WhatFailureLeaves(*destination);
+        error.detail = destination->WhatFailureLeaves();
         destination->Discard();
         return Fail(std::move(error));
     }
     // A cancelled conversion keeps what it wrote, each chunk closed.
     if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
-    return ConversionReport{songName, wanted.path, converted->cancelled, converted->damage, {}};
+    return Reported(songName, wanted.path, *converted, {});
 }
+
+// The slot as the directory lists it; one without a name when it does not.
+UsedSlot ListedSlot(const std::vector<UsedSlot>& songs, int slotIndex) {
+    const auto slot = std::find_if(songs.begin(), songs.end(),
+                                   [slotIndex](const UsedSlot& used) { return used.slotIndex == slotIndex; });
+    return slot != songs.end() ? *slot : UsedSlot{slotIndex, {}};
+}
+
+// A song's name without a directory to give one: its file's, less the extension.
+std::string FileTitle(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 // A song file the disk could not give, named as the song, which names the
 // disk too. A missing one keeps the disk as context, its file name as detail.
@@ -73,12 +93,6 @@ Error Unreadable(Error error, const std::string& songName) {
     return error;
 }
 
-bool SameFile(const std::vector<FileIdentity>& identities, const FileIdentity& file) {
-    return std::any_of(identities.begin(), identities.end(), [&file](const FileIdentity& identity) {
-        return identity.device == file.device && identity.inode == file.inode;
-    });
-}
-
 // Whether a song file given alone is, under whatever name, the directory
 // file of the folder it was found in, or of the folder a link leads to.
 bool IsDirectoryFileOfItsFolder(const std::string& songPath, const FileIdentity& song) {
@@ -88,7 +102,7 @@ bool IsDirectoryFileOfItsFolder(const std::string& songPath, const FileIdentity&
     for (const fs::path& path : {fs::path(songPath), resolved}) {
         if (path.empty()) continue;
         FolderDisk folder(path.has_parent_path() ? path.parent_path().string() : ".");
-        if (SameFile(IdentityOf(folder.HostPath(kDirectoryFileName)), song)) return true;
+        if (IsOneOf(song, IdentityOf(folder.HostPath(kDirectoryFileName)))) return true;
     }
     return false;
 }
@@ -118,7 +132,8 @@ ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& 
                                             IsDirectoryFileOfItsFolder(songPath, song));
         !kind)
         return Fail(Named(kind.error(), songPath));
-    ConversionResult result = ConvertInto(statusWindow, source, source.Size(), songPath, destination, {song});
+    ConversionResult result =
+        ConvertInto(statusWindow, source, source.Size(), songPath, FileTitle(songPath), destination, {song});
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;
@@ -166,13 +181,16 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
     const Expected<DiskFile> song = disk_->ReadFile(fileName);
     if (!song) return Fail(Unreadable(song.error(), songName));
     MemoryByteSource source(song->bytes);
-    const bool isDirectoryFile = !songFile.empty() && SameFile(directoryFile_, songFile.front());
+    const bool isDirectoryFile = !songFile.empty() && IsOneOf(songFile.front(), directoryFile_);
     if (Expected<void> kind = CheckSongFile(source, song->bytes.size(), fileName, isDirectoryFile); !kind) {
         Error error = Named(kind.error(), songName);
         error.context = disk_->Location();
         return Fail(std::move(error));
     }
-    ConversionResult result = ConvertInto(statusWindow, source, song->bytes.size(), songName, destination, guarded);
+    const std::string listedName = ListedSlot(songs_, slotIndex).name;
+    const std::string title = listedName.empty() ? FileTitle(fileName) : listedName;
+    ConversionResult result =
+        ConvertInto(statusWindow, source, song->bytes.size(), songName, title, destination, guarded);
     if (!result) {
         Error failure = result.error();
         if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();
@@ -183,10 +201,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
 }
 
 std::string DiskConversion::SongName(int slotIndex) const {
-    const auto slot = std::find_if(songs_.begin(), songs_.end(),
-                                   [slotIndex](const UsedSlot& used) { return used.slotIndex == slotIndex; });
-    const UsedSlot named = slot != songs_.end() ? *slot : UsedSlot{slotIndex, {}};
-    return fmt::format("{} {}", disk_->Location(), DescribeSlot(named));
+    return fmt::format("{} {}", disk_->Location(), DescribeSlot(ListedSlot(songs_, slotIndex)));
 }
 
 std::string DescribeSlot(const UsedSlot& slot) {

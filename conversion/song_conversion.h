@@ -6,6 +6,7 @@
 #include "conversion/destination_file.h"
 #include "disk/directory_file.h"
 #include "disk/disk_source.h"
+#include "engine/convert.h"
 #include "engine/expected.h"
 #include "engine/platform.h"
 
@@ -16,25 +17,54 @@ struct Destination {
     std::string path;
     DestinationPolicy policy = DestinationPolicy::Replace;
     bool inMemory = false;  // no file: the bytes come back in the report
+    MidiForm form{};        // format 0, the song's name on the first track
+    // For a folder that an earlier run may have filled, to be run again until
+    // it is complete: the song is converted in memory, and written only when
+    // `path` does not already hold exactly its bytes. A file that differs is
+    // kept (DestinationDiffers) unless the policy replaces it; a cancelled
+    // conversion writes nothing.
+    bool resumes = false;
+    bool dryRun = false;  // with `resumes`: decides as above, but writes nothing
 
     // The MIDI file as `convert` would write it, for a look inside.
-    static Destination Memory() { return {{}, DestinationPolicy::Replace, true}; }
+    static Destination Memory(MidiForm form = {}) { return {{}, DestinationPolicy::Replace, true, form}; }
+    // A name of ours in such a folder; what differs is replaced only when
+    // `replaceDiffering`, and a link there is never followed.
+    static Destination Resuming(std::string path, bool replaceDiffering, bool dryRun = false, MidiForm form = {}) {
+        return {std::move(path), replaceDiffering ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew,
+                false, form, true, dryRun};
+    }
+};
+
+// What became of the destination's name.
+enum class FileOutcome {
+    Written,       // the file is in place (a memory destination: the bytes are in the report)
+    Unchanged,     // it held these very bytes already, and was left as it was
+    WouldWrite,    // a dry run: nothing is there yet
+    WouldReplace,  // a dry run: what is there would be replaced
 };
 
 // What a conversion that ran did, for the front-ends to put into words.
 struct ConversionReport {
     std::string song;         // the song, as messages name it
     std::string destination;  // the file written
-    bool cancelled = false;   // AbortRequested stopped it; the partial file stays under its name
+    // AbortRequested stopped it; the partial file stays under its name,
+    // unless the destination resumes: then nothing was written.
+    bool cancelled = false;
     std::string damage;       // what the disk and the conversion found damaged; empty when none
-    std::vector<std::uint8_t> midi;  // the file, for a Destination::Memory()
+    std::vector<std::uint8_t> midi;  // the file, for a memory or resuming destination
+    // What the form asked for could not keep, one line each; not damage:
+    // the file holds the whole song.
+    std::vector<std::string> warnings{};
+    FileOutcome outcome = FileOutcome::Written;
 };
 
 // A conversion that ran, or the Error that stopped it. A conversion that
 // fails part way leaves the destination as it was and nothing else behind.
 using ConversionResult = Expected<ConversionReport>;
 
-// Converts the song file at `songPath`, which is never written over.
+// Converts the song file at `songPath`, which is never written over. Its
+// title, where the form wants one, is the file's name without extension.
 ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
                                  const Destination& destination);
 
@@ -54,7 +84,8 @@ public:
     const std::vector<FileIdentity>& Guarded() const { return guarded_; }
 
     // Converts the song in `slotIndex` (listed or not: the disk may have
-    // changed since its list was read).
+    // changed since its list was read). Its title, where the form wants one,
+    // is its name in the directory, else its file's name without extension.
     ConversionResult Convert(StatusWindow& statusWindow, int slotIndex, const Destination& destination) const;
 
     // "DISK slot 3 "Waltz" (tnb00003.sng)": how messages name a song of the disk.

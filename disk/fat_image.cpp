@@ -2,27 +2,17 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "disk/fat_copies.h"
+#include "disk/fat_volume.h"
+#include "disk/image_sectors.h"
+#include "disk/image_slice.h"
+#include "disk/wording.h"
+
 namespace tembrix {
 
 namespace {
-
-std::string Plural(std::uint64_t count, const std::string& thing)
-{
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-std::string Join(const std::vector<std::string>& parts, std::string_view separator)
-{
-    std::string text;
-    for (const std::string& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
-
-Unexpected Refused(ErrorKind kind, std::string why) { return Fail({kind, {}, 0, std::move(why)}); }
 
 Unexpected Named(Error error, const std::string& location)
 {
@@ -30,56 +20,45 @@ Unexpected Named(Error error, const std::string& location)
     return Fail(std::move(error));
 }
 
-// Reads `bytes` at `offset`, or says which region lies past the image's end.
-Expected<std::vector<std::uint8_t>> ReadRegion(ImageReader& image, std::uint64_t offset, std::uint64_t bytes,
-                                               std::string_view region)
-{
-    // Checked before allocating: the boot sector may claim far more than the image holds.
-    if (offset > image.Size() || image.Size() - offset < bytes)
-        return Refused(ErrorKind::FileSystemUnreadable,
-                       "the image ends at byte " + std::to_string(image.Size()) + ", inside its " + std::string(region));
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
-    if (!image.ReadAt(offset, data))
-        return Refused(ErrorKind::FileSystemUnreadable, "its " + std::string(region) + " cannot be read");
-    return data;
-}
+// Root directory sectors that cannot be read are passed over, so that the
+// entries after them are still found: each entry there reads as deleted.
+constexpr std::uint8_t kDeletedEntry = 0xE5;
+constexpr std::size_t kEntryBytes = 32;
 
-// Sectors of a system region that the imager could not read: the files
-// they describe may be listed wrongly or not at all.
-std::uint64_t CountMarkedSectors(std::span<const std::uint8_t> region, std::uint32_t bytesPerSector)
+Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const FatGeometry& geometry,
+                                                      std::vector<std::string>& notes)
 {
-    std::uint64_t count = 0;
-    for (std::size_t offset = 0; offset < region.size(); offset += bytesPerSector)
-        count += IsBadSectorMarker(region.subspan(offset, std::min<std::size_t>(bytesPerSector, region.size() - offset)));
-    return count;
-}
-
-std::string DescribeWarnings(const std::string& location, const FatGeometry& geometry, std::uint64_t imageSize,
-                             std::uint64_t markedFatSectors, std::uint64_t markedRootSectors)
-{
-    std::vector<std::string> warnings;
-    if (imageSize != geometry.TotalBytes())
-        warnings.push_back("the image is " + std::to_string(imageSize) + " bytes, but its boot sector describes " +
-                           std::to_string(geometry.TotalBytes()) + " (" + std::to_string(geometry.totalSectors) +
-                           " sectors of " + std::to_string(geometry.bytesPerSector) + " bytes)");
-    if (markedFatSectors != 0)
-        warnings.push_back(Plural(markedFatSectors, "sector") + " of its FAT could not be read by the imager");
-    if (markedRootSectors != 0)
-        warnings.push_back(Plural(markedRootSectors, "sector") + " of its root directory could not be read by the imager");
-    return warnings.empty() ? std::string() : location + ": " + Join(warnings, "; ");
+    auto root = ReadSectors(image, geometry.rootOffset, geometry.rootBytes, geometry.bytesPerSector, "root directory");
+    if (!root)
+        return Fail(root.error());
+    std::uint64_t lost = 0;
+    std::uint64_t damaged = 0;
+    for (std::size_t s = 0; s < root->states.size(); ++s) {
+        if (root->states[s] == SectorState::Sound)
+            continue;
+        if (root->states[s] == SectorState::Damaged) {
+            ++damaged;
+            continue;
+        }
+        ++lost;
+        const std::size_t from = s * geometry.bytesPerSector;
+        const std::size_t to = std::min<std::size_t>(from + geometry.bytesPerSector, root->bytes.size());
+        std::fill(root->bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                  root->bytes.begin() + static_cast<std::ptrdiff_t>(to), 0);
+        for (std::size_t entry = from; entry < to; entry += kEntryBytes)
+            root->bytes[entry] = kDeletedEntry;
+    }
+    if (lost != 0)
+        notes.push_back(fmt::format("{} of its root directory could not be read, so files listed there are missing",
+                                    Plural(lost, "sector")));
+    if (damaged != 0)
+        notes.push_back(fmt::format("{} of its root directory came off the disk damaged, as the image records; the "
+                                    "entries there are used as read",
+                                    Plural(damaged, "sector")));
+    return std::move(root->bytes);
 }
 
 } // namespace
-
-bool IsBadSectorMarker(std::span<const std::uint8_t> sector)
-{
-    if (sector.empty() || sector.size() % kBadSectorMarker.size() != 0)
-        return false;
-    for (std::size_t i = 0; i < sector.size(); ++i)
-        if (sector[i] != static_cast<std::uint8_t>(kBadSectorMarker[i % kBadSectorMarker.size()]))
-            return false;
-    return true;
-}
 
 FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry,
                    FatTable table, std::vector<FatFileEntry> files, std::string warning)
@@ -90,26 +69,26 @@ FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, con
 
 Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location)
 {
-    std::vector<std::uint8_t> boot(kBootSectorSize);
-    if (!image->ReadAt(0, boot))
-        return Fail({ErrorKind::NotADiskImage, location, 0,
-                     "too small to hold a boot sector (" + std::to_string(image->Size()) + " bytes)"});
-    const Expected<FatGeometry> geometry = ParseBootSector(boot);
-    if (!geometry)
-        return Named(geometry.error(), location);
+    auto volume = LocateVolume(*image);
+    if (!volume)
+        return Named(volume.error(), location);
+    if (volume->offset != 0 || volume->bytes != image->Size())
+        image = std::make_unique<ImageSlice>(std::move(image), volume->offset, volume->bytes);
+    const FatGeometry& geometry = volume->geometry;
+    std::vector<std::string> notes = std::move(volume->notes);
 
     // Only the part the clusters use: a boot sector may declare a FAT of 256 MiB.
-    auto fat = ReadRegion(*image, geometry->fatOffset, geometry->fatBytesUsed, "FAT");
+    auto fat = ReadFatCopies(*image, geometry);
     if (!fat)
         return Named(fat.error(), location);
-    auto root = ReadRegion(*image, geometry->rootOffset, geometry->rootBytes, "root directory");
+    notes.insert(notes.end(), fat->notes.begin(), fat->notes.end());
+    auto root = ReadRootDirectory(*image, geometry, notes);
     if (!root)
         return Named(root.error(), location);
-    std::string warning = DescribeWarnings(location, *geometry, image->Size(),
-                                           CountMarkedSectors(*fat, geometry->bytesPerSector),
-                                           CountMarkedSectors(*root, geometry->bytesPerSector));
-    FatTable table(geometry->type, geometry->LastCluster(), std::move(*fat));
-    return std::unique_ptr<FatImage>(new FatImage(std::move(image), std::move(location), *geometry, std::move(table),
+    std::string warning = notes.empty() ? std::string() : location + ": " + Join(notes, "; ");
+    FatTable table(geometry.type, geometry.LastCluster(), std::move(fat->bytes), std::move(fat->lost),
+                   geometry.bytesPerSector);
+    return std::unique_ptr<FatImage>(new FatImage(std::move(image), std::move(location), geometry, std::move(table),
                                                   ListRootFiles(*root), std::move(warning)));
 }
 
@@ -160,31 +139,48 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
                                                  std::vector<std::string>& problems)
 {
     const std::uint32_t bps = geometry_.bytesPerSector;
+    const std::uint64_t imageSize = image_->Size();
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> sector(bps);
     std::uint64_t markedSectors = 0;
     std::uint64_t failedSectors = 0;
+    std::uint64_t damagedSectors = 0;
     bool cut = false;
     for (const std::uint32_t cluster : clusters) {
         const std::uint64_t clusterOffset = geometry_.ClusterOffset(cluster);
         for (std::uint32_t s = 0; s < geometry_.sectorsPerCluster && bytes.size() < size; ++s) {
             const std::uint64_t offset = clusterOffset + std::uint64_t{s} * bps;
-            if (offset + bps > image_->Size()) {
+            if (offset >= imageSize) {
                 // Nothing beyond can be placed at its offset, so the file ends here.
                 problems.push_back("cluster " + std::to_string(cluster) +
                                    " lies past the end of the image, which is cut short");
                 cut = true;
                 break;
             }
-            if (!image_->ReadAt(offset, sector)) {
-                ++failedSectors;
-                std::fill(sector.begin(), sector.end(), std::uint8_t{0});
-            } else if (IsBadSectorMarker(sector)) {
+            // The last sector of a cut image gives what it holds.
+            const auto part = std::span(sector).first(static_cast<std::size_t>(std::min<std::uint64_t>(bps, imageSize - offset)));
+            switch (ReadSector(*image_, offset, part)) {
+            case SectorState::Sound:
+                break;
+            case SectorState::Damaged:
+                ++damagedSectors;
+                break;
+            case SectorState::Marked:
                 ++markedSectors;
-                std::fill(sector.begin(), sector.end(), std::uint8_t{0});
+                std::fill(part.begin(), part.end(), std::uint8_t{0});
+                break;
+            case SectorState::Failed:
+                ++failedSectors;
+                break;
             }
-            const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(bps, size - bytes.size()));
-            bytes.insert(bytes.end(), sector.begin(), sector.begin() + take);
+            const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(part.size(), size - bytes.size()));
+            bytes.insert(bytes.end(), part.begin(), part.begin() + take);
+            if (part.size() < bps && bytes.size() < size) {
+                problems.push_back("cluster " + std::to_string(cluster) +
+                                   " runs past the end of the image, which is cut short");
+                cut = true;
+                break;
+            }
         }
         if (cut)
             break;
@@ -193,6 +189,8 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
         problems.push_back(Plural(markedSectors, "sector") + " could not be read by the imager (zero-filled)");
     if (failedSectors != 0)
         problems.push_back(Plural(failedSectors, "sector") + " could not be read (zero-filled)");
+    if (damagedSectors != 0)
+        problems.push_back(Plural(damagedSectors, "sector") + " came off the disk damaged, as the image records (kept as read)");
     return bytes;
 }
 

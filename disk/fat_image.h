@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/bad_sector_marker.h"
 #include "disk/disk_source.h"
 #include "disk/fat_boot_sector.h"
 #include "disk/fat_directory.h"
@@ -12,13 +13,13 @@
 
 namespace tembrix {
 
-// Flux imagers write this over every byte of a sector they could not read.
-inline constexpr std::string_view kBadSectorMarker = "-=[BAD SECTOR]=-";
-
-// A raw FAT12/FAT16 image or device, read without mounting it. A file's
-// sectors that hold the bad-sector marker or fail to read come back as
-// zeros; a file whose clusters run past the end of a short image stops where
-// the image does. Either way its `damage` says so.
+// A raw FAT12/FAT16 image or device, or the first FAT partition of one, read
+// without mounting it; a floppy image whose boot sector is lost is read as
+// the standard floppy of its size. A FAT sector that cannot be read comes
+// from the second FAT. A file's sectors that hold the bad-sector marker or
+// fail to read come back as zeros; a file whose clusters run past the end of
+// a short image stops where the image does, with what there is of its last
+// sector. Either way its `damage` says so.
 class FatImage final : public DiskSource {
 public:
     // NotADiskImage when the image holds no sound FAT12/FAT16 volume,
@@ -46,8 +47,5 @@ private:
     std::vector<FatFileEntry> files_;
     std::string warning_;
 };
-
-// True when `sector` is the bad-sector marker repeated over its whole length.
-bool IsBadSectorMarker(std::span<const std::uint8_t> sector);
 
 } // namespace tembrix

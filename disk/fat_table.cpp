@@ -40,6 +40,16 @@ std::uint32_t FatTable::Entry(std::uint32_t cluster) const
     return (cluster & 1) ? pair >> 4 : pair & 0xFFFu;
 }
 
+bool FatTable::EntryLost(std::uint32_t cluster) const
+{
+    const std::size_t first = type_ == FatType::Fat16 ? std::size_t{cluster} * 2 : std::size_t{cluster} * 3 / 2;
+    const auto lost = [this](std::size_t byte) {
+        const std::size_t sector = byte / sectorBytes_;
+        return sector < lost_.size() && lost_[sector];
+    };
+    return lost(first) || lost(first + 1);
+}
+
 ClusterChain FollowChain(const FatTable& table, std::uint32_t first)
 {
     const EntryMarks marks = MarksOf(table.Type());
@@ -55,8 +65,13 @@ ClusterChain FollowChain(const FatTable& table, std::uint32_t first)
         visited[cluster] = true;
         chain.clusters.push_back(cluster);
 
-        const std::uint32_t next = table.Entry(cluster);
         const std::string at = "its cluster chain breaks at cluster " + std::to_string(cluster) + ": ";
+        if (table.EntryLost(cluster)) {
+            // Whatever bytes stand there are no cluster numbers.
+            chain.problem = at + "the FAT sector that holds its entry could not be read";
+            return chain;
+        }
+        const std::uint32_t next = table.Entry(cluster);
         if (next >= marks.endFrom)
             return chain;
         if (next == marks.bad) {

@@ -10,7 +10,7 @@
 
 namespace tembrix {
 
-Expected<std::unique_ptr<FileImageReader>> FileImageReader::Open(const std::string& path)
+Expected<std::unique_ptr<FileImageReader>> FileImageReader::Open(const std::string& path, PositionalRead read)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.Valid())
@@ -29,7 +29,7 @@ Expected<std::unique_ptr<FileImageReader>> FileImageReader::Open(const std::stri
     } else {
         size = static_cast<std::uint64_t>(info.st_size);
     }
-    return std::unique_ptr<FileImageReader>(new FileImageReader(std::move(fd), size));
+    return std::unique_ptr<FileImageReader>(new FileImageReader(std::move(fd), size, read));
 }
 
 bool FileImageReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out)
@@ -38,8 +38,7 @@ bool FileImageReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out)
         return false;
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t got = ::pread(fd_.Get(), out.data() + done, out.size() - done,
-                                    static_cast<off_t>(offset + done));
+        const ssize_t got = read_(fd_.Get(), out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

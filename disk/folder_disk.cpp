@@ -9,12 +9,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include "disk/ascii_case.h"
+#include "disk/bad_sector_marker.h"
+#include "disk/wording.h"
 #include "engine/unique_fd.h"
 
 namespace tembrix {
 
 namespace {
+
+// Files start on a sector of the disk they were copied from.
+constexpr std::size_t kFloppySectorBytes = 512;
 
 // The stored name for `name`: the exact lower-case one if present, else the
 // first case-insensitive match in sorted order; empty when none.
@@ -80,7 +87,12 @@ Expected<DiskFile> FolderDisk::ReadFile(std::string_view name)
     auto bytes = ReadHostFile(JoinPath(folder_, stored));
     if (!bytes)
         return Fail(bytes.error());
-    return DiskFile{std::move(*bytes), {}};
+    // A damaged disk, mounted or copied, hands over the imager's text as data.
+    std::string damage;
+    if (const std::size_t marked = CountBadSectorMarkers(*bytes, kFloppySectorBytes); marked != 0)
+        damage = fmt::format("{}: the imager's bad-sector text stands in for {}; it is converted as it stands", stored,
+                             Plural(marked, "sector"));
+    return DiskFile{std::move(*bytes), std::move(damage)};
 }
 
 std::string FolderDisk::HostPath(std::string_view name)

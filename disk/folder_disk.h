@@ -7,7 +7,8 @@
 namespace tembrix {
 
 // A mounted floppy or the files copied off one. Names match whatever the case
-// stored on the disk: Linux shows FAT floppies in upper and in lower case.
+// stored on the disk: Linux shows FAT floppies in upper and in lower case. A
+// file's sectors that hold the imager's bad-sector text are named as damage.
 class FolderDisk final : public DiskSource {
 public:
     explicit FolderDisk(std::string folder) : folder_(std::move(folder)) {}

@@ -16,6 +16,11 @@ public:
     // Fills `out` from `offset`. False when the bytes are not all inside the
     // image or the device fails to deliver them.
     virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+
+    // True when the image itself records that some of these bytes came off
+    // the disk wrong (a sector that failed its checksum, say). A raw image
+    // records nothing of the kind.
+    virtual bool Damaged(std::uint64_t /*offset*/, std::uint64_t /*size*/) { return false; }
 };
 
 // An image held in memory: tests, and images that came from elsewhere.

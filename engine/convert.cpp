@@ -69,4 +69,19 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     return converted;
 }
 
+ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+                          ByteSink& destination, const MidiForm& form, std::string_view title) {
+    if (!form.formatZero && !form.songTitle) return ConvertSong(statusWindow, source, sourceSize, destination);
+    MemoryByteSink format1;
+    ConvertResult converted = ConvertSong(statusWindow, source, sourceSize, format1);
+    if (!converted) return converted;
+    // A cancelled file is passed over too: its chunks are closed.
+    if (form.formatZero)
+        converted->portClashes = WriteFormat0(format1.Bytes(), title, destination);
+    else
+        WriteRetitled(format1.Bytes(), title, destination);
+    if (const int error = destination.Finish(); error != 0) return EngineError(ErrorKind::WriteFailed, error);
+    return converted;
+}
+
 } // namespace tembrix

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/byte_source.h"
 #include "engine/expected.h"
+#include "engine/format0.h"
 #include "engine/platform.h"
 
 namespace tembrix {
@@ -17,6 +20,15 @@ struct ConvertedSong {
     // What was found damaged, for people; empty when the song read soundly.
     // A damaged song converts as far as it goes.
     std::string damage;
+    // Format 0 only: the channels that tracks on different ports share.
+    std::vector<PortClash> portClashes;
+};
+
+// What the file is to be beyond what every conversion writes first: format
+// 1, "Setup" and "Track 1" to "Track 8".
+struct MidiForm {
+    bool formatZero = false;  // one track holding every event, for players that read nothing else
+    bool songTitle = false;   // the first track named after the song rather than "Setup"
 };
 
 // A conversion that could not start (NotASong, SongUnreadable) or whose
@@ -34,5 +46,11 @@ Expected<void> CheckSong(ByteSource& source, std::uint64_t sourceSize);
 // the result too.
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination);
+
+// The same in `form`: the format 1 file is made in memory and passed over
+// (format0.h), the song's `title` naming the first track where `form` asks
+// for it and the one track of format 0 always.
+ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+                          ByteSink& destination, const MidiForm& form, std::string_view title);
 
 } // namespace tembrix

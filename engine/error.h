@@ -23,6 +23,7 @@ enum class ErrorKind {
     DestinationIsInput,     // refused: it is part of the disk being read
     DestinationIsSong,      // refused: it is the song file being read
     DestinationExists,      // kept: a file of that name is there already
+    DestinationDiffers,     // kept: a file of that name holds other bytes than this conversion
     DestinationNotAFile,    // refused: a folder, a device or a pipe is there
     WriteFailed,            // a write to the destination failed part-way
     SoundFontUnusable,      // no sound font to play with: missing, unreadable or not one

@@ -42,15 +42,32 @@ QString Sentence(const std::string& line)
     return text;
 }
 
-// What the user must hear of one conversion, in one line: empty when the
-// song converted cleanly or the user cancelled it.
-std::string WhatToTell(const DiskSongConversion& converted)
+// What the user must hear of one conversion: nothing when the song
+// converted cleanly or the user cancelled it. A failure or damage stops;
+// what the file's form could not keep only warns.
+struct Telling {
+    std::string text;
+    MessageIcon icon = MessageIcon::Stop;
+};
+
+Telling WhatToTell(const DiskSongConversion& converted)
 {
     if (!converted.problem.empty())
-        return converted.problem;
+        return {converted.problem};
+    const ConversionReport& report = converted.report;
     // What the user stopped needs no word, damaged or not.
-    return converted.report.cancelled ? std::string() : DescribeDamage(converted.report);
+    if (report.cancelled)
+        return {};
+    Telling telling{DescribeDamage(report), MessageIcon::Stop};
+    if (telling.text.empty() && !report.warnings.empty())
+        telling.icon = MessageIcon::Exclamation;
+    for (const std::string& warning : report.warnings)
+        telling.text += (telling.text.empty() ? "" : "\n") + warning;
+    return telling;
 }
+
+// The form of the MIDI files the Preferences ask for.
+MidiForm FileForm() { return {Settings.FormatZero, Settings.SongTitle}; }
 
 std::string PlaybackProblem(const Error& error)
 {
@@ -135,15 +152,15 @@ void ConvertDialog::ConvertSelectedSong()
     setEnabled(false);
     auto status = std::make_unique<StatusDialog>(this);
     AbortRequested = 0;
-    const std::string problem =
-        WhatToTell(ConvertDiskSong(*status, LocalPath(disk), slotIndex, {LocalPath(destination)}));
+    const Telling told = WhatToTell(ConvertDiskSong(
+        *status, LocalPath(disk), slotIndex, {LocalPath(destination), DestinationPolicy::Replace, false, FileForm()}));
     setEnabled(true);
     status.reset();
     QApplication::restoreOverrideCursor();
 
     converting_ = false;
-    if (!problem.empty() && !ConversionGuard::WorkWaiting())
-        ShowMessageBox(this, Sentence(problem), windowTitle(), MessageIcon::Stop);
+    if (!told.text.empty() && !ConversionGuard::WorkWaiting())
+        ShowMessageBox(this, Sentence(told.text), windowTitle(), told.icon);
 }
 
 void ConvertDialog::ShowSelectedSong()
@@ -163,13 +180,23 @@ void ConvertDialog::ShowSelectedSong()
     // before leaves the flag up.
     AbortRequested = 0;
     SilentStatusWindow silent;
-    DiskSongConversion converted = ConvertDiskSong(silent, LocalPath(ResolveDrivePath(Settings.DriveLetter)),
-                                                   selected.first()->data(SlotIndexRole).toInt(), Destination::Memory());
-    if (converted.problem.empty()) {
-        previewMidi_ = std::move(converted.report.midi);
+    const std::string disk = LocalPath(ResolveDrivePath(Settings.DriveLetter));
+    const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
+    const MidiForm form = FileForm();
+    DiskSongConversion converted = ConvertDiskSong(silent, disk, slotIndex, Destination::Memory(form));
+    if (!converted.problem.empty()) {
+        preview->ShowMessage(Sentence(converted.problem));
+        EnablePlayButtons();
+        return;
+    }
+    previewMidi_ = std::move(converted.report.midi);
+    if (!form.formatZero) {
         preview->ShowRoll(BuildPianoRoll(previewMidi_, converted.report.damage));
     } else {
-        preview->ShowMessage(Sentence(converted.problem));
+        // One track holds everything in format 0: the same events drawn from
+        // format 1 keep the tracks apart in their colours, and place the damage.
+        const DiskSongConversion tracks = ConvertDiskSong(silent, disk, slotIndex, Destination::Memory({false, form.songTitle}));
+        preview->ShowRoll(BuildPianoRoll(tracks.report.midi, tracks.report.damage));
     }
     EnablePlayButtons();
 }

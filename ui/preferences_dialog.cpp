@@ -1,5 +1,6 @@
 #include "preferences_dialog.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,9 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
     auto* drive = FindControlAs<QLineEdit>(this, DriveField);
     auto* path = FindControlAs<QLineEdit>(this, PathField);
     auto* location = FindControlAs<QLineEdit>(this, LocationField);
-    if (!drive || !path || !location)
+    auto* formatZero = FindControlAs<QCheckBox>(this, FormatZeroBox);
+    auto* songTitle = FindControlAs<QCheckBox>(this, SongTitleBox);
+    if (!drive || !path || !location || !formatZero || !songTitle)
         return;
 
     drive->setText(Settings.DriveLetter);
@@ -43,6 +46,8 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
     drive->setMaxLength(DriveKey.limit);
     path->setMaxLength(PathKey.limit);
     drive->setValidator(new UppercaseValidator(drive));
+    formatZero->setChecked(Settings.FormatZero);
+    songTitle->setChecked(Settings.SongTitle);
     drive->setFocus();
     drive->selectAll();
 
@@ -93,6 +98,8 @@ void PreferencesDialog::Save()
     // Memory first, then the file; a failed write leaves the new values in use.
     Settings.DriveLetter = FindControlAs<QLineEdit>(this, DriveField)->text().left(DriveKey.limit);
     Settings.DefaultPath = FindControlAs<QLineEdit>(this, PathField)->text().left(PathKey.limit);
+    Settings.FormatZero = FindControlAs<QCheckBox>(this, FormatZeroBox)->isChecked();
+    Settings.SongTitle = FindControlAs<QCheckBox>(this, SongTitleBox)->isChecked();
     SetDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
     Settings.SoundFont = FindControlAs<QLineEdit>(this, SoundFontField)->text();
     TellIfNotSaved(this, SaveSettings());

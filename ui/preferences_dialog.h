@@ -8,8 +8,9 @@
 namespace tembrix {
 
 // The Preferences dialog: the drive letter, the default destination path,
-// where the letter's disk is and the sound font to play with. Ok stores them; Cancel and Close store
-// nothing and leave `Settings` as it was.
+// where the letter's disk is, the form of the MIDI files and the sound font
+// to play with. Ok stores them all; Cancel and Close store nothing and leave
+// `Settings` as it was.
 class PreferencesDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -21,6 +22,8 @@ public:
         CancelButton = 103,
         LocationField = 104,
         BrowseButton = 105,
+        FormatZeroBox = 106,
+        SongTitleBox = 107,
         SoundFontField = 108,
         SoundFontBrowseButton = 109,
     };

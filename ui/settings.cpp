@@ -61,6 +61,8 @@ void LoadSettings()
     const ProfileFile profile = ProfileFile::Read(ProfilePath());
     Settings.DriveLetter = LoadValue(profile, DriveKey, DriveKey.key);
     Settings.DefaultPath = LoadValue(profile, PathKey, PathKey.key);
+    Settings.FormatZero = LoadValue(profile, FormatKey, FormatKey.key) == "0";
+    Settings.SongTitle = LoadValue(profile, TitleKey, TitleKey.key) == "1";
     Settings.SoundFont = LoadValue(profile, SoundFontKey, SoundFontKey.key);
     Settings.DriveLocations.clear();
     for (const QString& letter : profile.Keys(DriveLocationKey.section))
@@ -72,6 +74,8 @@ Expected<void> SaveSettings()
     return EditProfile([](ProfileFile& profile) {
         profile.SetValue(DriveKey.section, DriveKey.key, Settings.DriveLetter);
         profile.SetValue(PathKey.section, PathKey.key, Settings.DefaultPath);
+        profile.SetValue(FormatKey.section, FormatKey.key, Settings.FormatZero ? "0" : "1");
+        profile.SetValue(TitleKey.section, TitleKey.key, Settings.SongTitle ? "1" : "0");
         if (Settings.SoundFont.isEmpty())
             profile.Remove(SoundFontKey.section, SoundFontKey.key);
         else

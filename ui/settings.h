@@ -13,6 +13,8 @@ struct SettingsRecord {
     QString DefaultPath;   // at most PathKey.limit characters
     // Each drive letter's disk, by case-folded letter (drive_location.h).
     QMap<QString, QString> DriveLocations{};
+    bool FormatZero = false;  // MIDI files of one track, for players that read only format 0
+    bool SongTitle = false;   // the first track named after the song rather than "Setup"
     QString SoundFont{};   // the SoundFont file to play with; empty: the system's default
 };
 
@@ -32,6 +34,10 @@ struct ProfileKey {
 inline constexpr int NoLimit = -1;
 inline constexpr ProfileKey DriveKey{"Preferences", "Drive", "A", 1};
 inline constexpr ProfileKey PathKey{"Preferences", "Path", "tembrix.mid", 143};
+// The MIDI file's format: "0" for one track; anything else keeps format 1.
+inline constexpr ProfileKey FormatKey{"Preferences", "Format", "1", NoLimit};
+// "1" names the first track after the song; anything else keeps "Setup".
+inline constexpr ProfileKey TitleKey{"Preferences", "Title", "0", NoLimit};
 // Where each letter's disk is, for systems without drive letters: a folder,
 // a disk image or a device (A=/media/floppy, B=/home/me/songs.img). Only a
 // letter with a disk has an entry.
@@ -53,8 +59,8 @@ void SetProfilePath(const QString& path);
 // default, an empty one stays empty, a longer one is cut to its limit.
 void LoadSettings();
 
-// Writes both Preferences keys, changed or not, the sound font when one is
-// chosen (and takes its key away when none is), and the disk of the current
+// Writes every Preferences key, changed or not (the sound font only when one
+// is chosen: its key goes when none is), and the disk of the current
 // drive letter, in one write that keeps every other line of the file. The
 // values in memory stand whatever happens to the file.
 Expected<void> SaveSettings();

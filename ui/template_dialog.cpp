@@ -1,5 +1,6 @@
 #include "template_dialog.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,6 +54,8 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog)
         button->setDefault(control.kind == "defbutton");
         return button;
     }
+    if (control.kind == "checkbox")
+        return new QCheckBox(control.text, dialog);
     return nullptr;
 }
 

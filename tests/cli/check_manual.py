@@ -15,7 +15,7 @@ def help_text(*command):
 
 
 missing = []
-for command in ((), ("list",), ("convert",), ("info",), ("play",), ("render",)):
+for command in ((), ("list",), ("convert",), ("info",), ("play",), ("render",), ("help",)):
     text = help_text(*command)
     for option in sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", text))):
         if option not in manual:
@@ -26,7 +26,7 @@ for command in ((), ("list",), ("convert",), ("info",), ("play",), ("render",)):
 for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES"):
     if not re.search(r"^\.SH " + section + "$", manual, re.MULTILINE):
         missing.append("section " + section)
-for name in ("list", "convert", "info", "play", "render", "NO_COLOR"):
+for name in ("list", "convert", "info", "play", "render", "help", "NO_COLOR", "TERM"):
     if name not in manual:
         missing.append(name)
 if missing:

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,15 +55,22 @@ class CliTest : public ::testing::Test {
 protected:
     void TearDown() override { AbortRequested = 0; }
 
-    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {}) {
+    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {},
+            StatusWindowMaker perDisk = {}) {
         args.insert(args.begin(), "tembrix");
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
         out_text_.str("");
         err_text_.str("");
         SilentStatusWindow silent;
-        const Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
-        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent);
+        Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
+        console.environment = [this](const std::string& name) -> std::optional<std::string> {
+            const auto found = environment_.find(name);
+            if (found == environment_.end()) return std::nullopt;
+            return found->second;
+        };
+        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent,
+                      std::move(perDisk));
     }
     std::string Out() const { return out_text_.str(); }
     std::string Err() const { return err_text_.str(); }
@@ -75,6 +84,8 @@ protected:
     fs::path dir_ = folder_.Path();
     std::ostringstream out_text_, err_text_;
     const PlayerDevices* devices_ = nullptr;  // what `play` plays through: null for the real ones
+    // All the environment the tool sees, whatever the test process has.
+    std::map<std::string, std::string> environment_;
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {

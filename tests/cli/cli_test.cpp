@@ -131,6 +131,11 @@ TEST_F(Cli, UsageErrorsExitTwo) {
         {"convert", song_, "-o", out_, "--frobnicate"},
         {"transmogrify"},
         {"convert", dir_.string(), "-o", out_},  // a folder is a disk, not a song file
+        {"convert", song_, song_, "-o", out_},   // several inputs only with --all
+        {"convert", dir_.string(), "--all", "-o", out_, "--report", Path("report.txt")},
+        {"convert", dir_.string(), "--all", "-o", out_, "-j", "0"},
+        {"convert", song_, "-o", out_, "--dry-run"},
+        {"convert", song_, "-o", out_, "--report", Path("report.json")},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(Run(args), 2) << testing::PrintToString(args);
@@ -141,10 +146,10 @@ TEST_F(Cli, UsageErrorsExitTwo) {
 
 TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(Run({"--help"}), 0);
-    for (const char* part : {"list DISK", "convert DISK --all -o DIR", "info SONGFILE", "--quiet", "--verbose",
+    for (const char* part : {"list DISK", "convert DISK... --all -o DIR", "info SONGFILE", "--quiet", "--verbose",
                              "NO_COLOR", "Exit status:"})
         EXPECT_TRUE(Contains(Out(), part)) << part;
-    for (const char* status : {"0 ", "1 ", "2 ", "3 ", "130 "})
+    for (const char* status : {"0 ", "1 ", "2 ", "3 ", "130 ", "143 "})
         EXPECT_TRUE(Contains(Out(), std::string("\n  ") + status)) << "exit status " << status;
     EXPECT_EQ(Run({"convert", "--help"}), 0);
     EXPECT_NE(Out().find("--output"), std::string::npos) << Out();

@@ -10,15 +10,10 @@
 #include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
+#include "tests/support/folder_names.h"
 
 namespace tembrix {
 namespace {
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 Bytes ConvertedDirectly(const std::string& song, const std::string& midi) {
     SilentStatusWindow silent;
@@ -58,14 +53,14 @@ TEST_F(ConvertAll, NamesThatTryToEscapeStayInsideTheFolder) {
     const std::string out = Path("nested/out");  // made when missing
     EXPECT_EQ(Run({"convert", Path("hostile"), "--all", "-o", out}), 0) << Err();
     EXPECT_EQ(Err(), "");
-    EXPECT_EQ(Listing(out), (std::set<std::string>{"00 .._escape.mid", "01 _etc_passwd.mid", "02 Song.mid",
-                                                   "03 a_.._b.mid", "04 CON.mid", "05 nul.mid.mid", "06 Song.mid",
-                                                   "07 Same.mid", "08 Same.mid", "09 dots.mid"}));
-    EXPECT_EQ(Listing(dir_), (std::set<std::string>{"hostile", "nested", "disk"}));
-    EXPECT_EQ(Listing(Path("nested")), std::set<std::string>{"out"});
+    EXPECT_EQ(Names(out), (std::set<std::string>{"000 .._escape.mid", "001 _etc_passwd.mid", "002 Song.mid",
+                                                   "003 a_.._b.mid", "004 CON.mid", "005 nul.mid.mid", "006 Song.mid",
+                                                   "007 Same.mid", "008 Same.mid", "009 dots.mid"}));
+    EXPECT_EQ(Names(dir_), (std::set<std::string>{"hostile", "nested", "disk"}));
+    EXPECT_EQ(Names(Path("nested")), std::set<std::string>{"out"});
     WriteFile(Path("direct.sng"), hostile[4].bytes);
-    EXPECT_EQ(ReadFile(out + "/04 CON.mid"), ConvertedDirectly(Path("direct.sng"), Path("direct.mid")));
-    EXPECT_EQ(Out(), out + ": 10 converted, 0 damaged, 0 failed\n");
+    EXPECT_EQ(ReadFile(out + "/004 CON.mid"), ConvertedDirectly(Path("direct.sng"), Path("direct.mid")));
+    EXPECT_EQ(Out(), out + ": 10 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
@@ -73,10 +68,10 @@ TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
     EXPECT_EQ(Run({"convert", TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--all", "-o", Path("from-image")}), 0)
         << Err();
     EXPECT_EQ(Run({"convert", folder, "--all", "-o", Path("from-folder")}), 0) << Err();
-    const std::set<std::string> names = Listing(Path("from-image"));
-    EXPECT_EQ(names, Listing(Path("from-folder")));
+    const std::set<std::string> names = Names(Path("from-image"));
+    EXPECT_EQ(names, Names(Path("from-folder")));
     EXPECT_EQ(names.size(), 5u);
-    EXPECT_TRUE(names.count("10 Arp.mid"));
+    EXPECT_TRUE(names.count("010 Arp.mid"));
     for (const std::string& name : names) {
         const int slot = std::stoi(name.substr(0, name.find(' ')));
         const std::string song = folder + "/" + AsciiUpper(SongFileName(slot));
@@ -104,43 +99,43 @@ TEST_F(ConvertAll, AnImageMadeByTheFatToolsWithLowerCaseNamesListsAndConverts) {
         EXPECT_EQ(ReadFile(out_ + "/" + SafeOutputName(songs_[i].slotIndex, songs_[i].name)), Direct(i)) << i;
 }
 
-TEST_F(ConvertAll, ExistingFilesStayUnlessForced) {
+TEST_F(ConvertAll, AFileThatDiffersStaysUnlessForced) {
     fs::create_directories(out_);
-    WriteFile(out_ + "/01 Second.mid", {'k', 'e', 'e', 'p'});
+    WriteFile(out_ + "/001 Second.mid", {'k', 'e', 'e', 'p'});
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
-    EXPECT_EQ(ReadFile(out_ + "/01 Second.mid"), (Bytes{'k', 'e', 'e', 'p'}));
-    EXPECT_TRUE(Contains(Err(), out_ + "/01 Second.mid already exists; --force replaces it")) << Err();
+    EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_TRUE(Contains(Err(), out_ + "/001 Second.mid differs from this conversion; --force replaces it")) << Err();
     EXPECT_EQ(ErrLines(), 1) << Err();
-    EXPECT_EQ(ReadFile(out_ + "/02 Third.mid"), Direct(2)) << "the others still convert";
-    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 damaged, 1 failed\n");
+    EXPECT_EQ(ReadFile(out_ + "/002 Third.mid"), Direct(2)) << "the others still convert";
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 0) << Err();
-    EXPECT_EQ(ReadFile(out_ + "/01 Second.mid"), Direct(1));
-    EXPECT_EQ(Out(), out_ + ": 3 converted, 0 damaged, 0 failed\n");
+    EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     fs::create_directories(out_);
     WriteFile(Path("victim"), {'m', 'i', 'n', 'e'});
-    fs::create_symlink(Path("victim"), out_ + "/00 First.mid");
-    fs::create_symlink(Path("would-be-new"), out_ + "/01 Second.mid");  // dangling
-    fs::create_directory(out_ + "/02 Third.mid");
+    fs::create_symlink(Path("victim"), out_ + "/000 First.mid");
+    fs::create_symlink(Path("would-be-new"), out_ + "/001 Second.mid");  // dangling
+    fs::create_directory(out_ + "/002 Third.mid");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
     EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_FALSE(fs::exists(Path("would-be-new")));
-    EXPECT_TRUE(fs::is_symlink(out_ + "/00 First.mid"));
-    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 damaged, 3 failed\n");
+    EXPECT_TRUE(fs::is_symlink(out_ + "/000 First.mid"));
+    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 unchanged, 0 damaged, 3 failed, 0 skipped\n");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 1);
     EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_FALSE(fs::exists(Path("would-be-new")));
-    EXPECT_FALSE(fs::is_symlink(out_ + "/00 First.mid"));
-    EXPECT_EQ(ReadFile(out_ + "/00 First.mid"), Direct(0));
-    EXPECT_EQ(ReadFile(out_ + "/01 Second.mid"), Direct(1));
-    EXPECT_TRUE(fs::is_directory(out_ + "/02 Third.mid"));
-    EXPECT_TRUE(Contains(Err(), "cannot create " + out_ + "/02 Third.mid: Is a directory")) << Err();
-    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 damaged, 1 failed\n");
+    EXPECT_FALSE(fs::is_symlink(out_ + "/000 First.mid"));
+    EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
+    EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
+    EXPECT_TRUE(fs::is_directory(out_ + "/002 Third.mid"));
+    EXPECT_TRUE(Contains(Err(), "cannot create " + out_ + "/002 Third.mid: Is a directory")) << Err();
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
@@ -158,22 +153,21 @@ TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
         }
     WriteFile(Path("disk.img"), bytes);
     EXPECT_EQ(Run({"convert", Path("disk.img"), "--all", "-o", out_}), 1);
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 1 damaged, 1 failed\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 1 damaged, 1 failed, 0 skipped\n");
     EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged")) << Err();
     EXPECT_TRUE(Contains(Err(), "error: cannot read " + Path("disk.img") + " slot 1 \"Second\"")) << Err();
     EXPECT_EQ(ErrLines(), 2) << Err();
-    EXPECT_EQ(Listing(out_), (std::set<std::string>{"00 First.mid", "02 Third.mid"}));
+    EXPECT_EQ(Names(out_), (std::set<std::string>{"000 First.mid", "002 Third.mid"}));
 }
 
-TEST_F(ConvertAll, CtrlCStopsAfterTheCurrentSongAndNamesItsFile) {
+TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
     InterruptingStatusWindow interrupting(2);
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}, &interrupting), 130);
-    EXPECT_TRUE(Contains(Err(), "interrupted: " + out_ + "/01 Second.mid is incomplete")) << Err();
-    EXPECT_EQ(ErrLines(), 1) << Err();
+    EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 songs not converted; the same command again finishes the job\n");
     AbortRequested = 0;  // left set for whoever runs next, as after any Ctrl-C
-    EXPECT_EQ(ReadFile(out_ + "/00 First.mid"), Direct(0));
-    EXPECT_FALSE(fs::exists(out_ + "/02 Third.mid"));
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 damaged, 0 failed, interrupted\n");
+    EXPECT_EQ(Names(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
+    EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 failed, 2 skipped, interrupted\n");
 }
 
 TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
@@ -181,17 +175,19 @@ TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
     EXPECT_EQ(Out(), "");
     EXPECT_EQ(Err(), "");
 
-    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force", "--verbose"}), 0);
-    EXPECT_EQ(Out(), "wrote " + out_ + "/00 First.mid\nwrote " + out_ + "/01 Second.mid\nwrote " + out_ +
-                         "/02 Third.mid\n" + out_ + ": 3 converted, 0 damaged, 0 failed\n");
-    EXPECT_EQ(Err(), "") << "no progress where nobody watches";
+    fs::remove(out_ + "/001 Second.mid");
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--verbose"}), 0);
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Err(), "tembrix: unchanged " + out_ + "/000 First.mid\ntembrix: wrote " + out_ +
+                         "/001 Second.mid\ntembrix: unchanged " + out_ + "/002 Third.mid\n")
+        << "details on standard error, as in every command, and no progress where nobody watches";
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}, nullptr, {.err = true}), 0);
     const std::string err = Err();
-    EXPECT_TRUE(Contains(err, "[1/3] 00 First.mid")) << err;
-    EXPECT_TRUE(Contains(err, "[3/3] 02 Third.mid")) << err;
+    EXPECT_TRUE(Contains(err, "[1/3] 000 First.mid")) << err;
+    EXPECT_TRUE(Contains(err, "[3/3] 002 Third.mid")) << err;
     // Cleared at the end: the last thing written blanks the line and returns.
-    const std::string blank = "\r" + std::string(std::string("[3/3] 02 Third.mid").size(), ' ') + "\r";
+    const std::string blank = "\r" + std::string(std::string("[3/3] 002 Third.mid").size(), ' ') + "\r";
     EXPECT_EQ(err.substr(err.size() - blank.size()), blank);
     EXPECT_EQ(err.find('\n'), std::string::npos);
 
@@ -200,23 +196,16 @@ TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
 
 TEST_F(ConvertAll, ColourOnlyOnATerminalAndNeverWithNoColor) {
     fs::create_directories(out_);
-    WriteFile(out_ + "/00 First.mid", {});
+    WriteFile(out_ + "/000 First.mid", {});
     const std::vector<std::string> args = {"convert", disk_, "--all", "-o", out_};
-    const char* saved = std::getenv("NO_COLOR");
-    const std::string savedValue = saved ? saved : "";
-    ::unsetenv("NO_COLOR");
     Run(args, nullptr, {.err = true});
     EXPECT_TRUE(Contains(Err(), "\033[31merror:\033[0m")) << Err();
     Run(args);
     EXPECT_FALSE(Contains(Err(), "\033[")) << Err();
-    ::setenv("NO_COLOR", "1", 1);
+    environment_["NO_COLOR"] = "1";
     Run(args, nullptr, {.err = true});
     EXPECT_TRUE(Contains(Err(), "error:")) << Err();
     EXPECT_FALSE(Contains(Err(), "\033[3")) << Err();
-    if (saved)
-        ::setenv("NO_COLOR", savedValue.c_str(), 1);
-    else
-        ::unsetenv("NO_COLOR");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "conversion/song_conversion.h"
+#include "disk/ascii_case.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 
@@ -67,17 +68,23 @@ protected:
         return ReadFile(midi);
     }
 
+    // A song file's name as the disk shows it: a folder as it stores it (in
+    // upper case here), an image by the sequencer's own name.
+    std::string Shown(const std::string& file) const {
+        return GetParam() == Holder::Folder ? AsciiUpper(file) : file;
+    }
+
     std::string disk_;
 };
 
 TEST_P(DiskCommands, ListsUsedSlotsTabSeparatedWhenNotATerminal) {
     EXPECT_EQ(Run({"list", disk_}), 0);
-    EXPECT_EQ(Out(), "0\tFirst\ttnb00000.sng\n"
-                     "2\tWaltz\ttnb00002.sng\n"
-                     "5\tWALTZ\ttnb00005.sng\n"
-                     "7\tTab\\x09Esc\\x1B[2J\ttnb00007.sng\n"
-                     "10\t2\ttnb0000a.sng\n"
-                     "16\tSixteen Chars!!!\ttnb00010.sng\n");
+    EXPECT_EQ(Out(), "0\tFirst\t" + Shown("tnb00000.sng") + "\n" +
+                     "2\tWaltz\t" + Shown("tnb00002.sng") + "\n" +
+                     "5\tWALTZ\t" + Shown("tnb00005.sng") + "\n" +
+                     "7\tTab\\x09Esc\\x1B[2J\t" + Shown("tnb00007.sng") + "\n" +
+                     "10\t2\t" + Shown("tnb0000a.sng") + "\n" +
+                     "16\tSixteen Chars!!!\t" + Shown("tnb00010.sng") + "\n");
     EXPECT_EQ(Err(), "");
 }
 
@@ -92,7 +99,7 @@ TEST_P(DiskCommands, ListsAnAlignedTableOnATerminal) {
     int rows = 0;
     while (std::getline(lines, line)) {
         ++rows;
-        EXPECT_EQ(line.find("tnb000"), fileColumn) << line;
+        EXPECT_EQ(line.find(Shown("tnb000")), fileColumn) << line;
         EXPECT_EQ(line.find('\t'), std::string::npos) << line;
     }
     EXPECT_EQ(rows, 6);
@@ -137,8 +144,41 @@ TEST_P(DiskCommands, ASongThatIsNotThereOrNotOneIsAUsageError) {
 TEST_P(DiskCommands, ADiskIsNoSongFileWithoutAChoice) {
     EXPECT_EQ(Run({"convert", disk_, "-o", Path("x.mid")}), 2);
     EXPECT_TRUE(Contains(Err(), "--song")) << Err();
-    EXPECT_EQ(Run({"info", disk_}), 2);
+    EXPECT_EQ(Run({"info", disk_, "--png", Path("x.png")}), 2);
+    EXPECT_TRUE(Contains(Err(), "--song")) << Err();
     EXPECT_FALSE(fs::exists(Path("x.mid")));
+    EXPECT_FALSE(fs::exists(Path("x.png")));
+}
+
+// Four quarter notes of 4/4 at 100 + seed quarter notes a minute, track 1 playing.
+TEST_P(DiskCommands, InfoOfADiskHasALinePerSongAsItsFileWillBe) {
+    EXPECT_EQ(Run({"info", disk_}), 0) << Err();
+    EXPECT_EQ(Err(), "");
+    EXPECT_EQ(Out(), "0\tFirst\t1\t2.4\t100\t1\tnone\n"
+                     "2\tWaltz\t1\t2.35\t102\t1\tnone\n"
+                     "5\tWALTZ\t1\t2.29\t105\t1\tnone\n"
+                     "7\tTab\\x09Esc\\x1B[2J\t1\t2.24\t107\t1\tnone\n"
+                     "10\t2\t1\t2.18\t110\t1\tnone\n"
+                     "16\tSixteen Chars!!!\t1\t2.07\t116\t1\tnone\n");
+
+    EXPECT_EQ(Run({"info", disk_}, nullptr, {.out = true}), 0);
+    std::istringstream lines(Out());
+    std::string heading, row;
+    std::getline(lines, heading);
+    EXPECT_EQ(heading, "SLOT  NAME               BARS  SECONDS  TEMPO  TRACKS  DAMAGE");  // as wide as the widest name
+    while (std::getline(lines, row)) EXPECT_EQ(row.find("none"), heading.find("DAMAGE")) << row;
+
+    EXPECT_EQ(Run({"info", disk_, "--json"}), 0) << Err();
+    const Json listing = Json::parse(Out());
+    EXPECT_EQ(Keys(listing), (std::vector<std::string>{"schema", "disk", "warning", "songs"}));
+    ASSERT_EQ(listing["songs"].size(), 6u);
+    EXPECT_EQ(listing["songs"][1].dump(),
+              R"({"slot":2,"name":"Waltz","file":"tnb00002.sng","length":{"ticks":384,"bars":1,"seconds":2.353},)"
+              R"("base_tempo":{"bpm":102,"microseconds_per_quarter":588235},"tracks_used":[1],"damage":null})");
+    EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0);
+    const Json one = Json::parse(Out());
+    EXPECT_EQ(one["length"], listing["songs"][1]["length"]) << "the same figures as for the one song";
+    EXPECT_EQ(one["base_tempo"], listing["songs"][1]["base_tempo"]);
 }
 
 TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
@@ -157,13 +197,15 @@ TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
 TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz"}), 0) << Err();
     const std::string fromDisk = Out();
-    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (tnb00002.sng) on " + disk_)) << fromDisk;
+    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (" + Shown("tnb00002.sng") + ") on " + disk_))
+        << fromDisk;
 
     WriteFile(Path("waltz.sng"), SongBytes(2));
     EXPECT_EQ(Run({"info", Path("waltz.sng")}), 0) << Err();
     // Past the line naming the source, a song reads the same from anywhere.
     EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find('\n')));
     EXPECT_EQ(Out().substr(Out().find('\n') + 1),
+              "MIDI file:   format 1, 9 tracks\n"
               "Base tempo:  102 quarter notes a minute\n"
               "Length:      384 ticks, 1 bars, 2.35 seconds\n"
               "Time signatures:\n"
@@ -195,17 +237,19 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(listing["disk"], disk_);
     EXPECT_TRUE(listing["warning"].is_null());
     ASSERT_EQ(listing["songs"].size(), 6u);
-    EXPECT_EQ(listing["songs"][3].dump(),
-              R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":"tnb00007.sng","damage":null})");
+    EXPECT_EQ(listing["songs"][3].dump(), R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":")" + Shown("tnb00007.sng") +
+                                              R"(","damage":null})");
 
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
     const Json info = Json::parse(Out());
-    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "base_tempo", "length",
-                                                    "time_signatures", "tempo_changes", "tracks", "damage"}));
+    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "format", "base_tempo",
+                                                    "length", "time_signatures", "tempo_changes", "tracks",
+                                                    "damage"}));
     EXPECT_EQ(info["schema"], 1);
     EXPECT_EQ(info["source"], disk_);
     EXPECT_EQ(info["slot"], 2);
-    EXPECT_EQ(info["file"], "tnb00002.sng");
+    EXPECT_EQ(info["file"], Shown("tnb00002.sng"));
+    EXPECT_EQ(info["format"], 1);
     EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
     EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
     EXPECT_EQ(info["time_signatures"].dump(),
@@ -222,6 +266,32 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(direct["source"], Path("waltz.sng"));
     EXPECT_FALSE(direct.contains("slot"));
     EXPECT_EQ(direct["length"], info["length"]);
+}
+
+// Scripts read standard output: --verbose must not change a byte of it.
+TEST_P(DiskCommands, VerboseSaysMoreOnStandardErrorOnly) {
+    WriteFile(Path("waltz.sng"), SongBytes(2));
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", disk_},
+        {"list", disk_, "--json"},
+        {"info", disk_, "--song", "Waltz"},
+        {"info", Path("waltz.sng"), "--json"},
+        {"convert", disk_, "--song", "Waltz", "-o", Path("waltz.mid")},
+        {"convert", Path("waltz.sng"), "-o", Path("waltz.mid")},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        ASSERT_EQ(Run(args), 0) << testing::PrintToString(args) << Err();
+        const std::string out = Out(), err = Err();
+        std::vector<std::string> verbose = args;
+        verbose.push_back("-v");
+        ASSERT_EQ(Run(verbose), 0) << testing::PrintToString(args) << Err();
+        EXPECT_EQ(Out(), out) << testing::PrintToString(args);
+        EXPECT_TRUE(Err().starts_with(err)) << Err();
+        const std::string more = Err().substr(err.size());
+        EXPECT_TRUE(more.starts_with("tembrix: ") && more.ends_with("\n")) << testing::PrintToString(args) << more;
+    }
+    Run({"info", disk_, "--song", "Waltz", "-v"});
+    EXPECT_TRUE(Contains(Err(), "read " + disk_ + " slot 2 \"Waltz\"")) << Err();
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
@@ -289,6 +359,9 @@ TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
     EXPECT_FALSE(Contains(Out(), "Damage:      none")) << Out();
     EXPECT_EQ(Run({"info", Path("disk.img"), "--song", "Waltz", "--json"}), 0);
     EXPECT_TRUE(Json::parse(Out())["damage"].get<std::string>().starts_with("TNB00002.SNG: ")) << Out();
+    EXPECT_EQ(Run({"info", Path("disk.img")}), 0);
+    EXPECT_TRUE(Contains(Out(), "\n2\tWaltz\t0\t0\t")) << "nothing of it could be read: " << Out();
+    EXPECT_TRUE(Contains(Out(), "\t-\tTNB00002.SNG: 1 sector could not be read")) << Out();
 }
 
 TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
@@ -302,7 +375,7 @@ TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
                                     "): " + Path("f.mid") + " holds what could be converted"))
         << Err();
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("all")}), 0);
-    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 1 damaged, 0 failed\n");
+    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 0 unchanged, 1 damaged, 0 failed, 0 skipped\n");
     EXPECT_EQ(Run({"info", Path("disk"), "--song", "First"}), 0);
     EXPECT_TRUE(Contains(Out(), "Damage:      " + damage + "\n")) << Out();
 }

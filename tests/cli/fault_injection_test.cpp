@@ -133,6 +133,25 @@ TEST_F(DestinationFaults, AFileSizeLimitStopsTheWriteMidFileAndLeavesWhatWasTher
     EXPECT_EQ(left, (std::set<std::string>{song_, out})) << "no temporary file is left behind";
 }
 
+TEST_F(DestinationFaults, AFullDiskUnderAWholeDiskLeavesNoFileAndTheNextRunFinishes) {
+    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+    const std::string out = Path("out");
+    fs::create_directories(out);
+    const auto full = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};  // less than any song's file
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    };
+    const ChildRun run = RunInChild({"convert", Path("disk"), "--all", "-o", out}, full);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "writing " + out + "/000 First.mid failed: File too large; no file was made"))
+        << run.err;
+    EXPECT_TRUE(fs::is_empty(out)) << "no file under its name, no temporary file";
+
+    EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", out}), 0) << Err();
+    EXPECT_EQ(Out(), out + ": 2 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+}
+
 TEST_F(DestinationFaults, AFolderItMayNotWriteKeepsItsFiles) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to the user nobody";
     if (::getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user nobody here";
@@ -173,8 +192,8 @@ TEST_F(DestinationFaults, ASongThatVanishesAfterListingIsNamedAndTheRestConverte
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("out")}, &deleting), 1);
     EXPECT_TRUE(Contains(Err(), "\"Second\"")) << Err();
     EXPECT_TRUE(Contains(Err(), "no tnb00001.sng in " + Path("disk"))) << Err();
-    EXPECT_TRUE(fs::exists(dir_ / "out" / "00 First.mid"));
-    EXPECT_FALSE(fs::exists(dir_ / "out" / "01 Second.mid"));
+    EXPECT_TRUE(fs::exists(dir_ / "out" / "000 First.mid"));
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "001 Second.mid"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Names from a disk must make safe file names, whatever the disk says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -43,35 +44,36 @@ void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
 
 std::vector<NameCase> ClassicCases() {
     std::vector<NameCase> cases = {
-        {"plain", 3, "Waltz", "03 Waltz.mid"},
-        {"slot of two digits", 10, "Arp", "10 Arp.mid"},
+        {"plain", 3, "Waltz", "003 Waltz.mid"},
+        {"slot of two digits", 10, "Arp", "010 Arp.mid"},
+        {"slot past 99", 100, "Hundred", "100 Hundred.mid"},
         {"slot of three digits", 119, "Last", "119 Last.mid"},
-        {"empty", 0, "", "00 Song.mid"},
-        {"dot", 0, ".", "00 Song.mid"},
-        {"dot dot", 0, "..", "00 Song.mid"},
-        {"slash", 0, "a/b", "00 a_b.mid"},
-        {"parent then name", 0, "../x", "00 .._x.mid"},
-        {"absolute path", 0, "/etc/x", "00 _etc_x.mid"},
-        {"backslash", 0, "a\\b", "00 a_b.mid"},
-        {"drive letter", 0, "C:x", "00 C_x.mid"},
-        {"Windows wildcards", 0, "a*b?<c>|\"", "00 a_b__c___.mid"},
-        {"control bytes", 0, std::string("a\tb\x1b[2J\nc\x7f"), "00 a_b_[2J_c_.mid"},
-        {"NUL byte", 0, std::string("a\0b", 3), "00 a_b.mid"},
-        {"CON", 0, "CON", "00 CON.mid"},
-        {"con.mid", 0, "con.mid", "00 con.mid.mid"},
-        {"CON space .mid", 0, "CON .mid", "00 CON .mid.mid"},
-        {"trailing dots and spaces", 0, "Song. . ..", "00 Song.mid"},
-        {"only spaces and dots", 0, " . . ", "00 Song.mid"},
-        {"leading spaces", 0, "   Lead", "00 Lead.mid"},
-        {"bytes above 0x7F", 0, "Caf\xE9 \x80\xFF", "00 Caf_ __.mid"},
-        {"over 255 bytes", 0, std::string(300, 'a'), "00 " + std::string(248, 'a') + ".mid"},
-        {"cut just before a dot", 0, std::string(247, 'a') + ".b", "00 " + std::string(247, 'a') + ".mid"},
+        {"empty", 0, "", "000 Song.mid"},
+        {"dot", 0, ".", "000 Song.mid"},
+        {"dot dot", 0, "..", "000 Song.mid"},
+        {"slash", 0, "a/b", "000 a_b.mid"},
+        {"parent then name", 0, "../x", "000 .._x.mid"},
+        {"absolute path", 0, "/etc/x", "000 _etc_x.mid"},
+        {"backslash", 0, "a\\b", "000 a_b.mid"},
+        {"drive letter", 0, "C:x", "000 C_x.mid"},
+        {"Windows wildcards", 0, "a*b?<c>|\"", "000 a_b__c___.mid"},
+        {"control bytes", 0, std::string("a\tb\x1b[2J\nc\x7f"), "000 a_b_[2J_c_.mid"},
+        {"NUL byte", 0, std::string("a\0b", 3), "000 a_b.mid"},
+        {"CON", 0, "CON", "000 CON.mid"},
+        {"con.mid", 0, "con.mid", "000 con.mid.mid"},
+        {"CON space .mid", 0, "CON .mid", "000 CON .mid.mid"},
+        {"trailing dots and spaces", 0, "Song. . ..", "000 Song.mid"},
+        {"only spaces and dots", 0, " . . ", "000 Song.mid"},
+        {"leading spaces", 0, "   Lead", "000 Lead.mid"},
+        {"bytes above 0x7F", 0, "Caf\xE9 \x80\xFF", "000 Caf_ __.mid"},
+        {"over 255 bytes", 0, std::string(300, 'a'), "000 " + std::string(247, 'a') + ".mid"},
+        {"cut just before a dot", 0, std::string(246, 'a') + ".b", "000 " + std::string(246, 'a') + ".mid"},
     };
     for (const char* device : {"PRN", "AUX", "NUL", "prn", "Aux", "nul.txt"})
-        cases.push_back({"device name", 0, device, std::string("00 ") + device + ".mid"});
+        cases.push_back({"device name", 0, device, std::string("000 ") + device + ".mid"});
     for (int n = 1; n <= 9; ++n)
         for (const char* port : {"COM", "LPT", "com", "lpt"})
-            cases.push_back({"numbered device", 0, port + std::to_string(n), "00 " + std::string(port) + std::to_string(n) + ".mid"});
+            cases.push_back({"numbered device", 0, port + std::to_string(n), "000 " + std::string(port) + std::to_string(n) + ".mid"});
     return cases;
 }
 
@@ -104,17 +106,53 @@ TEST(OutputName, EveryGeneratedNameIsSafeAndStaysInsideTheFolder) {
     }
 }
 
+TEST(OutputName, FilesSortInSlotOrderAsTextDoes) {
+    std::vector<std::string> names;
+    for (int slot = 0; slot < 120; ++slot) names.push_back(SafeOutputName(slot, "Song"));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "slots 100 to 119 come after 99";
+}
+
 TEST(OutputName, RepeatsGetANumberAndKeepTheirLengthLimit) {
-    const std::string longName = "00 " + std::string(248, 'a') + ".mid";
+    const std::string longName = "000 " + std::string(247, 'a') + ".mid";
     const std::vector<std::string> unique =
-        UniqueOutputNames({"00 A.mid", "00 a.mid", "01 B.mid", "00 A.mid", longName, longName});
-    EXPECT_EQ(unique[0], "00 A.mid");
-    EXPECT_EQ(unique[1], "00 a (2).mid");  // FAT and desktop file systems ignore case
-    EXPECT_EQ(unique[2], "01 B.mid");
-    EXPECT_EQ(unique[3], "00 A (3).mid");
+        UniqueOutputNames({"000 A.mid", "000 a.mid", "001 B.mid", "000 A.mid", longName, longName});
+    EXPECT_EQ(unique[0], "000 A.mid");
+    EXPECT_EQ(unique[1], "000 a (2).mid");  // FAT and desktop file systems ignore case
+    EXPECT_EQ(unique[2], "001 B.mid");
+    EXPECT_EQ(unique[3], "000 A (3).mid");
     EXPECT_EQ(unique[4], longName);
-    EXPECT_EQ(unique[5], "00 " + std::string(244, 'a') + " (2).mid");
+    EXPECT_EQ(unique[5], "000 " + std::string(243, 'a') + " (2).mid");
     for (const std::string& name : unique) EXPECT_EQ(Unsafe(name), "") << name;
+}
+
+TEST(OutputName, ADiskFolderIsSafeVisibleAndNoDevice) {
+    const struct {
+        std::string disk;
+        std::string folder;
+    } cases[] = {
+        {"disk1", "disk1"},
+        {"Box 3, disk 12", "Box 3, disk 12"},
+        {"", "Disk"},
+        {"..", "Disk"},
+        {"...  ", "Disk"},
+        {".hidden", "_hidden"},
+        {"a/b\\c:d", "a_b_c_d"},
+        {"CON", "_CON"},
+        {"con.v2", "_con.v2"},
+        {"lpt9", "_lpt9"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"Caf\xE9", "Caf_"},
+        {std::string(300, 'd'), std::string(254, 'd')},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = SafeFolderName(c.disk);
+        EXPECT_EQ(folder, c.folder) << testing::PrintToString(c.disk);
+        EXPECT_EQ(Unsafe(folder), "") << folder;
+        EXPECT_NE(folder.front(), '.') << folder;
+    }
+    EXPECT_EQ(UniqueFolderNames({"disk", "Disk", "disk.v2", "disk.V2", "disk"}),
+              (std::vector<std::string>{"disk", "Disk (2)", "disk.v2", "disk.V2 (2)", "disk (3)"}));
 }
 
 } // namespace

@@ -147,12 +147,12 @@ TEST_F(RenderCommand, TheSameSongGivesTheSameBytesEveryTime) {
 }
 
 TEST_F(RenderCommand, KeepsFilesAlreadyThereUnlessForced) {
-    ASSERT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--format", "flac", "--soundfont", kTestSoundFont}), 0);
-    EXPECT_TRUE(fs::exists(Path("audio/03 Waltz.flac")));
-    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--format", "flac", "--soundfont", kTestSoundFont}), 1);
+    ASSERT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont", kTestSoundFont}), 0);
+    EXPECT_TRUE(fs::exists(Path("audio/003 Waltz.flac")));
+    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont", kTestSoundFont}), 1);
     EXPECT_EQ(Out(), Path("audio") + ": 0 rendered, 0 damaged, 5 failed\n");
-    EXPECT_TRUE(Contains(Err(), "03 Waltz.flac already exists; --force replaces it")) << Err();
-    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--format", "flac", "--force", "--soundfont",
+    EXPECT_TRUE(Contains(Err(), "003 Waltz.flac already exists; --force replaces it")) << Err();
+    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--force", "--soundfont",
                    kTestSoundFont}),
               0);
 }

@@ -50,6 +50,7 @@ TEST(Describe, NamesTheFileAndTheCause) {
         {with({ErrorKind::DestinationIsInput, "disk.img"}, "disk.img"),
          "refusing to write disk.img: it is part of the disk disk.img"},
         {{ErrorKind::DestinationExists, "b.mid", EEXIST}, "b.mid already exists"},
+        {{ErrorKind::DestinationDiffers, "b.mid"}, "b.mid differs from this conversion"},
         {{ErrorKind::DestinationNotAFile, "b.mid"}, "refusing to write b.mid: something other than a file is there"},
         {{ErrorKind::WriteFailed, "b.mid", ENOSPC, "it is incomplete"},
          "writing b.mid failed: No space left on device; it is incomplete"},
@@ -65,6 +66,14 @@ TEST(DescribeDamage, SaysWhatWasDamagedAndWhatTheFileHolds) {
     report.damage = "track 2 ends early, at byte 600";
     EXPECT_EQ(DescribeDamage(report),
               "a.sng is damaged (track 2 ends early, at byte 600): b.mid holds what could be converted");
+}
+
+TEST(DescribePortClash, NamesTheSongTheTracksTheirPortsAndTheChannel) {
+    EXPECT_EQ(DescribePortClash("a.sng", {9, {{"Track 1", 0}, {"Track 5", 1}}}),
+              "a.sng: format 0 cannot keep Track 1 (port 0) and Track 5 (port 1) apart: both play on channel 10");
+    EXPECT_EQ(DescribePortClash("a.sng", {0, {{"Track 1", 0}, {"Track 2", 0}, {"Track 8", 1}}}),
+              "a.sng: format 0 cannot keep Track 1 (port 0), Track 2 (port 0) and Track 8 (port 1) apart: all play "
+              "on channel 1");
 }
 
 } // namespace

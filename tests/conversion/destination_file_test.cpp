@@ -11,6 +11,7 @@
 #include <set>
 
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix {
@@ -21,12 +22,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 void Put(UniqueFd fd, const Bytes& bytes) {
     ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 enum class There { Nothing, File, LinkToFile, Folder, Fifo, GuardedFile };
@@ -58,6 +53,10 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         guarded = IdentityOf(path);
         break;
     }
+
+    const Expected<void> checked = DestinationFile::Check(path, row.policy, guarded);
+    EXPECT_EQ(checked ? std::optional<ErrorKind>() : checked.error().kind, row.refused) << "Check refuses as Open does";
+    EXPECT_EQ(Names(folder.Path()).size(), row.there == There::Nothing ? 1u : 2u) << "Check creates nothing";
 
     Expected<DestinationFile> opened = DestinationFile::Open(path, row.policy, guarded);
     if (row.refused) {

@@ -10,6 +10,7 @@
 #include "disk/song_list.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/midi_chunks.h"
 #include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
@@ -27,12 +28,6 @@ SongSpec BusySong() {
         song.tracks[t] = {NoteRecord(0, channel, 60, 100, 48), NoteRecord(96, channel, 62, 100, 48), EndRecord()};
     }
     return song;
-}
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 class SongFileConversion : public EngineTest {
@@ -120,6 +115,22 @@ TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) 
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
 
+TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnderTheChosenName) {
+    folder_.Write("out.mid", Bytes(5000, 0xAA));
+    RecordingStatusWindow status;
+    status.abortAfterLine = 103;
+    const ConversionResult result = ConvertSongFile(status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->cancelled);
+    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));  // checks the length fields
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(ToHex(chunks[0].body), "00 00 00 01 00 60");
+    EXPECT_EQ(ToHex(Bytes(chunks[1].body.begin(), chunks[1].body.begin() + 8)), ToHex(Hex("00 FF 03 04 'song'")))
+        << "named after the song file";
+    WithoutEndOfTrack(chunks[1].body);
+    EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
+}
+
 TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {
     SilentStatusWindow status;
     const ConversionResult result = ConvertSongFile(status, song_, Destination::Memory());
@@ -165,6 +176,24 @@ TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
     EXPECT_FALSE(fs::exists(folder_.PathOf("gone.mid")));
 }
 
+TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
+    const Bytes song = BuildSongFile(BusySong());
+    WriteFile(disk_ + "/TNB00007.SNG", song);
+    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    ASSERT_TRUE(songs);
+    SilentStatusWindow status;
+    // Slot 7 is not in the directory: no name to take.
+    for (const auto& [slot, nameEvent] : {std::pair{3, "00 FF 03 05 'Waltz'"}, std::pair{7, "00 FF 03 08 'tnb00007'"}}) {
+        const ConversionResult result = songs->Convert(status, slot, Destination::Memory({false, true}));
+        ASSERT_TRUE(result) << slot;
+        const Bytes expected = Hex(nameEvent);
+        ASSERT_GT(result->midi.size(), 22 + expected.size());
+        EXPECT_EQ(ToHex(Bytes(result->midi.begin() + 22, result->midi.begin() + 22 + static_cast<std::ptrdiff_t>(expected.size()))),
+                  ToHex(expected))
+            << "the first track's name event, after the header and its chunk's type and length";
+    }
+}
+
 TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
     const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
     ASSERT_TRUE(songs);
@@ -172,8 +201,11 @@ TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
     for (const std::string name : {"MC500DIR.TNB", "TNB00003.SNG", "mc500dir.tnb"}) {
         const std::string target = disk_ + "/" + name;
         if (!fs::exists(target)) continue;  // a file system that tells case apart
-        for (const DestinationPolicy policy : {DestinationPolicy::Replace, DestinationPolicy::ReplaceNoLinks}) {
-            const ConversionResult result = songs->Convert(status, 3, {target, policy});
+        for (const Destination& destination :
+             {Destination{target, DestinationPolicy::Replace}, Destination{target, DestinationPolicy::ReplaceNoLinks},
+              Destination::Resuming(target, false), Destination::Resuming(target, true),
+              Destination::Resuming(target, true, true)}) {
+            const ConversionResult result = songs->Convert(status, 3, destination);
             ASSERT_FALSE(result) << name;
             EXPECT_EQ(result.error().kind, ErrorKind::DestinationIsInput) << name;
             EXPECT_EQ(result.error().context, disk_);

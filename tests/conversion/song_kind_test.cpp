@@ -13,6 +13,7 @@
 #include "conversion/song_kind.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/fat_image_builder.h"
+#include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
 
@@ -123,12 +124,6 @@ std::vector<Case> Cases() {
         {"HeaderOfZeros", "zeros.sng", Bytes(497, 0), "", ""},
         {"DirectoryFileNameAsASong", "mc500dir.sng", song, "", ""},
     };
-}
-
-std::set<std::string> Names(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
 }
 
 // Converted into `out` when `said` is empty; else refused, saying `said`.

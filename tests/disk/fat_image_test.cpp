@@ -4,8 +4,9 @@
 
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
-#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/error_text.h"
+#include "tests/disk/faulty_image.h"
 #include "tests/support/fat_image_builder.h"
 
 namespace tembrix {
@@ -57,6 +58,7 @@ struct ImageCase {
     Bytes bytes = kSong;
     BootFields fields = {};
     std::vector<std::uint32_t> clusters = {2, 3, 4};
+    std::vector<FaultyImage::Range> failing = {}; // reads that touch these fail
 };
 
 void PrintTo(const ImageCase& row, std::ostream* out) { *out << row.label; }
@@ -106,6 +108,16 @@ const ImageCase kImageCases[] = {
      "inside its root directory"},
     {"clusters past the end of a short image", [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(4)); },
      Outcome::Reads, "TNB00000.SNG: cluster 4 lies past the end of the image", Prefix(kSong, 2048)},
+    // The file's last 452 bytes start cluster 4.
+    {"cut one byte short of the file's end", [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(4) + 451); },
+     Outcome::Reads, "TNB00000.SNG: cluster 4 runs past the end of the image, which is cut short", Prefix(kSong, 2499)},
+    {"cut at the file's end", [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(4) + 452); }, Outcome::Reads, ""},
+    // Nothing after the cut is placed, though cluster 3 lies before it.
+    {"cut inside a cluster, a later cluster before the cut",
+     [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(700) + 100); }, Outcome::Reads,
+     "cluster 700 runs past the end of the image", Prefix(kSong, 1124), {}, {2, 700, 3}},
+    {"cut at a cluster, a later cluster before the cut", [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(700)); },
+     Outcome::Reads, "cluster 700 lies past the end of the image", Prefix(kSong, 1024), {}, {2, 700, 3}},
 
     // Root directory entries.
     {"first cluster 0", [](FatImageBuilder& i) { PatchLe16(i, kFirstEntry + 26, 0); }, Outcome::ReadFails,
@@ -162,6 +174,13 @@ const ImageCase kImageCases[] = {
     {"bad-sector marker over the file's last sector",
      [](FatImageBuilder& i) { i.WriteAt(i.ClusterOffset(4), BadSectorMarker(512)); }, Outcome::Reads,
      "1 sector could not be read", ZeroedRange(kSong, 2048, 2500)},
+    // Cluster 3 is sectors 16 and 17 of the image.
+    {"a sector that fails to read", [](FatImageBuilder&) {}, Outcome::Reads,
+     "TNB00000.SNG: 1 sector could not be read (zero-filled)", ZeroedRange(kSong, 1024, 1536), {}, {2, 3, 4},
+     {{16 * 512 + 7, 1}}},
+    {"two sectors that fail to read", [](FatImageBuilder&) {}, Outcome::Reads,
+     "TNB00000.SNG: 2 sectors could not be read (zero-filled)", ZeroedRange(kSong, 1024, 2048), {}, {2, 3, 4},
+     {{16 * 512, 1}, {17 * 512 + 511, 1}}},
     {"marker text in part of a sector is data",
      [](FatImageBuilder& i) { i.WriteAt(i.ClusterOffset(3), Prefix(BadSectorMarker(512), 496)); }, Outcome::Reads, "",
      [] {
@@ -181,7 +200,8 @@ TEST_P(FatImageTest, ReadsWhatIsSoundAndNamesWhatIsNot)
     builder.AddFile("TNB00000.SNG", kSong, c.clusters);
     c.damage(builder);
 
-    auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "fixture.img");
+    auto image = FatImage::Open(std::make_unique<FaultyImage>(std::make_unique<MemoryImageReader>(builder.Bytes()), c.failing),
+                                "fixture.img");
     if (c.outcome == Outcome::OpenFails) {
         ASSERT_FALSE(image);
         const std::string error = ErrorText(image);
@@ -278,11 +298,38 @@ TEST(FatImage, WarnsOfUnreadableSectorsInItsFatAndRootDirectory)
     builder.WriteAt(13 * 512, BadSectorMarker(512)); // the root directory's last sector
     auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img");
     ASSERT_TRUE(image) << ErrorText(image);
-    EXPECT_EQ((*image)->Warning(), "disk.img: 1 sector of its FAT could not be read by the imager; "
-                                   "1 sector of its root directory could not be read by the imager");
+    EXPECT_EQ((*image)->Warning(), "disk.img: 1 sector of its first FAT could not be read, so the entries there come "
+                                   "from its second FAT; 1 sector of its root directory could not be read, so files "
+                                   "listed there are missing");
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(file->bytes, kSong);
+}
+
+TEST(FatImage, ARootDirectorySectorThatCannotBeReadHidesOnlyItsOwnFiles)
+{
+    // Sixteen entries a sector: the seventeenth file is listed in the second.
+    FatImageBuilder builder;
+    for (std::uint32_t i = 0; i < 17; ++i)
+        builder.AddFile("TNB000" + std::to_string(10 + i) + ".SNG", {static_cast<std::uint8_t>(i)}, {2 + i});
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "bad-sector text" : "read error");
+        Bytes bytes = builder.Bytes();
+        std::vector<FaultyImage::Range> failing;
+        if (marked)
+            std::copy_n(BadSectorMarker(512).begin(), 512, bytes.begin() + kFirstEntry);
+        else
+            failing.push_back({kFirstEntry, 1});
+        auto image = FatImage::Open(std::make_unique<FaultyImage>(std::make_unique<MemoryImageReader>(bytes), failing),
+                                    "disk.img");
+        ASSERT_TRUE(image) << ErrorText(image);
+        EXPECT_EQ((*image)->Warning(),
+                  "disk.img: 1 sector of its root directory could not be read, so files listed there are missing");
+        EXPECT_EQ(ErrorText((*image)->ReadFile("tnb00010.sng")), "no tnb00010.sng in disk.img");
+        const auto last = (*image)->ReadFile("tnb00026.sng");
+        ASSERT_TRUE(last.has_value()) << ErrorText(last);
+        EXPECT_EQ(last->bytes, Bytes{16});
+    }
 }
 
 } // namespace

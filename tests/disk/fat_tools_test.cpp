@@ -7,9 +7,10 @@
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
-#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
+#include "tests/disk/error_text.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix {
@@ -100,6 +101,54 @@ TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealTools, FatToolsTest, ::testing::ValuesIn(kToolImages), CaseLabel<ToolImage>);
+
+struct StandardSize {
+    const char* label;
+    int kilobytes;
+    const char* mkfsOptions; // mkfs.fat gives 2.88M disks 224 root entries, DOS 240
+    const char* name;
+    const char* media;
+};
+
+void PrintTo(const StandardSize& row, std::ostream* out) { *out << row.label; }
+
+const StandardSize kStandardSizes[] = {
+    {"360K", 360, "", "360K", "0xFD"},     {"720K", 720, "", "720K", "0xF9"},
+    {"1200K", 1200, "", "1.2M", "0xF9"},   {"1440K", 1440, "", "1.44M", "0xF0"},
+    {"2880K", 2880, "-r 240", "2.88M", "0xF0"},
+};
+
+class StandardFloppyTest : public ::testing::TestWithParam<StandardSize> {};
+
+TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy)
+{
+    const StandardSize& c = GetParam();
+    TempFolder work;
+    const std::string image = work.PathOf("disk.img");
+    RunTool(std::string(TEMBRIX_MKFS_FAT) + " -C " + c.mkfsOptions + " " + Quoted(image) + " " + std::to_string(c.kilobytes));
+    for (const auto& entry : std::filesystem::directory_iterator(kDemoFolder))
+        RunTool(std::string(TEMBRIX_MCOPY) + " -i " + Quoted(image) + " " + Quoted(entry.path().string()) + " ::");
+    std::vector<std::uint8_t> bytes = ReadFile(image);
+    std::fill_n(bytes.begin(), 512, std::uint8_t{0});
+    work.Write("disk.img", bytes);
+
+    auto openedFolder = OpenDisk(kDemoFolder);
+    ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
+    auto openedImage = OpenDisk(image);
+    ASSERT_TRUE(openedImage) << ErrorText(openedImage);
+    EXPECT_EQ((*openedImage)->Warning(), image + ": its boot sector cannot be read (it is all zeros), so it is read as a "
+                                                 "standard " + c.name + " floppy, as its size and the media byte " +
+                                             c.media + " of its FAT say");
+    const std::vector<SongItem> songs = ListSongs(**openedFolder);
+    ASSERT_GE(songs.size(), 4u);
+    EXPECT_EQ(ListSongs(**openedImage), songs);
+    for (const SongItem& song : songs) {
+        const std::string name = SongFileName(song.second);
+        EXPECT_EQ(ReadSound(**openedImage, name), ReadSound(**openedFolder, name)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealTools, StandardFloppyTest, ::testing::ValuesIn(kStandardSizes), CaseLabel<StandardSize>);
 
 } // namespace
 } // namespace tembrix

@@ -6,6 +6,7 @@
 #include "disk/song_list.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/recording_song_list.h"
+#include "tests/support/fat_image_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
 
@@ -83,6 +84,61 @@ TEST(FolderDisk, ReadsEmptyFiles)
     folder.Write("MC500DIR.TNB", {});
     FolderDisk disk(folder.Path());
     EXPECT_EQ(Read(disk, "mc500dir.tnb"), Bytes{});
+}
+
+TEST(FolderDisk, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore)
+{
+    TempFolder folder;
+    for (const std::uint64_t size : {kMaxDiskFileBytes, kMaxDiskFileBytes + 1}) {
+        const std::string path = folder.PathOf("tnb00000.sng");
+        std::filesystem::resize_file(folder.Write("tnb00000.sng", {}), size);
+        FolderDisk disk(folder.Path());
+        const auto file = disk.ReadFile("tnb00000.sng");
+        if (size == kMaxDiskFileBytes) {
+            ASSERT_TRUE(file.has_value()) << ErrorText(file);
+            EXPECT_EQ(file->bytes.size(), kMaxDiskFileBytes);
+        } else {
+            EXPECT_EQ(ErrorText(file), "cannot read " + path + ": 16777217 bytes is too large for a sequencer disk file");
+        }
+    }
+}
+
+// 1,300 bytes: two whole sectors and part of a third.
+Bytes SongWith(std::initializer_list<std::pair<std::size_t, std::size_t>> markerRanges)
+{
+    Bytes bytes(1300);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i % 251);
+    const Bytes marker = BadSectorMarker(1300);
+    for (const auto& [from, to] : markerRanges)
+        std::copy(marker.begin(), marker.begin() + static_cast<std::ptrdiff_t>(to - from),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(from));
+    return bytes;
+}
+
+TEST(FolderDisk, NamesSectorsThatHoldTheImagersBadSectorTextAndKeepTheirBytes)
+{
+    const std::string named = "TNB00003.SNG: the imager's bad-sector text stands in for ";
+    const struct {
+        const char* label;
+        Bytes bytes;
+        std::string damage;
+    } rows[] = {
+        {"second sector", SongWith({{512, 1024}}), named + "1 sector; it is converted as it stands"},
+        {"two sectors", SongWith({{0, 512}, {1024, 1300}}), named + "2 sectors; it is converted as it stands"},
+        {"the last, partial sector", SongWith({{1024, 1300}}), named + "1 sector; it is converted as it stands"},
+        {"off the sector boundary", SongWith({{100, 612}}), ""},
+        {"over part of a sector", SongWith({{512, 1008}}), ""},
+    };
+    for (const auto& row : rows) {
+        TempFolder folder;
+        folder.Write("TNB00003.SNG", row.bytes);
+        FolderDisk disk(folder.Path());
+        const auto file = disk.ReadFile("tnb00003.sng");
+        ASSERT_TRUE(file.has_value()) << row.label << ": " << ErrorText(file);
+        EXPECT_EQ(file->damage, row.damage) << row.label;
+        EXPECT_EQ(file->bytes, row.bytes) << row.label;
+    }
 }
 
 } // namespace

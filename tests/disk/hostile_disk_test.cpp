@@ -124,7 +124,7 @@ const HostileImage kHostileImages[] = {
     {"cut at the end of the file's first cluster", [] { return Cut(Floppy(), kDataOffset + 1024); },
      Outcome::ReadsDamaged, "cluster 3 lies past the end of the image", 1024},
     {"cut inside the file's last cluster", [] { return Cut(Floppy(), kDataOffset + 2048 + 100); },
-     Outcome::ReadsDamaged, "cluster 4 lies past the end of the image", 2048},
+     Outcome::ReadsDamaged, "cluster 4 runs past the end of the image", 2148},
 };
 
 class HostileImages : public ::testing::TestWithParam<HostileImage> {};

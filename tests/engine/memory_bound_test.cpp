@@ -53,6 +53,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Takes every byte and keeps none, so that only the conversion's own
+// memory is counted.
+class NullSink final : public ByteSink {
+protected:
+    int Store(std::uint64_t, std::span<const std::uint8_t>) override { return 0; }
+};
+
 // Every list over the same 10,922 notes, the most a list length can count:
 // eight tracks each holding 10,922 note-offs pending at once, and a measure
 // list whose 10,922 entries all differ from the one before.
@@ -88,6 +95,34 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     EXPECT_GT(fs::file_size(midi), 87376u * 8);
     EXPECT_LT(peak, 1u << 20) << peak << " bytes";
     std::cout << "peak allocation of one conversion: " << peak << " bytes\n";
+}
+
+// Format 0 and a title are passes over the format 1 file, held in memory
+// for them: that file, its growth, and the little a conversion needs.
+TEST(MemoryBound, AnotherFormHoldsTheFormatOneFileAndLittleMore) {
+    const std::vector<std::uint8_t> bytes = WorstSong();
+    SilentStatusWindow status;
+    std::size_t format1 = 0;
+    {
+        MemoryByteSource source(bytes);
+        MemoryByteSink sink;
+        ASSERT_TRUE(ConvertSong(status, source, bytes.size(), sink));
+        format1 = sink.Bytes().size();
+    }
+    for (const MidiForm form : {MidiForm{true, false}, MidiForm{false, true}}) {
+        const std::size_t before = liveBytes;
+        peakBytes = before;
+        {
+            MemoryByteSource source(bytes);
+            NullSink sink;
+            ASSERT_TRUE(ConvertSong(status, source, bytes.size(), sink, form, "Worst"));
+        }
+        const std::size_t peak = peakBytes - before;
+        EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";
+        EXPECT_LT(peak, 2 * format1 + (1u << 20)) << peak << " bytes for a format 1 file of " << format1;
+        std::cout << (form.formatZero ? "format 0" : "title") << ": peak allocation " << peak
+                  << " bytes, the format 1 file " << format1 << " bytes\n";
+    }
 }
 
 } // namespace

@@ -24,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(IsWholeMidiFile(sink.Bytes(), 9), "a completed conversion is a header and nine closed tracks");
+    Require(IsReadableMidiFile(sink.Bytes()), "whatever the song holds, a strict MIDI reader reads the file");
+
+    // The passes over those bytes keep the framing whole.
+    for (const MidiForm form : {MidiForm{true, false}, MidiForm{false, true}}) {
+        MemoryByteSource same(song);
+        MemoryByteSink shaped;
+        const ConvertResult reshaped = ConvertSong(status, same, size, shaped, form, "Fuzz \xE9");
+        Require(reshaped && IsWholeMidiFile(shaped.Bytes(), form.formatZero ? 1 : 9) &&
+                    IsReadableMidiFile(shaped.Bytes()),
+                "format 0 is a header and one closed track; a title keeps the nine");
+    }
 
     // The same song onto a disk that fills up half way: a failure, never a crash.
     MemoryByteSource again(song);

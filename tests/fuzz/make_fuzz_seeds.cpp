@@ -8,6 +8,7 @@
 
 #include "disk/song_list.h"
 #include "tests/support/fat_image_builder.h"
+#include "tests/support/partition_table_writer.h"
 #include "tools/demo_song.h"
 #include "tools/directory_writer.h"
 #include "tools/song_writer.h"
@@ -98,6 +99,29 @@ void WriteImages(const fs::path& dir) {
         image.AddFile("TNB00000.SNG", song, {4100, 12, 13});
         Save(dir / "fat16.img", WithoutTrailingZeros(image.Bytes()));
     }
+    {
+        // A 720K floppy whose boot sector and first FAT's first sector are lost.
+        FatImageBuilder image;
+        image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3});
+        image.AddFile("TNB00002.SNG", song, {4, 5, 6});
+        image.WriteAt(0, Bytes(512, 0));
+        image.WriteAt(512, BadSectorMarker(512));
+        Save(dir / "lost_boot.img", WithoutTrailingZeros(image.Bytes()));
+    }
+}
+
+// Small FAT volumes behind partition tables, at sector 1 so that the input
+// stays small, and tables with no FAT partition to read.
+void WritePartitionedImages(const fs::path& dir) {
+    FatImageBuilder volume(BootFields{.totalSectors16 = 120, .fatSectors = 1});
+    volume.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5});
+    volume.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {6, 7});
+    const Bytes fat12 = volume.Bytes();
+    Save(dir / "fat12.img", WithoutTrailingZeros(MakePartitionedImage({{0x01, 1, 120, 0x80}}, {fat12})));
+    Save(dir / "two_fat.img",
+         WithoutTrailingZeros(MakePartitionedImage({{0x83, 1, 8}, {0x0E, 9, 120}, {0x06, 129, 120}}, {Bytes(512), fat12})));
+    Save(dir / "far.img", MakeMasterBootRecord({{0x06, 2048, 120}, {0x0C, 4096, 100}}));
+    Save(dir / "fat32_gpt.img", MakeMasterBootRecord({{0x0C, 1, 100}, {0xEE, 1, 0xFFFFFFFF}, {0x05, 200, 10}}));
 }
 
 // Two bytes of slot number, then names one a line.
@@ -124,11 +148,12 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path root = argv[1];
-        for (const char* kind : {"song", "directory", "image", "name"}) fs::create_directories(root / kind);
+        for (const char* kind : {"song", "directory", "image", "name", "partition"}) fs::create_directories(root / kind);
         tembrix::WriteSongs(root / "song");
         tembrix::WriteDirectories(root / "directory");
         tembrix::WriteImages(root / "image");
         tembrix::WriteNames(root / "name");
+        tembrix::WritePartitionedImages(root / "partition");
     } catch (const std::exception& e) {
         std::cerr << "make-fuzz-seeds: " << e.what() << "\n";
         return 1;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conversion/midi_file_reader.h"
+
 namespace tembrix {
 
 namespace {
@@ -17,12 +19,32 @@ bool HasType(std::span<const std::uint8_t> bytes, const char (&type)[5]) {
     return std::equal(bytes.begin(), bytes.begin() + 4, type);
 }
 
+class DataByteCheck final : public MidiFileVisitor {
+public:
+    void Header(int, int, int) override {}
+    void ChannelEvent(int, std::int64_t, std::uint8_t, std::uint8_t data1, std::uint8_t data2) override {
+        inRange = inRange && data1 < 0x80 && data2 < 0x80;
+    }
+    void MetaEvent(int, std::int64_t, std::uint8_t, std::span<const std::uint8_t>) override {}
+    void TrackEnd(int, std::int64_t) override {}
+
+    bool inRange = true;
+};
+
 } // namespace
 
+bool IsReadableMidiFile(std::span<const std::uint8_t> file) {
+    DataByteCheck check;
+    return ReadMidiFile(file, check).empty() && check.inRange;
+}
+
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
-    static constexpr std::array<std::uint8_t, 14> kHeader = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 9, 0, 0x60};
-    if (file.size() < kHeader.size() || !std::equal(kHeader.begin(), kHeader.end(), file.begin())) return false;
-    std::size_t at = kHeader.size();
+    // One track is format 0; more, format 1.
+    const std::array<std::uint8_t, 14> header = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(trackCount == 1 ? 0 : 1),
+        0, static_cast<std::uint8_t>(trackCount), 0, 0x60};
+    if (file.size() < header.size() || !std::equal(header.begin(), header.end(), file.begin())) return false;
+    std::size_t at = header.size();
     for (int track = 0; track < trackCount; ++track) {
         if (file.size() - at < 8 || !HasType(file.subspan(at), "MTrk")) return false;
         const std::uint64_t length = Be32(file.subspan(at + 4));

@@ -5,10 +5,15 @@
 
 namespace tembrix {
 
-// True when `file` is a header chunk followed by exactly `trackCount` track
-// chunks, each length field matching its bytes and each track closed with
+// True when `file` is a header chunk (format 0 for one track, else 1)
+// followed by exactly `trackCount` track chunks, each length field matching its bytes and each track closed with
 // End of Track. What the engine writes for every song it completes.
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount);
+
+// True when a reader of Standard MIDI Files reads `file` to its end without
+// a fault and every channel event's data bytes are below 0x80, as strict
+// readers require.
+bool IsReadableMidiFile(std::span<const std::uint8_t> file);
 
 // Stops the fuzzer with `what` when `holds` is false; a finding, like a crash.
 void Require(bool holds, const char* what);

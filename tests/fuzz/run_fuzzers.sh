@@ -17,6 +17,7 @@ table=(
   "fuzz_directory_file directory 8192"
   "fuzz_fat_image image 65536"
   "fuzz_output_name name 4096"
+  "fuzz_partition_table partition 65536"
 )
 wanted=("$@")
 

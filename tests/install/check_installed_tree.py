@@ -23,6 +23,9 @@ def main(prefix, version, with_gui):
 
     cli = need("bin/tembrix", executable=True)
     need("share/man/man1/tembrix.1")
+    for completion in ("bash-completion/completions/tembrix", "zsh/site-functions/_tembrix",
+                       "fish/vendor_completions.d/tembrix.fish"):
+        need("share/" + completion)
     if os.path.isfile(cli):
         shown = subprocess.run([cli, "--version"], capture_output=True, text=True)
         if shown.returncode != 0 or version not in shown.stdout:

@@ -254,6 +254,48 @@ TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSel
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
+// Tracks 1 and 2 on channel 1, through ports 0 and 1.
+Bytes ClashSong()
+{
+    SongSpec song;
+    song.trackOutputs = {0x90, 0xA0};
+    song.tracks[0] = {NoteRecord(0, 0, 60, 100, 24), EndRecord()};
+    song.tracks[1] = {NoteRecord(12, 0, 64, 100, 24), EndRecord()};
+    return BuildSongFile(song);
+}
+
+TEST_P(ConvertDialogTest, ThePreferencesFormAndTitleShapeTheFileAndAPortClashOnlyWarns)
+{
+    PutDisk({ThreeSongs[0], ThreeSongs[1], {{7, 1, "Clash"}, ClashSong()}});
+    Open();
+    messages.clear();
+    const QString out = work.filePath("shaped.mid");
+    Destination()->setText(out);
+
+    Settings.SongTitle = true;
+    List()->setCurrentRow(1);
+    Click(ConvertDialog::ConvertButton);
+    const Bytes titled = ReadBytes(out);
+    EXPECT_EQ(titled, ConvertedByTheEngine(ThreeSongs[1].file, {false, true}, "Caf\xE9 Bossa"));
+    const Bytes name = {0x00, 0xFF, 0x03, 0x0A, 'C', 'a', 'f', 0xE9, ' ', 'B', 'o', 's', 's', 'a'};
+    ASSERT_GT(titled.size(), 22u);
+    EXPECT_EQ(Bytes(titled.begin() + 22, titled.begin() + 22 + static_cast<std::ptrdiff_t>(name.size())), name)
+        << "the first track's name, its byte above 0x7F as it is";
+    EXPECT_TRUE(messages.empty());
+
+    Settings.FormatZero = true;
+    List()->setCurrentRow(2);
+    Click(ConvertDialog::ConvertButton);
+    EXPECT_EQ(ReadBytes(out), ConvertedByTheEngine(ClashSong(), {true, true}, "Clash"));
+    EXPECT_EQ(SplitChunks(ReadBytes(out)).size(), 2u) << "header and one track";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(messages[0].text.endsWith(
+        "slot 7 \"Clash\" (tnb00007.sng): format 0 cannot keep Track 1 (port 0) and Track 2 (port 1) apart: "
+        "both play on channel 1"))
+        << messages[0].text.toStdString();
+}
+
 // What the pump shows while a conversion runs, checked from a zero timer,
 // which only the engine's pumps can fire.
 struct ConversionWatch {

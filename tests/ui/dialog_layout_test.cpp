@@ -5,12 +5,15 @@
 #include <memory>
 #include <ostream>
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "dialog_colouring.h"
@@ -80,7 +83,7 @@ constexpr int PreviewOffset = 224;
 
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
-    {"DEFAULTS_DIALOG", "Preferences", 212, 104, true},
+    {"DEFAULTS_DIALOG", "Preferences", 212, 130, true},
     {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249 + PreviewOffset, 126, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 73, 123, false},
 };
@@ -107,14 +110,16 @@ const ControlCase Controls[] = {
     {"DEFAULTS_DIALOG", 101, 0, "QLineEdit", "", 74, 26, 134, 12},
     {"DEFAULTS_DIALOG", 104, 0, "QLineEdit", "", 74, 45, 82, 12},
     {"DEFAULTS_DIALOG", 105, 0, "QPushButton", "&Browse...", 158, 44, 50, 14},
-    {"DEFAULTS_DIALOG", 108, 0, "QLineEdit", "", 74, 64, 82, 12},
-    {"DEFAULTS_DIALOG", 109, 0, "QPushButton", "Bro&wse...", 158, 63, 50, 14},
-    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 85, 50, 14},
-    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 85, 50, 14},
+    {"DEFAULTS_DIALOG", 106, 0, "QCheckBox", "&Format 0: one track, for hardware players", 8, 63, 200, 10},
+    {"DEFAULTS_DIALOG", 107, 0, "QCheckBox", "&Title: first track named after the song", 8, 76, 200, 10},
+    {"DEFAULTS_DIALOG", 108, 0, "QLineEdit", "", 74, 92, 82, 12},
+    {"DEFAULTS_DIALOG", 109, 0, "QPushButton", "Bro&wse...", 158, 91, 50, 14},
+    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 111, 50, 14},
+    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 111, 50, 14},
     {"DEFAULTS_DIALOG", -1, 0, "QLabel", "Floppy Drive Letter:", 8, 9, 67, 8},
     {"DEFAULTS_DIALOG", -1, 1, "QLabel", "Default File Path:", 15, 28, 57, 8},
     {"DEFAULTS_DIALOG", -1, 2, "QLabel", "Drive Location:", 20, 47, 52, 8},
-    {"DEFAULTS_DIALOG", -1, 3, "QLabel", "Sound Font:", 31, 66, 41, 8},
+    {"DEFAULTS_DIALOG", -1, 3, "QLabel", "Sound Font:", 31, 94, 41, 8},
     {"TEMBRIX_DIALOG", 100, 0, "QListWidget", nullptr, 7, 9, 169, 98},
     {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 110, 98, 12},
     {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 110, 14, 12},
@@ -145,7 +150,7 @@ QString TextOf(const QWidget* widget)
         return label->text();
     if (auto* edit = qobject_cast<const QLineEdit*>(widget))
         return edit->text();
-    if (auto* button = qobject_cast<const QPushButton*>(widget))
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return button->text();
     return {};
 }
@@ -233,11 +238,11 @@ TEST(TemplateLayout, TabOrderIsTemplateOrder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     FindControl(&dialog, 100)->setFocus();
     std::vector<int> order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         order.push_back(QApplication::focusWidget()->property("controlId").toInt());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 108, 109, 103, 102}));
+    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 106, 107, 108, 109, 103, 102}));
 }
 
 TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
@@ -252,6 +257,8 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
     }
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         EXPECT_EQ(button->palette().color(QPalette::Button), DialogGrey) << button->text().toStdString();
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        EXPECT_EQ(drawn.pixelColor(box->geometry().bottomRight()), DialogGrey) << box->text().toStdString();
 
     QList<QWidget*> fields;
     for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
@@ -296,6 +303,15 @@ TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey)
         ++texts;
         const QRect inside = button->geometry().adjusted(4, 4, -4, -4);
         EXPECT_LE(DarkestLightness(drawn, inside), readable) << button->text().toStdString();
+    }
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        ++texts;
+        // Its text alone: the box beside it has dark edges of its own.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        EXPECT_LE(DarkestLightness(drawn, text.translated(box->pos())), readable) << box->text().toStdString();
     }
     EXPECT_GT(texts, 0);
 }

@@ -12,6 +12,8 @@
 #include "disk/song_list.h"
 #include "conversion/song_conversion.h"
 #include "tests/support/file_bytes.h"
+#include "engine/byte_sink.h"
+#include "engine/byte_source.h"
 
 namespace tembrix::testing {
 namespace {
@@ -95,6 +97,16 @@ Bytes ConvertedByTheEngine(const Bytes& song)
                                                     {QFile::encodeName(destination).toStdString()});
     EXPECT_TRUE(result && !result->cancelled);
     return ReadBytes(destination);
+}
+
+Bytes ConvertedByTheEngine(const Bytes& song, const MidiForm& form, std::string_view title)
+{
+    AbortRequested = 0;
+    SilentStatusWindow silent;
+    MemoryByteSource source(song);
+    MemoryByteSink sink;
+    EXPECT_TRUE(ConvertSong(silent, source, song.size(), sink, form, title));
+    return sink.Bytes();
 }
 
 } // namespace tembrix::testing

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QString>
 
+#include "engine/convert.h"
 #include "tests/support/fat_image_builder.h"
 #include "tools/directory_writer.h"
 
@@ -39,5 +41,8 @@ Bytes DiskBytes(const QString& path);
 
 // What the engine makes of `song` when it converts it as a file.
 Bytes ConvertedByTheEngine(const Bytes& song);
+
+// The same in `form`, the song named `title`.
+Bytes ConvertedByTheEngine(const Bytes& song, const MidiForm& form, std::string_view title);
 
 } // namespace tembrix::testing

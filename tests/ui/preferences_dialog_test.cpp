@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -31,6 +32,7 @@ public:
     }
 
     QLineEdit* Field(int id) { return FindControlAs<QLineEdit>(dialog.get(), id); }
+    QCheckBox* Box(int id) { return FindControlAs<QCheckBox>(dialog.get(), id); }
     void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
     std::optional<QString> Stored(const char* section, const char* key)
     {
@@ -82,6 +84,32 @@ TEST_F(Preferences, OkWritesBothKeysEvenWhenNothingChanged)
     EXPECT_EQ(dialog->result(), 0);
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("A"));
     EXPECT_EQ(Stored("Preferences", "Path"), QString("tembrix.mid"));
+    EXPECT_EQ(Stored("Preferences", "Format"), QString("1"));
+    EXPECT_EQ(Stored("Preferences", "Title"), QString("0"));
+}
+
+TEST_F(Preferences, TheFormatAndTitleBoxesShowTheSettingsAndOkStoresThem)
+{
+    Settings = SettingsRecord{"A", "tembrix.mid"};
+    Settings.SongTitle = true;
+    Open();
+    EXPECT_FALSE(Box(PreferencesDialog::FormatZeroBox)->isChecked());
+    EXPECT_TRUE(Box(PreferencesDialog::SongTitleBox)->isChecked());
+    EXPECT_TRUE(Field(PreferencesDialog::DriveField)->hasFocus()) << "the boxes take no focus first";
+
+    Box(PreferencesDialog::FormatZeroBox)->setFocus();
+    QTest::keyClick(Box(PreferencesDialog::FormatZeroBox), Qt::Key_Space);
+    EXPECT_TRUE(Box(PreferencesDialog::FormatZeroBox)->isChecked()) << "Space";
+    QCheckBox* title = Box(PreferencesDialog::SongTitleBox);
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(4, title->height() / 2));
+    EXPECT_FALSE(title->isChecked());
+    EXPECT_TRUE(Settings.SongTitle) << "nothing is stored before Ok";
+
+    Click(PreferencesDialog::OkButton);
+    EXPECT_TRUE(Settings.FormatZero);
+    EXPECT_FALSE(Settings.SongTitle);
+    EXPECT_EQ(Stored("Preferences", "Format"), QString("0"));
+    EXPECT_EQ(Stored("Preferences", "Title"), QString("0"));
 }
 
 TEST_F(Preferences, EmptyDriveIsStoredEmptyAndReadBackEmpty)
@@ -110,6 +138,8 @@ TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
         QTest::keyClicks(Field(PreferencesDialog::DriveField), "q");
         QTest::keyClicks(Field(PreferencesDialog::PathField), "changed");
         QTest::keyClicks(Field(PreferencesDialog::LocationField), "/elsewhere");
+        Box(PreferencesDialog::FormatZeroBox)->setChecked(true);
+        Box(PreferencesDialog::SongTitleBox)->setChecked(true);
         dialog->setResult(7);
 
         end(*this);
@@ -117,6 +147,8 @@ TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
         EXPECT_EQ(dialog->result(), 0);
         EXPECT_EQ(Settings.DriveLetter, "A");
         EXPECT_EQ(Settings.DefaultPath, "tembrix.mid");
+        EXPECT_FALSE(Settings.FormatZero);
+        EXPECT_FALSE(Settings.SongTitle);
         EXPECT_FALSE(profile.Exists());
     }
 }

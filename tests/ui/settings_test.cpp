@@ -21,6 +21,8 @@ struct LoadCase {
     QByteArray file;   // null: no profile file at all
     QString drive;
     QString path;
+    bool formatZero = false;
+    bool songTitle = false;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -37,6 +39,8 @@ TEST_P(SettingsLoad, TakesDefaultsOnlyForMissingKeysAndCutsToLimits)
     LoadSettings();
     EXPECT_EQ(Settings.DriveLetter, c.drive);
     EXPECT_EQ(Settings.DefaultPath, c.path);
+    EXPECT_EQ(Settings.FormatZero, c.formatZero);
+    EXPECT_EQ(Settings.SongTitle, c.songTitle);
     EXPECT_EQ(profile.Exists(), !c.file.isNull()) << "loading must never create the file";
 }
 
@@ -50,24 +54,35 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LongDriveGivesFirstCharacter", "[Preferences]\nDrive=xyz\n", "x", "tembrix.mid"},
         LoadCase{"LongPathCutTo143", LongPath, "A", QString(143, 'p')},
         LoadCase{"KeysOfOtherSectionsDoNotCount", "[Drives]\nDrive=Q\nPath=q.mid\n", "A", "tembrix.mid"},
-        LoadCase{"RawValues", "[Preferences]\nDrive=b\nPath=C:\\out\\song.mid\n", "b", "C:\\out\\song.mid"}),
+        LoadCase{"RawValues", "[Preferences]\nDrive=b\nPath=C:\\out\\song.mid\n", "b", "C:\\out\\song.mid"},
+        LoadCase{"FormatZeroAndTitleOn", "[Preferences]\nFormat=0\nTitle=1\n", "A", "tembrix.mid", true, true},
+        LoadCase{"OnlyTheirOwnValuesTurnThemOn", "[Preferences]\nFormat=00\nTitle=yes\n", "A", "tembrix.mid"},
+        LoadCase{"EmptySwitchesAreOff", "[Preferences]\nFormat=\nTitle=\n", "A", "tembrix.mid"}),
     [](const ::testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
 
-TEST(Settings, SaveWritesBothKeysAndKeepsTheRest)
+TEST(Settings, SaveWritesEveryKeyAndKeepsTheRest)
 {
     ScratchProfile profile;
     profile.Write("[Drives]\nA=/media/floppy\n");
     Settings = SettingsRecord{"", "C:\\songs\\new.mid"};
 
     ASSERT_TRUE(SaveSettings());
-    EXPECT_EQ(profile.Contents(),
-              "[Drives]\nA=/media/floppy\n\n[Preferences]\nDrive=\nPath=C:\\songs\\new.mid\n");
+    EXPECT_EQ(profile.Contents(), "[Drives]\nA=/media/floppy\n\n[Preferences]\nDrive=\nPath=C:\\songs\\new.mid\n"
+                                  "Format=1\nTitle=0\n");
 
     Settings = SettingsRecord{};
     LoadSettings();
     EXPECT_EQ(Settings.DriveLetter, "") << "an empty letter must not come back as the default";
     EXPECT_EQ(Settings.DefaultPath, "C:\\songs\\new.mid");
     EXPECT_EQ(ResolveDrivePath("A"), "/media/floppy");
+
+    Settings.FormatZero = Settings.SongTitle = true;
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_TRUE(profile.Contents().endsWith("Format=0\nTitle=1\n")) << profile.Contents().toStdString();
+    Settings = SettingsRecord{};
+    LoadSettings();
+    EXPECT_TRUE(Settings.FormatZero);
+    EXPECT_TRUE(Settings.SongTitle);
 }
 
 struct SaveCase {
@@ -94,7 +109,8 @@ TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk)
         SetDriveLocation(c.letter, c.location);
 
         ASSERT_TRUE(everything ? SaveSettings() : SaveDriveLocation(c.letter));
-        const QByteArray preferences = "\n[Preferences]\nDrive=" + c.letter.toUtf8() + "\nPath=tembrix.mid\n";
+        const QByteArray preferences
+            = "\n[Preferences]\nDrive=" + c.letter.toUtf8() + "\nPath=tembrix.mid\nFormat=1\nTitle=0\n";
         EXPECT_EQ(profile.Contents(), everything ? c.drives + preferences : c.drives);
         EXPECT_EQ(ResolveDrivePath("A"), c.letter == "A" ? c.location : "/media/floppy");
     }
@@ -119,14 +135,15 @@ TEST(Settings, TheSoundFontIsStoredWhenChosenAndTakenAwayWhenNot)
 
     Settings.SoundFont = "/home/me/fonts/Piano.sf2";
     ASSERT_TRUE(SaveSettings());
-    EXPECT_EQ(profile.Contents(), "[Preferences]\nDrive=A\nPath=tembrix.mid\nSoundFont=/home/me/fonts/Piano.sf2\n");
+    EXPECT_EQ(profile.Contents(),
+              "[Preferences]\nDrive=A\nPath=tembrix.mid\nFormat=1\nTitle=0\nSoundFont=/home/me/fonts/Piano.sf2\n");
     Settings = SettingsRecord{};
     LoadSettings();
     EXPECT_EQ(Settings.SoundFont, "/home/me/fonts/Piano.sf2");
 
     Settings.SoundFont.clear();
     ASSERT_TRUE(SaveSettings());
-    EXPECT_EQ(profile.Contents(), "[Preferences]\nDrive=A\nPath=tembrix.mid\n");
+    EXPECT_EQ(profile.Contents(), "[Preferences]\nDrive=A\nPath=tembrix.mid\nFormat=1\nTitle=0\n");
 }
 
 TEST(Settings, AFailedSaveSaysWhyAndKeepsTheValuesInMemory)

@@ -158,24 +158,30 @@ TEST_F(SongPlayback, PlayStartsTheSongTheLineFollowsItAndStopStopsIt)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SongPlayback, WhatIsHeardIsWhatTheConvertedFileSoundsLike)
+TEST_F(SongPlayback, WhatIsHeardIsWhatTheConvertedFileSoundsLikeInEitherFormat)
 {
-    Click(ConvertDialog::PlayButton);
-    for (int second = 0; second < 2; ++second)
-        devices.Drive(milliseconds(1000));
-    const std::vector<float> heard = devices.heard;
-    Click(ConvertDialog::ConvertButton);
+    for (const bool formatZero : {false, true}) {
+        SCOPED_TRACE(formatZero ? "format 0" : "format 1");
+        Settings.FormatZero = formatZero;
+        Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}});
+        devices.heard.clear();
+        Click(ConvertDialog::PlayButton);
+        for (int second = 0; second < 2; ++second)
+            devices.Drive(milliseconds(1000));
+        const std::vector<float> heard = devices.heard;
+        Click(ConvertDialog::ConvertButton);
 
-    Expected<std::unique_ptr<SongSynth>> file =
-        SongSynth::Open(testing::ReadBytes(Settings.DefaultPath), test::kTestSoundFont);
-    ASSERT_TRUE(file);
-    std::vector<float> rendered;
-    for (int second = 0; second < 2; ++second) {
-        std::vector<float> left(kSampleRate), right(kSampleRate);
-        (*file)->Render(left, right);
-        rendered.insert(rendered.end(), left.begin(), left.end());
+        Expected<std::unique_ptr<SongSynth>> file =
+            SongSynth::Open(testing::ReadBytes(Settings.DefaultPath), test::kTestSoundFont);
+        ASSERT_TRUE(file);
+        std::vector<float> rendered;
+        for (int second = 0; second < 2; ++second) {
+            std::vector<float> left(kSampleRate), right(kSampleRate);
+            (*file)->Render(left, right);
+            rendered.insert(rendered.end(), left.begin(), left.end());
+        }
+        EXPECT_EQ(heard, rendered);
     }
-    EXPECT_EQ(heard, rendered);
 }
 
 TEST_F(SongPlayback, ConvertingChangingDiskChoosingAnotherSongAndClosingStopIt)

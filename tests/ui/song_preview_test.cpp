@@ -103,6 +103,24 @@ TEST_F(SongPreview, ShowsTheSelectedSongsNotesInTheirTracksColoursAsItsFileHolds
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SongPreview, InFormatZeroTheTracksKeepTheirOwnColoursAndTheFileHoldsTheSameNotes)
+{
+    Settings.FormatZero = true;
+    Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}});
+    EXPECT_EQ(Notes(Preview()->Roll()), RestingSongNotes());
+
+    Click(ConvertDialog::ConvertButton);
+    const PianoRoll file = BuildPianoRoll(ReadBytes(Settings.DefaultPath), "");
+    EXPECT_EQ(file.trackNames.size(), 1u) << "one track in the file";
+    const auto withoutTracks = [](std::vector<NoteTuple> notes) {
+        for (NoteTuple& note : notes)
+            std::get<0>(note) = 0;
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    };
+    EXPECT_EQ(withoutTracks(Notes(file)), withoutTracks(Notes(Preview()->Roll())));
+}
+
 TEST_F(SongPreview, MarksTheDamageInRedWhereTheDamagedTrackStops)
 {
     Open({{{0, 1, "Damaged"}, DamagedRestingSong()}});

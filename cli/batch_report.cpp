@@ -1,0 +1,98 @@
+#include "cli/batch_report.h"
+
+#include <sstream>
+
+#include "cli/disk_text.h"
+#include "cli/json_document.h"
+#include "cli/path_text.h"
+#include "cli/rounded_number.h"
+#include "conversion/destination_file.h"
+#include "disk/ascii_case.h"
+
+namespace tembrix {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kSecondsDecimals = 3;
+
+bool EndsWith(const std::string& path, std::string_view extension) {
+    return path.size() > extension.size() && AsciiLower(path.substr(path.size() - extension.size())) == extension;
+}
+
+// Text of ours (paths, names off the disk, messages) as UTF-8, as --json writes it.
+struct RowText {
+    std::string disk, slot, name, output, status, damage, error, size, seconds;
+};
+
+RowText TextOf(const SongRow& row) {
+    return {PathAsUtf8(row.disk),
+            row.slot ? std::to_string(row.slot->slotIndex) : "",
+            row.slot ? DiskTextAsUtf8(row.slot->name) : "",
+            PathAsUtf8(row.output),
+            StatusWord(row.status),
+            PathAsUtf8(row.damage),
+            PathAsUtf8(row.error),
+            row.size ? std::to_string(*row.size) : "",
+            row.seconds ? RoundedNumber(*row.seconds, kSecondsDecimals) : ""};
+}
+
+std::string JsonReport(const std::vector<SongRow>& rows) {
+    Json document = JsonDocument();
+    Json& songs = document["songs"] = Json::array();
+    const auto orNull = [](bool present, Json value) { return present ? std::move(value) : Json(); };
+    for (const SongRow& row : rows) {
+        const RowText text = TextOf(row);
+        songs.push_back({{"disk", text.disk},
+                         {"form", row.form},
+                         {"slot", orNull(row.slot.has_value(), row.slot ? row.slot->slotIndex : 0)},
+                         {"name", orNull(row.slot.has_value(), text.name)},
+                         {"output", text.output},
+                         {"status", text.status},
+                         {"damage", MessageOrNull(row.damage)},
+                         {"error", MessageOrNull(row.error)},
+                         {"size", orNull(row.size.has_value(), row.size.value_or(0))},
+                         {"seconds", row.seconds ? RoundedJsonNumber(*row.seconds, kSecondsDecimals) : Json()}});
+    }
+    std::ostringstream out;
+    WriteJson(out, document);
+    return out.str();
+}
+
+// Quoted as RFC 4180 says, where it must be.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
+std::string CsvReport(const std::vector<SongRow>& rows) {
+    std::string csv = "disk,form,slot,name,output,status,damage,error,size,seconds\r\n";
+    for (const SongRow& row : rows) {
+        const RowText text = TextOf(row);
+        for (const std::string* field : {&text.disk, &row.form, &text.slot, &text.name, &text.output, &text.status,
+                                          &text.damage, &text.error, &text.size, &text.seconds})
+            csv += CsvField(*field) + (field == &text.seconds ? "\r\n" : ",");
+    }
+    return csv;
+}
+
+} // namespace
+
+bool IsReportPath(const std::string& path) {
+    return EndsWith(path, ".json") || EndsWith(path, ".csv");
+}
+
+Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongRow>& rows,
+                                const std::vector<std::string>& disks) {
+    const std::string text = EndsWith(path, ".json") ? JsonReport(rows) : CsvReport(rows);
+    std::vector<FileIdentity> guarded;
+    for (const std::string& disk : disks)
+        for (const FileIdentity& identity : IdentityOf(disk)) guarded.push_back(identity);
+    return WriteWholeFile(path, DestinationPolicy::Replace,
+                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded);
+}
+
+} // namespace tembrix

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/song_row.h"
+#include "engine/expected.h"
+
+namespace tembrix {
+
+// Whether `path` names a report we can write: it ends in .json or .csv.
+bool IsReportPath(const std::string& path);
+
+// Writes one row per song to `path`: JSON when it ends in .json, CSV with a
+// header row when it ends in .csv. The file is put in place only when whole,
+// and never over one of `disks`.
+Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongRow>& rows,
+                                const std::vector<std::string>& disks);
+
+} // namespace tembrix

@@ -71,6 +71,7 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     report.source = disk.Location();
     report.slot = *slot;
     report.file = ShownSongFileName(disk, slot->slotIndex);
+    report.form = disk.Form();
     AbortRequested = 0;
     return Report(context, options, report,
                   songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory(options.form.Form())),

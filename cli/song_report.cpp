@@ -54,11 +54,13 @@ nlohmann::ordered_json LengthJson(const MidiSummary& midi) {
 
 void WriteSongReportText(std::ostream& out, const SongReport& report) {
     const MidiSummary& midi = report.midi;
-    if (report.slot)
+    if (report.slot) {
         out << "Song:        slot " << report.slot->slotIndex << " \"" << PrintableText(report.slot->name) << "\" ("
             << report.file << ") on " << report.source << '\n';
-    else
+        if (!report.form.empty()) out << "Form:        " << report.form << '\n';
+    } else {
         out << "Song file:   " << report.source << '\n';
+    }
     out << "MIDI file:   format " << midi.format << ", " << midi.tracks.size()
         << (midi.tracks.size() == 1 ? " track\n" : " tracks\n");
     out << "Base tempo:  " << RoundedNumber(Bpm(BaseTempo(midi)), 2) << " quarter notes a minute\n";
@@ -97,6 +99,7 @@ void WriteSongReportJson(std::ostream& out, const SongReport& report) {
         document["slot"] = report.slot->slotIndex;
         document["name"] = DiskTextAsUtf8(report.slot->name);
         document["file"] = PathAsUtf8(report.file);
+        document["form"] = report.form;
     }
     document["format"] = midi.format;
     document["base_tempo"] = BaseTempoJson(midi);

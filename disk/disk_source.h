@@ -43,11 +43,15 @@ public:
     // Problems of the disk as a whole (e.g. an image shorter than its boot
     // sector says); empty when none.
     virtual std::string Warning() const { return {}; }
+
+    // What form the disk came in, for people: "folder", "raw image", "HFE v1";
+    // empty when the source does not say.
+    virtual std::string Form() const { return {}; }
 };
 
-// Opens a folder, a disk image or a device, told apart by what `path` is:
-// DiskUnreadable when it is none of them or cannot be opened, else the
-// image's errors.
+// Opens a folder, a disk image or a device, told apart by what `path` is; an
+// image in any form that OpenImageForm reads. DiskUnreadable when it is none
+// of them or cannot be opened, else the image's errors.
 Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path);
 
 } // namespace tembrix

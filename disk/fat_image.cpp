@@ -85,6 +85,9 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
     auto root = ReadRootDirectory(*image, geometry, notes);
     if (!root)
         return Named(root.error(), location);
+    // A form that can tell where its damage lies names the sectors under the file system.
+    if (const auto named = image->DescribeDamage(0, geometry.dataOffset); !named.empty())
+        notes.push_back("its boot sector, FAT or root directory lies in damaged sectors: " + Join(named, ", "));
     std::string warning = notes.empty() ? std::string() : location + ": " + Join(notes, "; ");
     FatTable table(geometry.type, geometry.LastCluster(), std::move(fat->bytes), std::move(fat->lost),
                    geometry.bytesPerSector);
@@ -159,7 +162,13 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
             }
             // The last sector of a cut image gives what it holds.
             const auto part = std::span(sector).first(static_cast<std::size_t>(std::min<std::uint64_t>(bps, imageSize - offset)));
-            switch (ReadSector(*image_, offset, part)) {
+            const SectorState state = ReadSector(*image_, offset, part);
+            // A form that can tell where its damage lies names the sector, which is then not counted.
+            const auto named = state == SectorState::Damaged || state == SectorState::Failed
+                                   ? image_->DescribeDamage(offset, part.size())
+                                   : std::vector<std::string>{};
+            problems.insert(problems.end(), named.begin(), named.end());
+            switch (named.empty() ? state : SectorState::Sound) {
             case SectorState::Sound:
                 break;
             case SectorState::Damaged:

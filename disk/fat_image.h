@@ -19,7 +19,8 @@ namespace tembrix {
 // from the second FAT. A file's sectors that hold the bad-sector marker or
 // fail to read come back as zeros; a file whose clusters run past the end of
 // a short image stops where the image does, with what there is of its last
-// sector. Either way its `damage` says so.
+// sector. Sectors the image's form names as damaged are named. Either way
+// its `damage` says so.
 class FatImage final : public DiskSource {
 public:
     // NotADiskImage when the image holds no sound FAT12/FAT16 volume,
@@ -31,6 +32,7 @@ public:
     std::string HostPath(std::string_view) override { return {}; }
     const std::string& Location() const override { return location_; }
     std::string Warning() const override { return warning_; }
+    std::string Form() const override { return image_->Form(); }
 
 private:
     FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry, FatTable table,

@@ -16,6 +16,7 @@ public:
     Expected<DiskFile> ReadFile(std::string_view name) override;
     std::string HostPath(std::string_view name) override;
     const std::string& Location() const override { return folder_; }
+    std::string Form() const override { return "folder"; }
 
 private:
     std::string folder_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tembrix {
@@ -21,6 +22,18 @@ public:
     // the disk wrong (a sector that failed its checksum, say). A raw image
     // records nothing of the kind.
     virtual bool Damaged(std::uint64_t /*offset*/, std::uint64_t /*size*/) { return false; }
+
+    // The damaged sectors among those that hold `size` bytes from `offset`,
+    // each by its place on the disk, one phrase a run ("cylinder 3 head 1
+    // sector 5: bad CRC"). A form that keeps sectors whole (a raw image)
+    // cannot tell, and names none.
+    virtual std::vector<std::string> DescribeDamage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const
+    {
+        return {};
+    }
+
+    // The form the sectors were read from, for people: "raw image", "HFE v1".
+    virtual std::string Form() const { return "raw image"; }
 };
 
 // An image held in memory: tests, and images that came from elsewhere.

@@ -24,6 +24,11 @@ public:
         return image_->ReadAt(start_ + offset, out);
     }
     bool Damaged(std::uint64_t offset, std::uint64_t size) override { return image_->Damaged(start_ + offset, size); }
+    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override
+    {
+        return image_->DescribeDamage(start_ + offset, size);
+    }
+    std::string Form() const override { return image_->Form(); }
 
 private:
     std::unique_ptr<ImageReader> image_;

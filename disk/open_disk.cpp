@@ -7,8 +7,19 @@
 #include "disk/fat_image.h"
 #include "disk/file_image_reader.h"
 #include "disk/folder_disk.h"
+#include "disk/image_form.h"
 
 namespace tembrix {
+
+namespace {
+
+Unexpected Named(Error error, const std::string& path)
+{
+    error.path = path;
+    return Fail(std::move(error));
+}
+
+} // namespace
 
 Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path)
 {
@@ -28,9 +39,19 @@ Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path)
     auto reader = FileImageReader::Open(path);
     if (!reader)
         return Fail(reader.error());
-    auto image = FatImage::Open(std::move(*reader), path);
-    if (!image)
-        return Fail(image.error());
+    auto sectors = OpenImageForm(std::move(*reader));
+    if (!sectors)
+        return Named(sectors.error(), path);
+    // A boot sector that was lost says so, not only that its fields are wrong.
+    const std::vector<std::string> bootDamage = (*sectors)->DescribeDamage(0, kBootSectorSize);
+    const std::string form = (*sectors)->Form();
+    auto image = FatImage::Open(std::move(*sectors), path);
+    if (!image) {
+        Error error = image.error();
+        if (error.kind == ErrorKind::NotADiskImage && !bootDamage.empty())
+            error.detail += " (" + form + ", its boot sector is damaged: " + bootDamage.front() + ")";
+        return Fail(std::move(error));
+    }
     return std::unique_ptr<DiskSource>(std::move(*image));
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the demo disk twice: as a folder with upper-case names
-# (examples/demo-disk) and as a 720K FAT12 floppy image made with the real
-# FAT tools (examples/demo-disk.img). Both are committed; run this after
+# Makes the demo disk three times: as a folder with upper-case names
+# (examples/demo-disk), as a 720K FAT12 floppy image made with the real FAT
+# tools (examples/demo-disk.img) and as that image's HFE track image
+# (examples/demo-disk.hfe). All are committed; run this after
 # changing the demo songs. Usage: tools/make_demo_disk.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +23,8 @@ touch -d '1989-04-01 12:00:00 UTC' "$folder"/*
 MTOOLS_NO_VFAT=1 mcopy -m -i "$image" "$folder"/* ::
 echo "Wrote $folder and $image"
 mdir -i "$image" ::
+
+# The same sectors as an HFE track image, for floppy emulators.
+cmake --build "$build" --target tembrix-make-demo-hfe
+"$build/bin/tembrix-make-demo-hfe" "$image" examples/demo-disk.hfe
+echo "Wrote examples/demo-disk.hfe"

@@ -24,8 +24,10 @@ QString AskInDialogs(QWidget* owner, const QString& current)
     if (chosen == folder)
         return QFileDialog::getExistingDirectory(owner, QObject::tr("Disk Folder"), start);
     if (chosen == image)
-        return QFileDialog::getOpenFileName(owner, QObject::tr("Disk Image or Device"), start,
-                                            QObject::tr("Disk images (*.img *.ima *.dsk *.raw);;All files (*)"));
+        // The form is told from the content; the names only help people find the files.
+        return QFileDialog::getOpenFileName(
+            owner, QObject::tr("Disk Image or Device"), start,
+            QObject::tr("Disk images (*.img *.ima *.dsk *.raw *.hfe *.imd *.td0 *.gz *.zip);;All files (*)"));
     return {};
 }
 

@@ -197,13 +197,15 @@ TEST_P(DiskCommands, NeverWritesOverTheDiskItself) {
 TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz"}), 0) << Err();
     const std::string fromDisk = Out();
-    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (" + Shown("tnb00002.sng") + ") on " + disk_))
+    const std::string form = GetParam() == Holder::Folder ? "folder" : "raw image";
+    EXPECT_TRUE(Contains(fromDisk, "Song:        slot 2 \"Waltz\" (" + Shown("tnb00002.sng") + ") on " + disk_ +
+                                       "\nForm:        " + form + "\nMIDI file:"))
         << fromDisk;
 
     WriteFile(Path("waltz.sng"), SongBytes(2));
     EXPECT_EQ(Run({"info", Path("waltz.sng")}), 0) << Err();
-    // Past the line naming the source, a song reads the same from anywhere.
-    EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find('\n')));
+    // Past the lines naming the source, a song reads the same from anywhere.
+    EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find("\nMIDI file:")));
     EXPECT_EQ(Out().substr(Out().find('\n') + 1),
               "MIDI file:   format 1, 9 tracks\n"
               "Base tempo:  102 quarter notes a minute\n"
@@ -242,13 +244,14 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
 
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
     const Json info = Json::parse(Out());
-    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "format", "base_tempo",
-                                                    "length", "time_signatures", "tempo_changes", "tracks",
-                                                    "damage"}));
+    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "form", "format",
+                                                    "base_tempo", "length", "time_signatures", "tempo_changes",
+                                                    "tracks", "damage"}));
     EXPECT_EQ(info["schema"], 1);
     EXPECT_EQ(info["source"], disk_);
     EXPECT_EQ(info["slot"], 2);
     EXPECT_EQ(info["file"], Shown("tnb00002.sng"));
+    EXPECT_EQ(info["form"], GetParam() == Holder::Folder ? "folder" : "raw image");
     EXPECT_EQ(info["format"], 1);
     EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
     EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
@@ -265,6 +268,7 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     const Json direct = Json::parse(Out());
     EXPECT_EQ(direct["source"], Path("waltz.sng"));
     EXPECT_FALSE(direct.contains("slot"));
+    EXPECT_FALSE(direct.contains("form"));
     EXPECT_EQ(direct["length"], info["length"]);
 }
 
@@ -295,6 +299,27 @@ TEST_P(DiskCommands, VerboseSaysMoreOnStandardErrorOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
+
+// The form comes from the content: an HFE named .img is read as HFE.
+TEST_F(CliTest, InfoNamesTheFormItRead) {
+    const std::string disk = Path("songs.img");
+    fs::copy_file(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe", disk);
+    EXPECT_EQ(Run({"list", disk}), 0) << Err();
+    EXPECT_TRUE(Contains(Out(), "Waltz")) << Out();
+    EXPECT_EQ(Run({"info", disk, "--song", "Waltz"}), 0) << Err();
+    EXPECT_TRUE(Contains(Out(), " on " + disk + "\nForm:        HFE v1\n")) << Out();
+    EXPECT_EQ(Run({"info", disk, "--song", "Waltz", "--json"}), 0) << Err();
+    EXPECT_EQ(Json::parse(Out())["form"], "HFE v1");
+
+    // A file that starts like an HFE is a disk, however broken: its error is the disk's.
+    WriteFile(Path("broken.sng"), {'H', 'X', 'C', 'P', 'I', 'C', 'F', 'E'});
+    const std::string error =
+        "tembrix: error: cannot open " + Path("broken.sng") + ": it is 8 bytes, too short for an HFE header\n";
+    for (const char* command : {"info", "list"}) {
+        EXPECT_EQ(Run({command, Path("broken.sng")}), 3) << command;
+        EXPECT_EQ(Err(), error);
+    }
+}
 
 class DiskProblems : public CliTest {};
 

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "disk/song_list.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/fat_image_builder.h"
+#include "tests/support/hfe_writer.h"
+#include "tests/support/imd_writer.h"
 #include "tests/support/partition_table_writer.h"
+#include "tests/support/td0_writer.h"
 #include "tools/demo_song.h"
 #include "tools/directory_writer.h"
 #include "tools/song_writer.h"
@@ -124,6 +128,36 @@ void WritePartitionedImages(const fs::path& dir) {
     Save(dir / "fat32_gpt.img", MakeMasterBootRecord({{0x0C, 1, 100}, {0xEE, 1, 0xFFFFFFFF}, {0x05, 200, 10}}));
 }
 
+// A disk of 3 cylinders, 2 heads and 4 sectors a track: small enough to
+// fuzz in any form, whole enough to hold a directory file and a song.
+Bytes SmallDisk() {
+    FatImageBuilder image(BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 24, .fatSectors = 1});
+    image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5, 6, 7, 8, 9});
+    image.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {12, 10, 11});
+    return image.Bytes();
+}
+
+void WriteForms(const fs::path& root) {
+    const Bytes raw = SmallDisk();
+    std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 4, 3);
+    const MfmTrackLayout layout{.cells = 48'000, .turn = 30'000};
+    Save(root / "hfe" / "small_v1.hfe", WriteHfe(tracks, {}, layout));
+    Save(root / "hfe" / "small_v3.hfe", WriteHfe(tracks, {.v3 = true, .skipBitsAt = {100, 9000}, .weakAt = 40}, layout));
+    Save(root / "imd" / "small.imd", WriteImd(tracks, {.maps = true}));
+    Save(root / "td0" / "small.td0", WriteTd0(tracks, {.comment = "seed"}));
+    Save(root / "td0" / "small_advanced.td0", WriteTd0(tracks, {.advanced = true}));
+    Save(root / "compressed" / "small.img.gz", Gzipped(raw));
+    Save(root / "compressed" / "small_hfe.zip", Zipped({{"small.hfe", WriteHfe(tracks, {}, layout)}}));
+
+    // The same with damage: a spoilt sector and a lost one in the song.
+    SectorOf(tracks, 1, 1, 1).harm = SectorHarm::FlipDataBit;
+    SectorOf(tracks, 1, 1, 2).harm = SectorHarm::Removed;
+    SectorOf(tracks, 2, 0, 1).harm = SectorHarm::DataError;
+    Save(root / "hfe" / "damaged.hfe", WriteHfe(tracks, {}, layout));
+    Save(root / "imd" / "damaged.imd", WriteImd(tracks));
+    Save(root / "td0" / "damaged.td0", WriteTd0(tracks));
+}
+
 // Two bytes of slot number, then names one a line.
 void WriteNames(const fs::path& dir) {
     const auto save = [&dir](const char* file, std::uint16_t slot, const std::string& names) {
@@ -148,12 +182,14 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path root = argv[1];
-        for (const char* kind : {"song", "directory", "image", "name", "partition"}) fs::create_directories(root / kind);
+        for (const char* kind : {"song", "directory", "image", "name", "partition", "hfe", "imd", "td0", "compressed"})
+            fs::create_directories(root / kind);
         tembrix::WriteSongs(root / "song");
         tembrix::WriteDirectories(root / "directory");
         tembrix::WriteImages(root / "image");
         tembrix::WriteNames(root / "name");
         tembrix::WritePartitionedImages(root / "partition");
+        tembrix::WriteForms(root);
     } catch (const std::exception& e) {
         std::cerr << "make-fuzz-seeds: " << e.what() << "\n";
         return 1;

@@ -18,6 +18,10 @@ table=(
   "fuzz_fat_image image 65536"
   "fuzz_output_name name 4096"
   "fuzz_partition_table partition 65536"
+  "fuzz_hfe_image hfe 65536"
+  "fuzz_imd_image imd 65536"
+  "fuzz_td0_image td0 65536"
+  "fuzz_compressed_image compressed 65536"
 )
 wanted=("$@")
 

@@ -1,0 +1,31 @@
+#include "tests/fuzz/form_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/fuzz/midi_check.h"
+#include "tests/fuzz/read_every_song.h"
+
+namespace tembrix {
+
+void CheckSectors(ImageReader& image) {
+    // Only the start: a form may describe a disk far larger than its file.
+    std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(image.Size(), 64 * 1024)));
+    Require(image.ReadAt(0, start) || !image.DescribeDamage(0, start.size()).empty(),
+            "the sectors of an opened image read, but for the damaged ones");
+    std::vector<std::uint8_t> past(1);
+    Require(!image.ReadAt(image.Size(), past), "nothing reads past the sectors");
+    for (const std::string& damage : image.DescribeDamage(0, image.Size()))
+        Require(damage.starts_with("cylinder "), "damage names a place on the disk");
+}
+
+void CheckForm(Expected<std::unique_ptr<ImageReader>> image) {
+    if (!image) {
+        Require(!image.error().detail.empty(), "a refused image form says why");
+        return;
+    }
+    CheckSectors(**image);
+    ReadEverySong(std::move(*image));
+}
+
+} // namespace tembrix

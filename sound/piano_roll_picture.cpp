@@ -27,31 +27,14 @@ constexpr int kMaxRollWidth = 8000;
 constexpr double kPixelsPerQuarter = 24;
 constexpr int kLabelGap = 6;
 
-constexpr Rgb kBackground{255, 255, 255};
-constexpr Rgb kBlackKeyRow{238, 238, 238};
-constexpr Rgb kOctaveLine{215, 215, 215};
-constexpr Rgb kBarLine{190, 190, 190};
-constexpr Rgb kSignatureLine{90, 90, 90};
-constexpr Rgb kText{40, 40, 40};
-constexpr Rgb kTempoMark{230, 140, 0};
-
-bool IsBlackKey(int key) {
-    const int note = key % 12;
-    return note == 1 || note == 3 || note == 6 || note == 8 || note == 10;
-}
-
 RollLayout Layout(const PianoRoll& roll) {
     RollLayout layout;
     layout.left = kMargin;
     const double length = static_cast<double>(std::max<std::int64_t>(roll.lengthTicks, roll.division));
     layout.pixelsPerTick = std::min(kPixelsPerQuarter / std::max(roll.division, 1), kMaxRollWidth / length);
-    int low = roll.LowestKey(), high = roll.HighestKey();
-    if (low < 0) low = high = 60;
-    // Room around the notes, and at least an octave.
-    low = std::max(0, low - 2);
-    high = std::min(127, std::max(high + 2, low + 11));
-    layout.lowestKey = low;
-    layout.highestKey = high;
+    const KeyRange keys = ShownKeys(roll);
+    layout.lowestKey = keys.lowest;
+    layout.highestKey = keys.highest;
     layout.rollTop = kRollTop;
     layout.keyHeight = kKeyHeight;
     return layout;
@@ -73,11 +56,6 @@ private:
     int freeFrom_ = 0;
 };
 
-std::string SignatureText(const RollTimeSignature& signature) {
-    return signature.denominator > 0 ? fmt::format("{}/{}", signature.numerator, signature.denominator)
-                                     : fmt::format("{}/", signature.numerator);
-}
-
 void DrawKeyRows(RasterImage& image, const RollLayout& layout, int width) {
     for (int key = layout.lowestKey; key <= layout.highestKey; ++key) {
         const int top = layout.KeyTop(key);
@@ -91,13 +69,13 @@ void DrawBars(RasterImage& image, const PianoRoll& roll, const RollLayout& layou
     for (const RollBar& bar : roll.bars) {
         const int x = layout.X(bar.tick);
         image.FillRect(x, kRulerTop, 1, bottom - kRulerTop, kBarLine);
-        numbers.Put(x + 2, std::to_string(bar.number), kText);
+        numbers.Put(x + 2, std::to_string(bar.number), kRollText);
     }
     LabelRow signatures(image, kSignatureRowTop);
     for (const RollTimeSignature& signature : roll.timeSignatures) {
         const int x = layout.X(signature.tick);
         image.FillRect(x, kSignatureRowTop, 2, bottom - kSignatureRowTop, kSignatureLine);
-        signatures.Put(x + 4, SignatureText(signature), kText);
+        signatures.Put(x + 4, SignatureText(signature), kRollText);
     }
     LabelRow tempos(image, kTempoRowTop);
     for (const RollTempo& tempo : roll.tempos) {
@@ -108,6 +86,24 @@ void DrawBars(RasterImage& image, const PianoRoll& roll, const RollLayout& layou
 }
 
 } // namespace
+
+KeyRange ShownKeys(const PianoRoll& roll) {
+    int low = roll.LowestKey(), high = roll.HighestKey();
+    if (low < 0) low = high = 60;
+    // Room around the notes, and at least an octave.
+    low = std::max(0, low - 2);
+    return {low, std::min(127, std::max(high + 2, low + 11))};
+}
+
+bool IsBlackKey(int key) {
+    const int note = key % 12;
+    return note == 1 || note == 3 || note == 6 || note == 8 || note == 10;
+}
+
+std::string SignatureText(const RollTimeSignature& signature) {
+    return signature.denominator > 0 ? fmt::format("{}/{}", signature.numerator, signature.denominator)
+                                     : fmt::format("{}/", signature.numerator);
+}
 
 int RollLayout::X(std::int64_t tick) const {
     return left + static_cast<int>(std::lround(static_cast<double>(tick) * pixelsPerTick));
@@ -134,7 +130,7 @@ RollPicture DrawPianoRoll(const PianoRoll& roll) {
     const RollLayout layout = Layout(roll);
     const int rollWidth = layout.X(roll.lengthTicks) - layout.left + 1;
     const int bottom = layout.KeyTop(layout.lowestKey) + layout.keyHeight;
-    RollPicture picture{RasterImage(layout.left + rollWidth + kMargin, bottom + kMargin, kBackground), layout};
+    RollPicture picture{RasterImage(layout.left + rollWidth + kMargin, bottom + kMargin, kRollBackground), layout};
     RasterImage& image = picture.image;
 
     DrawKeyRows(image, layout, rollWidth);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sound/piano_roll.h"
 #include "sound/raster_image.h"
@@ -29,6 +30,26 @@ struct RollPicture {
 // marks damage.
 Rgb TrackColour(int track);
 inline constexpr Rgb kDamageColour{220, 0, 0};
+// The rest of a piano roll's shades, for every drawing of one to look alike.
+inline constexpr Rgb kRollBackground{255, 255, 255};
+inline constexpr Rgb kBlackKeyRow{238, 238, 238};
+inline constexpr Rgb kOctaveLine{215, 215, 215};
+inline constexpr Rgb kBarLine{190, 190, 190};
+inline constexpr Rgb kSignatureLine{90, 90, 90};
+inline constexpr Rgb kRollText{40, 40, 40};
+inline constexpr Rgb kTempoMark{230, 140, 0};
+
+// The keys a piano roll shows, top row to bottom row: its notes' with two
+// to spare on each side, an octave at least (around middle C without notes).
+struct KeyRange {
+    int lowest = 0;
+    int highest = 0;
+};
+KeyRange ShownKeys(const PianoRoll& roll);
+
+bool IsBlackKey(int key);
+// "3/4"; "3/" where the file's power of two is out of reach.
+std::string SignatureText(const RollTimeSignature& signature);
 
 // The roll drawn as a picture: bar numbers, time signatures and tempos along
 // the top, bar lines down the roll (darker where the signature changes), one

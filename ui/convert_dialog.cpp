@@ -1,6 +1,8 @@
 #include "convert_dialog.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,18 +11,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
+#include "conversion/describe.h"
 #include "conversion_guard.h"
 #include "destination_picker.h"
-#include "conversion/describe.h"
-#include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
 #include "disk_drop.h"
+#include "disk_song_conversion.h"
 #include "drive_location.h"
 #include "list_song_list.h"
 #include "message_box.h"
+#include "piano_roll_view.h"
 #include "settings.h"
+#include "song_player.h"
+#include "sound/piano_roll.h"
 #include "status_dialog.h"
 #include "telling.h"
 #include "whole_disk_conversion.h"
@@ -31,43 +37,53 @@ namespace {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-Telling ConvertSongOnDisk(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
-                          const std::string& destinationPath)
+// What the user must hear of one conversion: nothing when the song
+// converted cleanly or the user cancelled it; what the file's form could
+// not keep only warns.
+Telling WhatToTell(const DiskSongConversion& converted)
 {
-    if (diskPath.empty())
-        return {std::string(kMissingDiskMessage)};
-    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
-    if (!disk)
-        return {Describe({ErrorKind::SongUnreadable, SongFileName(slotIndex), 0, Describe(disk.error())})};
-    const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
-    if (!songs)
-        return {Describe(songs.error())};
-    const MidiForm form{Settings.FormatZero, Settings.SongTitle};
-    const ConversionResult result
-        = songs->Convert(statusWindow, slotIndex, {destinationPath, DestinationPolicy::Replace, false, form});
-    if (!result)
-        return {Describe(result.error())};
+    if (!converted.problem.empty())
+        return {converted.problem};
+    const ConversionReport& report = converted.report;
     // What the user stopped needs no word, damaged or not.
-    if (result->cancelled)
+    if (report.cancelled)
         return {};
-    Telling telling{DescribeDamage(*result), MessageIcon::Stop};
-    if (telling.text.empty() && !result->warnings.empty())
+    Telling telling{DescribeDamage(report), MessageIcon::Stop};
+    if (telling.text.empty() && !report.warnings.empty())
         telling.icon = MessageIcon::Exclamation;
-    for (const std::string& warning : result->warnings)
+    for (const std::string& warning : report.warnings)
         telling.text += (telling.text.empty() ? "" : "\n") + warning;
     return telling;
+}
+
+// The form of the MIDI files the Preferences ask for.
+MidiForm FileForm() { return {Settings.FormatZero, Settings.SongTitle}; }
+
+std::string PlaybackProblem(const Error& error)
+{
+    if (error.kind == ErrorKind::SoundFontUnusable && error.path.empty())
+        return Describe(error) + "; install one, or choose a Sound Font in Preferences";
+    return Describe(error);
 }
 
 } // namespace
 
 ConvertDialog::ConvertDialog(QWidget* owner)
     : TemplateDialog("TEMBRIX_DIALOG", owner)
+    , player_(new SongPlayer(this))
 {
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
-    if (!songs || !destination)
+    auto* preview = FindControlAs<PianoRollView>(this, Preview);
+    if (!songs || !destination || !preview)
         return;
     connect(songs, &QListWidget::itemDoubleClicked, this, &ConvertDialog::ConvertSelectedSong);
+    connect(songs, &QListWidget::itemSelectionChanged, this, &ConvertDialog::ShowSelectedSong);
+    connect(player_, &SongPlayer::Moved, preview, [preview](qint64 tick) { preview->ShowPosition(tick); });
+    connect(player_, &SongPlayer::Stopped, this, [this, preview] {
+        preview->ShowPosition(std::nullopt);
+        EnablePlayButtons();
+    });
     if (auto* button = FindControlAs<QPushButton>(this, ChangeDiskButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::ChangeDisk);
     if (auto* button = FindControlAs<QPushButton>(this, ConvertButton))
@@ -76,6 +92,10 @@ ConvertDialog::ConvertDialog(QWidget* owner)
         connect(button, &QPushButton::clicked, this, [this] { done(0); });
     if (auto* button = FindControlAs<QPushButton>(this, BrowseButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::PickDestinationFile);
+    if (auto* button = FindControlAs<QPushButton>(this, PlayButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::PlaySelectedSong);
+    if (auto* button = FindControlAs<QPushButton>(this, StopButton))
+        connect(button, &QPushButton::clicked, this, &ConvertDialog::StopPlaying);
     if (auto* button = FindControlAs<QPushButton>(this, ConvertAllButton))
         connect(button, &QPushButton::clicked, this, &ConvertDialog::ConvertAllSongs);
     setAcceptDrops(true);
@@ -89,18 +109,24 @@ ConvertDialog::ConvertDialog(QWidget* owner)
 
 void ConvertDialog::ChangeDisk()
 {
+    StopPlaying();
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     const QString location = ResolveDrivePath(Settings.DriveLetter);
     // Why it did not open goes unsaid: the list's own message says the disk is missing.
     Expected<std::unique_ptr<DiskSource>> disk = location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(LocalPath(location));
-    ListSongList list(songs, this);
-    FillSongList(list, disk ? disk->get() : nullptr);
+    {
+        // The preview is of the song selected at the end, once.
+        const QSignalBlocker quiet(songs);
+        ListSongList list(songs, this);
+        FillSongList(list, disk ? disk->get() : nullptr);
 
-    const bool any = songs->count() > 0;
-    FindControl(this, ConvertButton)->setEnabled(any);
-    FindControl(this, ConvertAllButton)->setEnabled(any);
-    if (any)
-        songs->setCurrentRow(0);
+        const bool any = songs->count() > 0;
+        FindControl(this, ConvertButton)->setEnabled(any);
+        FindControl(this, ConvertAllButton)->setEnabled(any);
+        if (any)
+            songs->setCurrentRow(0);
+    }
+    ShowSelectedSong();
 }
 
 void ConvertDialog::ConvertSelectedSong()
@@ -111,8 +137,8 @@ void ConvertDialog::ConvertSelectedSong()
     const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
     const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
     RunConversion([&](StatusDialog& status) {
-        return ConvertSongOnDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), slotIndex,
-                                 LocalPath(destination));
+        return WhatToTell(ConvertDiskSong(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), slotIndex,
+                                          {LocalPath(destination), DestinationPolicy::Replace, false, FileForm()}));
     });
 }
 
@@ -124,14 +150,15 @@ void ConvertDialog::ConvertAllSongs()
     if (folder.isEmpty())
         return;
     RunConversion([&](StatusDialog& status) {
-        const WholeDiskOutcome outcome = ConvertWholeDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)),
-                                                          LocalPath(folder), {Settings.FormatZero, Settings.SongTitle});
+        const WholeDiskOutcome outcome
+            = ConvertWholeDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), LocalPath(folder), FileForm());
         return TellWholeDisk(outcome, LocalPath(folder));
     });
 }
 
 void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& conversion)
 {
+    StopPlaying();
     ConversionGuard guard;  // last to go: what waits for the conversion runs after the clean-up
     converting_ = true;
 
@@ -147,6 +174,69 @@ void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& c
     converting_ = false;
     if (!told.text.empty() && !ConversionGuard::WorkWaiting())
         ShowMessageBox(this, QString::fromStdString(Sentence(told.text)), windowTitle(), told.icon);
+}
+
+void ConvertDialog::ShowSelectedSong()
+{
+    if (converting_)
+        return;
+    StopPlaying();
+    auto* preview = FindControlAs<PianoRollView>(this, Preview);
+    const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
+    previewMidi_.clear();
+    if (selected.isEmpty()) {
+        preview->ShowMessage({});
+        EnablePlayButtons();
+        return;
+    }
+    // In memory, as the Convert button would write it; a conversion cancelled
+    // before leaves the flag up.
+    AbortRequested = 0;
+    SilentStatusWindow silent;
+    const std::string disk = LocalPath(ResolveDrivePath(Settings.DriveLetter));
+    const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
+    const MidiForm form = FileForm();
+    DiskSongConversion converted = ConvertDiskSong(silent, disk, slotIndex, Destination::Memory(form));
+    if (!converted.problem.empty()) {
+        preview->ShowMessage(QString::fromStdString(Sentence(converted.problem)));
+        EnablePlayButtons();
+        return;
+    }
+    previewMidi_ = std::move(converted.report.midi);
+    if (!form.formatZero) {
+        preview->ShowRoll(BuildPianoRoll(previewMidi_, converted.report.damage));
+    } else {
+        // One track holds everything in format 0: the same events drawn from
+        // format 1 keep the tracks apart in their colours, and place the damage.
+        const DiskSongConversion tracks = ConvertDiskSong(silent, disk, slotIndex, Destination::Memory({false, form.songTitle}));
+        preview->ShowRoll(BuildPianoRoll(tracks.report.midi, tracks.report.damage));
+    }
+    EnablePlayButtons();
+}
+
+void ConvertDialog::PlaySelectedSong()
+{
+    if (previewMidi_.empty() || converting_)
+        return;
+    const Expected<void> playing = player_->Play(previewMidi_, LocalPath(Settings.SoundFont));
+    EnablePlayButtons();
+    if (!playing)
+        ShowMessageBox(this, QString::fromStdString(Sentence(PlaybackProblem(playing.error()))), windowTitle(),
+                       MessageIcon::Stop);
+}
+
+void ConvertDialog::StopPlaying() { player_->Stop(); }
+
+void ConvertDialog::EnablePlayButtons()
+{
+    FindControl(this, PlayButton)->setEnabled(!previewMidi_.empty() && !player_->Playing());
+    FindControl(this, StopButton)->setEnabled(player_->Playing());
+}
+
+void ConvertDialog::done(int result)
+{
+    StopPlaying();
+    TemplateDialog::done(result);
 }
 
 void ConvertDialog::closeEvent(QCloseEvent* event)
@@ -173,10 +263,7 @@ void ConvertDialog::dropEvent(QDropEvent* event)
 
 void ConvertDialog::PickDestinationFile()
 {
-    auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
-    const QString picked = PickDestination(this, destination->text());
-    if (!picked.isEmpty())
-        destination->setText(picked);
+    AskIntoField(this, FindControlAs<QLineEdit>(this, DestinationField), PickDestination);
 }
 
 void RunConvertDialog(QWidget* owner)

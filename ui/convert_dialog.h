@@ -1,19 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "telling.h"
 #include "template_dialog.h"
 
 namespace tembrix {
 
+class SongPlayer;
 class StatusDialog;
 
-// The Convert dialog: the songs of the current drive's disk, the destination
-// file, and conversions of the selected song or of every song, with
-// progress and Cancel. It asks for the disk and lists its songs as it is
-// made, before it shows. A folder or disk image dropped on it becomes the
-// drive's disk.
+// The Convert dialog: the songs of the current drive's disk, a preview of
+// the selected one as its file will hold it, the destination file, playing
+// the song, and conversions of it or of every song, with progress and
+// Cancel. It asks for the disk and lists its songs as it is made, before it
+// shows. A folder or disk image dropped on it becomes the drive's disk.
 class ConvertDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -25,6 +28,9 @@ public:
         ConvertButton = 103,
         CancelButton = 104,
         BrowseButton = 105,
+        PlayButton = 106,
+        StopButton = 107,
+        Preview = 108,
         ConvertAllButton = 110,
     };
 
@@ -46,6 +52,14 @@ public:
     // what was damaged, kept or failed.
     void ConvertAllSongs();
 
+    // Plays the selected song as the preview shows it, with the sound font
+    // of Settings.SoundFont; tells the user when it cannot.
+    void PlaySelectedSong();
+    void StopPlaying();
+
+    // Ends the dialog, and with it any playing.
+    void done(int result) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -57,7 +71,14 @@ private:
     // dialog shown while `conversion` runs, then what it tells.
     void RunConversion(const std::function<Telling(StatusDialog&)>& conversion);
 
+    void ShowSelectedSong();
+    void EnablePlayButtons();
+
     bool converting_ = false;
+    SongPlayer* player_ = nullptr;
+    // The selected song converted in memory: what the preview shows and
+    // Play plays. Empty when there is none.
+    std::vector<std::uint8_t> previewMidi_;
 };
 
 // What menu command 103 runs: the Convert dialog, modal over `owner`.

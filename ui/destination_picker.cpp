@@ -4,13 +4,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "file_question.h"
+
 namespace tembrix {
 namespace {
 
-DestinationPicker& Picker()
+QString AskInDialog(QWidget* owner, const QString& current)
 {
-    static DestinationPicker picker;
-    return picker;
+    return QFileDialog::getSaveFileName(owner, QObject::tr("Destination Filename"), DestinationDialogStart(current),
+                                        QObject::tr("MIDI files (*.mid *.midi);;All files (*)"));
+}
+
+FileQuestion& Question()
+{
+    static FileQuestion question(AskInDialog);
+    return question;
 }
 
 DestinationPicker& FolderPicker()
@@ -26,18 +34,9 @@ QString DestinationDialogStart(const QString& current)
     return current.isEmpty() ? QDir::currentPath() : QFileInfo(current).absoluteFilePath();
 }
 
-QString PickDestination(QWidget* owner, const QString& current)
-{
-    if (Picker())
-        return Picker()(owner, current);
-    return QFileDialog::getSaveFileName(owner, QObject::tr("Destination Filename"), DestinationDialogStart(current),
-                                        QObject::tr("MIDI files (*.mid *.midi);;All files (*)"));
-}
+QString PickDestination(QWidget* owner, const QString& current) { return Question().Ask(owner, current); }
 
-DestinationPicker SetDestinationPicker(DestinationPicker picker)
-{
-    return std::exchange(Picker(), std::move(picker));
-}
+DestinationPicker SetDestinationPicker(DestinationPicker picker) { return Question().SetStandIn(std::move(picker)); }
 
 QString PickDestinationFolder(QWidget* owner, const QString& current)
 {

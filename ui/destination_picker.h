@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 
-class QWidget;
+#include "file_question.h"
 
 namespace tembrix {
 
@@ -18,7 +16,7 @@ QString DestinationDialogStart(const QString& current);
 
 // Answers every PickDestination instead of asking, for tests; an empty
 // picker puts the real dialog back. Returns the picker it replaces.
-using DestinationPicker = std::function<QString(QWidget* owner, const QString& current)>;
+using DestinationPicker = FileQuestion::Answer;
 DestinationPicker SetDestinationPicker(DestinationPicker picker);
 
 // Asks the user for the folder a whole disk's songs go to, starting in the

@@ -11,7 +11,7 @@ namespace tembrix {
 // One control of a dialog template. Positions and sizes are in dialog units.
 struct ControlTemplate {
     int id = -1;           // -1 for controls that carry no number (static labels)
-    QString kind;          // "static", "edit", "button", "defbutton", "checkbox" or "listbox"
+    QString kind;          // "static", "edit", "button", "defbutton", "checkbox", "listbox" or "pianoroll"
     QString text;
     int x = 0, y = 0, cx = 0, cy = 0;
     QStringList style;     // notes such as "center", "border", "tabstop", "uppercase"

@@ -5,22 +5,13 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "file_question.h"
+
 namespace tembrix {
 namespace {
 
-DiskLocationPicker& Picker()
+QString AskInDialogs(QWidget* owner, const QString& current)
 {
-    static DiskLocationPicker picker;
-    return picker;
-}
-
-} // namespace
-
-QString PickDiskLocation(QWidget* owner, const QString& current)
-{
-    if (Picker())
-        return Picker()(owner, current);
-
     // No standard dialog picks a folder and a file alike, so ask which first.
     QMenu menu(owner);
     QAction* folder = menu.addAction(QObject::tr("&Folder..."));
@@ -40,9 +31,16 @@ QString PickDiskLocation(QWidget* owner, const QString& current)
     return {};
 }
 
-DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker)
+FileQuestion& Question()
 {
-    return std::exchange(Picker(), std::move(picker));
+    static FileQuestion question(AskInDialogs);
+    return question;
 }
+
+} // namespace
+
+QString PickDiskLocation(QWidget* owner, const QString& current) { return Question().Ask(owner, current); }
+
+DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker) { return Question().SetStandIn(std::move(picker)); }
 
 } // namespace tembrix

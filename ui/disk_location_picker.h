@@ -1,10 +1,8 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 
-class QWidget;
+#include "file_question.h"
 
 namespace tembrix {
 
@@ -14,7 +12,7 @@ QString PickDiskLocation(QWidget* owner, const QString& current);
 
 // Answers every PickDiskLocation instead of asking, for tests; an empty
 // picker puts the real dialogs back. Returns the picker it replaces.
-using DiskLocationPicker = std::function<QString(QWidget* owner, const QString& current)>;
+using DiskLocationPicker = FileQuestion::Answer;
 DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker);
 
 } // namespace tembrix

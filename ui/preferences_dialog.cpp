@@ -1,6 +1,7 @@
 #include "preferences_dialog.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -8,6 +9,8 @@
 #include "disk_location_picker.h"
 #include "drive_location.h"
 #include "settings.h"
+#include "sound/sound_font.h"
+#include "sound_font_question.h"
 #include "unsaved_settings.h"
 #include "whole_text_tooltip.h"
 
@@ -55,6 +58,16 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
 
     if (auto* browse = FindControlAs<QPushButton>(this, BrowseButton))
         connect(browse, &QPushButton::clicked, this, &PreferencesDialog::Browse);
+
+    if (auto* soundFont = FindControlAs<QLineEdit>(this, SoundFontField)) {
+        soundFont->setText(Settings.SoundFont);
+        // An empty field plays with what the system has: say which that is.
+        const Expected<std::string> systemFont = FindSoundFont({});
+        soundFont->setPlaceholderText(systemFont ? QFile::decodeName(systemFont->c_str()) : tr("none installed"));
+        ShowWholeTextAsToolTip(soundFont);
+    }
+    if (auto* browse = FindControlAs<QPushButton>(this, SoundFontBrowseButton))
+        connect(browse, &QPushButton::clicked, this, &PreferencesDialog::BrowseSoundFont);
     if (auto* ok = FindControlAs<QPushButton>(this, OkButton))
         connect(ok, &QPushButton::clicked, this, &PreferencesDialog::Save);
     if (auto* cancel = FindControlAs<QPushButton>(this, CancelButton))
@@ -72,10 +85,12 @@ void PreferencesDialog::ShowLocationFor(const QString& letter)
 
 void PreferencesDialog::Browse()
 {
-    auto* location = FindControlAs<QLineEdit>(this, LocationField);
-    const QString picked = PickDiskLocation(this, location->text());
-    if (!picked.isEmpty())
-        location->setText(picked);
+    AskIntoField(this, FindControlAs<QLineEdit>(this, LocationField), PickDiskLocation);
+}
+
+void PreferencesDialog::BrowseSoundFont()
+{
+    AskIntoField(this, FindControlAs<QLineEdit>(this, SoundFontField), PickSoundFont);
 }
 
 void PreferencesDialog::Save()
@@ -86,6 +101,7 @@ void PreferencesDialog::Save()
     Settings.FormatZero = FindControlAs<QCheckBox>(this, FormatZeroBox)->isChecked();
     Settings.SongTitle = FindControlAs<QCheckBox>(this, SongTitleBox)->isChecked();
     SetDriveLocation(Settings.DriveLetter, FindControlAs<QLineEdit>(this, LocationField)->text());
+    Settings.SoundFont = FindControlAs<QLineEdit>(this, SoundFontField)->text();
     TellIfNotSaved(this, SaveSettings());
     done(0);
 }

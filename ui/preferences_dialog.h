@@ -8,8 +8,9 @@
 namespace tembrix {
 
 // The Preferences dialog: the drive letter, the default destination path,
-// where the letter's disk is and the form of the MIDI files. Ok stores them
-// all; Cancel and Close store nothing and leave `Settings` as it was.
+// where the letter's disk is, the form of the MIDI files and the sound font
+// to play with. Ok stores them all; Cancel and Close store nothing and leave
+// `Settings` as it was.
 class PreferencesDialog : public TemplateDialog {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
         BrowseButton = 105,
         FormatZeroBox = 106,
         SongTitleBox = 107,
+        SoundFontField = 108,
+        SoundFontBrowseButton = 109,
     };
 
     explicit PreferencesDialog(QWidget* owner);
@@ -30,6 +33,7 @@ public:
 private:
     void ShowLocationFor(const QString& letter);
     void Browse();
+    void BrowseSoundFont();
     void Save();
 
     // Locations typed for other letters while the dialog is open, so that

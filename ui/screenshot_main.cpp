@@ -1,5 +1,9 @@
 // Shows each window of the program in turn and saves a picture of it, for
 // looking at the layout without clicking through the program.
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +24,7 @@
 #include "drive_location.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "playback_devices.h"
 #include "preferences_dialog.h"
 #include "program_name.h"
 #include "settings.h"
@@ -36,6 +41,46 @@ bool Shoot(QWidget& window, const QString& folder, const QString& name)
     QTest::qWait(100);
     return window.grab().save(QDir(folder).filePath(name + ".png"));
 }
+
+// Playing without a sound card: the song renders only when Pass says so, and
+// the position is looked at then, so a picture catches it at a chosen time.
+class PicturePlayback {
+public:
+    PicturePlayback()
+    {
+        tembrix::SetPlaybackDevices({
+            [this](tembrix::SongSynth& synth) -> tembrix::Expected<std::unique_ptr<tembrix::AudioOutput>> {
+                synth_ = &synth;
+                return std::make_unique<tembrix::AudioOutput>();
+            },
+            [this] { return std::make_unique<Timer>(look_); },
+        });
+    }
+    ~PicturePlayback() { tembrix::SetPlaybackDevices({}); }
+
+    void Pass(int seconds)
+    {
+        std::vector<float> left(tembrix::kSampleRate), right(left.size());
+        for (int second = 0; synth_ && second < seconds; ++second)
+            synth_->Render(left, right);
+        if (look_)
+            look_();
+    }
+
+private:
+    class Timer final : public tembrix::PositionTimer {
+    public:
+        explicit Timer(std::function<void()>& look) : look_(look) {}
+        void Start(std::function<void()> look) override { look_ = std::move(look); }
+        void Stop() override { look_ = nullptr; }
+
+    private:
+        std::function<void()>& look_;
+    };
+
+    tembrix::SongSynth* synth_ = nullptr;
+    std::function<void()> look_;
+};
 
 } // namespace
 
@@ -135,6 +180,22 @@ int main(int argc, char* argv[])
         convert.ConvertAllSongs();
         tembrix::SetDestinationFolderPicker(previous);
         ok = shotAll && ok;
+        convert.done(0);
+    }
+
+    // The demo song selected and playing, six seconds in: the preview with
+    // its position line.
+    {
+        tembrix::ScopedMessageBoxHandler quiet([&](const tembrix::MessageBoxRequest& request) {
+            // Play refused (no sound font, say): the picture would not show it.
+            if (request.icon == tembrix::MessageIcon::Stop)
+                ok = false;
+        });
+        PicturePlayback playback;
+        tembrix::ConvertDialog convert(&window);
+        convert.PlaySelectedSong();
+        playback.Pass(6);
+        ok = Shoot(convert, folder, "convert_dialog_playing") && ok;
         convert.done(0);
     }
 

@@ -63,6 +63,7 @@ void LoadSettings()
     Settings.DefaultPath = LoadValue(profile, PathKey, PathKey.key);
     Settings.FormatZero = LoadValue(profile, FormatKey, FormatKey.key) == "0";
     Settings.SongTitle = LoadValue(profile, TitleKey, TitleKey.key) == "1";
+    Settings.SoundFont = LoadValue(profile, SoundFontKey, SoundFontKey.key);
     Settings.DriveLocations.clear();
     for (const QString& letter : profile.Keys(DriveLocationKey.section))
         SetDriveLocation(letter, LoadValue(profile, DriveLocationKey, letter));
@@ -75,6 +76,10 @@ Expected<void> SaveSettings()
         profile.SetValue(PathKey.section, PathKey.key, Settings.DefaultPath);
         profile.SetValue(FormatKey.section, FormatKey.key, Settings.FormatZero ? "0" : "1");
         profile.SetValue(TitleKey.section, TitleKey.key, Settings.SongTitle ? "1" : "0");
+        if (Settings.SoundFont.isEmpty())
+            profile.Remove(SoundFontKey.section, SoundFontKey.key);
+        else
+            profile.SetValue(SoundFontKey.section, SoundFontKey.key, Settings.SoundFont);
         PutDriveLocation(profile, Settings.DriveLetter);
     });
 }

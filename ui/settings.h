@@ -15,6 +15,7 @@ struct SettingsRecord {
     QMap<QString, QString> DriveLocations{};
     bool FormatZero = false;  // MIDI files of one track, for players that read only format 0
     bool SongTitle = false;   // the first track named after the song rather than "Setup"
+    QString SoundFont{};   // the SoundFont file to play with; empty: the system's default
 };
 
 // Empty until LoadSettings; changed by the Preferences dialog's Ok and by a
@@ -41,6 +42,9 @@ inline constexpr ProfileKey TitleKey{"Preferences", "Title", "0", NoLimit};
 // a disk image or a device (A=/media/floppy, B=/home/me/songs.img). Only a
 // letter with a disk has an entry.
 inline constexpr ProfileKey DriveLocationKey{"Drives", nullptr, "", NoLimit};
+// Written only when a sound font is chosen, so a profile without one keeps
+// following whatever the system installs.
+inline constexpr ProfileKey SoundFontKey{"Preferences", "SoundFont", "", NoLimit};
 inline constexpr const char* ProfileFileName = "tembrix.ini";
 
 // <per-user generic configuration folder>/tembrix/tembrix.ini, unless a test
@@ -55,7 +59,8 @@ void SetProfilePath(const QString& path);
 // default, an empty one stays empty, a longer one is cut to its limit.
 void LoadSettings();
 
-// Writes every Preferences key, changed or not, and the disk of the current
+// Writes every Preferences key, changed or not (the sound font only when one
+// is chosen: its key goes when none is), and the disk of the current
 // drive letter, in one write that keeps every other line of the file. The
 // values in memory stand whatever happens to the file.
 Expected<void> SaveSettings();

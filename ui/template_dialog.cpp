@@ -12,6 +12,7 @@
 #include <QScreen>
 
 #include "dialog_colouring.h"
+#include "piano_roll_view.h"
 
 namespace tembrix {
 namespace {
@@ -42,6 +43,11 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog)
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         return list;
+    }
+    if (control.kind == "pianoroll") {
+        auto* roll = new PianoRollView(dialog);
+        roll->setFrameShape(control.Has("border") ? QFrame::StyledPanel : QFrame::NoFrame);
+        return roll;
     }
     if (control.kind == "button" || control.kind == "defbutton") {
         auto* button = new QPushButton(control.text, dialog);
@@ -85,7 +91,7 @@ void TemplateDialog::CreateControls()
         widget->setProperty(ControlIdProperty, control.id);
         if (control.id >= 0)
             widget->setObjectName(ControlName(control.id));
-        if (control.kind == "static")
+        if (control.kind == "static" || control.kind == "pianoroll")
             widget->setFocusPolicy(Qt::NoFocus);
         else if (!control.Has("tabstop"))
             widget->setFocusPolicy(Qt::ClickFocus);

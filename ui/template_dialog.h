@@ -49,7 +49,8 @@ private:
 QWidget* FindControl(const QWidget* dialog, int id);
 
 // As FindControl, cast to the control's widget class (QLabel, QLineEdit,
-// QPushButton, QCheckBox or QListWidget); null when it is of another class.
+// QPushButton, QCheckBox, QListWidget or PianoRollView); null when it is of
+// another class.
 template <typename Widget>
 Widget* FindControlAs(const QWidget* dialog, int id)
 {

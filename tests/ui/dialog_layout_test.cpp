@@ -18,6 +18,7 @@
 
 #include "dialog_colouring.h"
 #include "dialog_units.h"
+#include "piano_roll_view.h"
 #include "template_dialog.h"
 
 namespace tembrix {
@@ -76,10 +77,14 @@ struct DialogCase {
     bool closable;
 };
 
+// What the song's preview adds to the Convert dialog's width, and moves its
+// button column right by.
+constexpr int PreviewOffset = 224;
+
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
-    {"DEFAULTS_DIALOG", "Preferences", 212, 111, true},
-    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249, 140, true},
+    {"DEFAULTS_DIALOG", "Preferences", 212, 130, true},
+    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249 + PreviewOffset, 140, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 150, 134, false},
 };
 
@@ -107,19 +112,25 @@ const ControlCase Controls[] = {
     {"DEFAULTS_DIALOG", 105, 0, "QPushButton", "&Browse...", 158, 44, 50, 14},
     {"DEFAULTS_DIALOG", 106, 0, "QCheckBox", "&Format 0: one track, for hardware players", 8, 63, 200, 10},
     {"DEFAULTS_DIALOG", 107, 0, "QCheckBox", "&Title: first track named after the song", 8, 76, 200, 10},
-    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 92, 50, 14},
-    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 92, 50, 14},
+    {"DEFAULTS_DIALOG", 108, 0, "QLineEdit", "", 74, 92, 82, 12},
+    {"DEFAULTS_DIALOG", 109, 0, "QPushButton", "Bro&wse...", 158, 91, 50, 14},
+    {"DEFAULTS_DIALOG", 103, 0, "QPushButton", "&Cancel", 108, 111, 50, 14},
+    {"DEFAULTS_DIALOG", 102, 0, "QPushButton", "&Ok", 158, 111, 50, 14},
     {"DEFAULTS_DIALOG", -1, 0, "QLabel", "Floppy Drive Letter:", 8, 9, 67, 8},
     {"DEFAULTS_DIALOG", -1, 1, "QLabel", "Default File Path:", 15, 28, 57, 8},
     {"DEFAULTS_DIALOG", -1, 2, "QLabel", "Drive Location:", 20, 47, 52, 8},
+    {"DEFAULTS_DIALOG", -1, 3, "QLabel", "Sound Font:", 31, 94, 41, 8},
     {"TEMBRIX_DIALOG", 100, 0, "QListWidget", nullptr, 7, 9, 169, 98},
     {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 110, 98, 12},
     {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 110, 14, 12},
     {"TEMBRIX_DIALOG", -1, 0, "QLabel", "Destination Filename:", 6, 112, 71, 8},
-    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195, 81, 50, 14},
-    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195, 109, 50, 14},
-    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195, 95, 50, 14},
-    {"TEMBRIX_DIALOG", 110, 0, "QPushButton", "Convert &All...", 195, 123, 50, 14},
+    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195 + PreviewOffset, 81, 50, 14},
+    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195 + PreviewOffset, 109, 50, 14},
+    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195 + PreviewOffset, 95, 50, 14},
+    {"TEMBRIX_DIALOG", 106, 0, "QPushButton", "&Play", 195 + PreviewOffset, 53, 50, 14},
+    {"TEMBRIX_DIALOG", 107, 0, "QPushButton", "&Stop", 195 + PreviewOffset, 67, 50, 14},
+    {"TEMBRIX_DIALOG", 108, 0, "tembrix::PianoRollView", nullptr, 195, 9, 220, 114},
+    {"TEMBRIX_DIALOG", 110, 0, "QPushButton", "Convert &All...", 195 + PreviewOffset, 123, 50, 14},
     {"TEMBRIX_STATUS_DIALOG", 110, 0, "QLabel", "", 5, 4, 140, 8},
     {"TEMBRIX_STATUS_DIALOG", 100, 0, "QLabel", "", 5, 15, 60, 8},
     {"TEMBRIX_STATUS_DIALOG", 104, 0, "QLabel", "", 5, 59, 60, 8},
@@ -214,10 +225,11 @@ TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate)
     EXPECT_TRUE(FindControlAs<QPushButton>(&about, 100)->isDefault());
 
     TemplateDialog convert("TEMBRIX_DIALOG", nullptr);
-    for (int id : {102, 103, 104, 105, 110})
+    for (int id : {102, 103, 104, 105, 106, 107, 110})
         EXPECT_FALSE(FindControlAs<QPushButton>(&convert, id)->isDefault()) << id;
     EXPECT_EQ(FindControl(&convert, 100)->focusPolicy(), Qt::ClickFocus) << "the song list has no tab stop";
     EXPECT_EQ(FindControl(&convert, 101)->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(FindControl(&convert, 108)->focusPolicy(), Qt::NoFocus) << "the preview takes no input";
     EXPECT_EQ(FindControl(&convert, 99), nullptr);
 }
 
@@ -228,11 +240,11 @@ TEST(TemplateLayout, TabOrderIsTemplateOrder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     FindControl(&dialog, 100)->setFocus();
     std::vector<int> order;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 10; ++i) {
         order.push_back(QApplication::focusWidget()->property("controlId").toInt());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 106, 107, 103, 102}));
+    EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 106, 107, 108, 109, 103, 102}));
 }
 
 TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
@@ -255,6 +267,8 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
         fields << edit;
     for (QListWidget* list : dialog->findChildren<QListWidget*>())
         fields << list;
+    for (PianoRollView* preview : dialog->findChildren<PianoRollView*>())
+        fields << preview;
     for (QWidget* field : fields) {
         const QRect inside = field->geometry().adjusted(4, 4, -4, -4);
         EXPECT_EQ(drawn.pixelColor(inside.bottomRight()), QColor(Qt::white)) << field->objectName().toStdString();

@@ -13,6 +13,8 @@
 #include "preferences_dialog.h"
 #include "profile_file.h"
 #include "scratch_profile.h"
+#include "sound/sound_font.h"
+#include "sound_font_question.h"
 
 namespace tembrix {
 namespace {
@@ -151,19 +153,24 @@ TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
     }
 }
 
-// Answers Browse... with `answer`, noting what it was asked.
+// Answers a Browse... with `answer`, noting what it was asked: the disk
+// location's, unless `setStandIn` puts it in the place of another question.
 struct FakePicker {
-    explicit FakePicker(QString answer)
+    using SetStandIn = std::function<FileQuestion::Answer(FileQuestion::Answer)>;
+
+    explicit FakePicker(QString answer, SetStandIn setStandIn = SetDiskLocationPicker)
+        : set(std::move(setStandIn))
     {
-        previous = SetDiskLocationPicker([this, answer](QWidget* owner, const QString& current) {
+        previous = set([this, answer](QWidget* owner, const QString& current) {
             askedOwner = owner;
             askedWith = current;
             return answer;
         });
     }
-    ~FakePicker() { SetDiskLocationPicker(previous); }
+    ~FakePicker() { set(previous); }
 
-    DiskLocationPicker previous;
+    SetStandIn set;
+    FileQuestion::Answer previous;
     QWidget* askedOwner = nullptr;
     QString askedWith;
 };
@@ -263,6 +270,48 @@ TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand
     EXPECT_EQ(Settings.DefaultPath, "new.mid");
     EXPECT_EQ(ResolveDrivePath("A"), "/disks/a.img");
     EXPECT_EQ(profile.Contents(), "not a folder");
+}
+
+TEST_F(Preferences, SoundFontRowShowsTheSettingBrowsesThroughItsQuestionAndOkStoresIt)
+{
+    profile.Write("[Preferences]\nSoundFont=/fonts/Old.sf2\n");
+    LoadSettings();
+    Open();
+    QLineEdit* soundFont = Field(PreferencesDialog::SoundFontField);
+    EXPECT_EQ(soundFont->text(), "/fonts/Old.sf2");
+    EXPECT_EQ(soundFont->toolTip(), "/fonts/Old.sf2");
+
+    const auto soundFontQuestion = [](FileQuestion::Answer standIn) {
+        return SoundFontQuestion().SetStandIn(std::move(standIn));
+    };
+    {
+        FakePicker cancelled{QString(), soundFontQuestion};
+        Click(PreferencesDialog::SoundFontBrowseButton);
+        EXPECT_EQ(cancelled.askedOwner, dialog.get());
+        EXPECT_EQ(cancelled.askedWith, "/fonts/Old.sf2");
+        EXPECT_EQ(soundFont->text(), "/fonts/Old.sf2") << "a cancelled pick changes nothing";
+    }
+    const QString answer = "/home/me/fonts/Piano.sf2";
+    {
+        FakePicker picker{answer, soundFontQuestion};
+        Click(PreferencesDialog::SoundFontBrowseButton);
+    }
+    EXPECT_EQ(soundFont->text(), answer);
+    EXPECT_EQ(Field(PreferencesDialog::LocationField)->text(), "") << "the disk's own row is left alone";
+
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Settings.SoundFont, answer);
+    EXPECT_EQ(Stored("Preferences", "SoundFont"), answer);
+
+    // Emptied, the field stands for the system's own font, which it names.
+    Open();
+    soundFont = Field(PreferencesDialog::SoundFontField);
+    const Expected<std::string> systemFont = FindSoundFont({});
+    EXPECT_EQ(soundFont->placeholderText(), systemFont ? QString::fromStdString(*systemFont) : "none installed");
+    soundFont->clear();
+    Click(PreferencesDialog::OkButton);
+    EXPECT_EQ(Settings.SoundFont, "");
+    EXPECT_EQ(Stored("Preferences", "SoundFont"), std::nullopt);
 }
 
 } // namespace

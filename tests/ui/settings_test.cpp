@@ -127,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"NoLetter", "", "/nowhere", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"}),
     [](const ::testing::TestParamInfo<SaveCase>& row) { return std::string(row.param.name); });
 
+TEST(Settings, TheSoundFontIsStoredWhenChosenAndTakenAwayWhenNot)
+{
+    ScratchProfile profile;
+    LoadSettings();
+    EXPECT_EQ(Settings.SoundFont, "") << "no key: the system's own";
+
+    Settings.SoundFont = "/home/me/fonts/Piano.sf2";
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(profile.Contents(),
+              "[Preferences]\nDrive=A\nPath=tembrix.mid\nFormat=1\nTitle=0\nSoundFont=/home/me/fonts/Piano.sf2\n");
+    Settings = SettingsRecord{};
+    LoadSettings();
+    EXPECT_EQ(Settings.SoundFont, "/home/me/fonts/Piano.sf2");
+
+    Settings.SoundFont.clear();
+    ASSERT_TRUE(SaveSettings());
+    EXPECT_EQ(profile.Contents(), "[Preferences]\nDrive=A\nPath=tembrix.mid\nFormat=1\nTitle=0\n");
+}
+
 TEST(Settings, AFailedSaveSaysWhyAndKeepsTheValuesInMemory)
 {
     ScratchProfile profile;

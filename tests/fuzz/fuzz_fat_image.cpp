@@ -3,7 +3,8 @@
 // input is tried as it is and once more padded with zeros to the size its
 // boot sector claims, so large and FAT16 geometries need no large inputs; an
 // input whose boot sector says nothing is padded to a 720K floppy, whose
-// standard layout then stands in for it.
+// standard layout then stands in for it. Its last bytes then mark sectors
+// unreadable or damaged, and the padded image is read a third time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "disk/fat_boot_sector.h"
 #include "disk/image_reader.h"
 #include "tests/disk/zero_padded_image.h"
+#include "tests/fuzz/faulty_image.h"
 #include "tests/fuzz/read_every_song.h"
 
 using namespace tembrix;
@@ -32,9 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size < kBootSectorSize) return 0;
     const Expected<FatGeometry> geometry = ParseBootSector(bytes.first(kBootSectorSize));
+    std::uint64_t padded = 0;
     if (geometry && geometry->TotalBytes() > size && geometry->TotalBytes() <= kMaxPaddedSize)
-        ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, geometry->TotalBytes()));
+        padded = geometry->TotalBytes();
     else if (!geometry && size < kFloppy720K)
-        ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, kFloppy720K));
+        padded = kFloppy720K;
+    if (padded != 0) ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, padded));
+
+    if (size < kBootSectorSize + FaultyImage::kMapBytes) return 0;
+    const auto map = bytes.last(FaultyImage::kMapBytes);
+    std::unique_ptr<ImageReader> image = padded != 0 ? std::unique_ptr<ImageReader>(std::make_unique<ZeroPaddedImage>(bytes, padded))
+                                                     : std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ReadEverySong(std::make_unique<FaultyImage>(std::move(image), map));
     return 0;
 }

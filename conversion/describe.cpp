@@ -75,6 +75,7 @@ std::string Describe(const Error& error) {
     case ErrorKind::DestinationExists: return fmt::format("{} already exists", path);
     case ErrorKind::DestinationDiffers: return fmt::format("{} differs from this conversion", path);
     case ErrorKind::DestinationNotAFile:
+        if (!error.detail.empty()) return fmt::format("{} is {}", path, error.detail);
         return fmt::format("refusing to write {}: something other than a file is there", path);
     case ErrorKind::WriteFailed:
         return fmt::format("writing {} failed: {}; {}", path, std::strerror(error.systemError), error.detail);

@@ -56,6 +56,19 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// What is in the way of a file, said as such: no --force could replace it.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return {};
+}
+
+Unexpected NotAFile(const std::string& path, mode_t mode) {
+    return Fail({ErrorKind::DestinationNotAFile, path, 0, KindOf(mode)});
+}
+
 // What is at a destination's name, once it passed the refusals.
 struct Found {
     std::string target;
@@ -70,13 +83,10 @@ Expected<Found> Examine(const std::string& path, DestinationPolicy policy, const
     found.exists = (typed ? ::stat(found.target.c_str(), &info) : ::lstat(found.target.c_str(), &info)) == 0;
     if (!found.exists) return found;
     if (IsOneOf({info.st_dev, info.st_ino}, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
-    if (S_ISDIR(info.st_mode)) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
-    if (policy == DestinationPolicy::CreateNew)
-        return Refused(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ErrorKind::DestinationExists
-                                                                       : ErrorKind::DestinationNotAFile,
-                       path, EEXIST);
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) && !typed)
-        return Refused(ErrorKind::DestinationNotAFile, path);
+    // A folder typed as the file to write cannot be created, as any program says.
+    if (S_ISDIR(info.st_mode) && typed) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) && !typed) return NotAFile(path, info.st_mode);
+    if (policy == DestinationPolicy::CreateNew) return Refused(ErrorKind::DestinationExists, path, EEXIST);
     return found;
 }
 

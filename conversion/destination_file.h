@@ -37,9 +37,11 @@ enum class DestinationPolicy {
 class DestinationFile {
 public:
     // Refuses, before anything is created, a destination that is one of
-    // `guarded` (DestinationIsInput), a folder, a name taken under
-    // CreateNew (DestinationExists) and, under the two policies for names of
-    // ours, anything but a file or a link (DestinationNotAFile).
+    // `guarded` (DestinationIsInput), a typed folder (DestinationUnavailable,
+    // EISDIR), a name taken under CreateNew (DestinationExists) and, under
+    // the two policies for names of ours, anything but a file or a link
+    // (DestinationNotAFile, its detail saying what is there: "a folder",
+    // "a named pipe", ...).
     static Expected<DestinationFile> Open(const std::string& path, DestinationPolicy policy,
                                           const std::vector<FileIdentity>& guarded);
     // The same refusals, creating nothing: for a run that only says what it would do.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "conversion/describe.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
@@ -63,6 +64,9 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, *row.refused);
         EXPECT_EQ(opened.error().path, path);
+        if (row.policy != DestinationPolicy::Replace && (row.there == There::Folder || row.there == There::Fifo)) {
+            EXPECT_EQ(Describe(opened.error()), path + (row.there == There::Folder ? " is a folder" : " is a named pipe"));
+        }
         if (row.there == There::File || row.there == There::GuardedFile) {
             EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
         }
@@ -95,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"CreateNewCreates", P::CreateNew, There::Nothing, {}},
                       Row{"CreateNewKeepsAFile", P::CreateNew, There::File, ErrorKind::DestinationExists},
                       Row{"CreateNewKeepsALink", P::CreateNew, There::LinkToFile, ErrorKind::DestinationExists},
-                      Row{"CreateNewNamesAFolder", P::CreateNew, There::Folder, ErrorKind::DestinationUnavailable},
+                      Row{"CreateNewNamesAFolder", P::CreateNew, There::Folder, ErrorKind::DestinationNotAFile},
                       Row{"CreateNewRefusesAFifo", P::CreateNew, There::Fifo, ErrorKind::DestinationNotAFile},
                       Row{"ForceReplacesAFile", P::ReplaceNoLinks, There::File, {}},
                       Row{"ForceReplacesTheLinkItself", P::ReplaceNoLinks, There::LinkToFile, {}},

@@ -13,7 +13,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/byte_sink.h"
+#include "conversion/descriptor_path.h"
+#include "engine/platform.h"
 
 namespace tembrix {
 
@@ -116,6 +117,15 @@ Expected<DestinationFile> DestinationFile::Open(const std::string& path, Destina
     if (!found) return Fail(found.error());
     const std::string& target = found->target;
     const struct stat& info = found->info;
+    if (const int named = policy == DestinationPolicy::Replace ? DescriptorNamed(path) : -1; named >= 0) {
+        // /dev/stdout and its kin: the descriptor itself, where the shell put
+        // it, even on a regular file (appended to, after `>>`).
+        UniqueFd fd(::fcntl(named, F_DUPFD_CLOEXEC, 0));
+        if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
+        if ((::fcntl(fd.Get(), F_GETFL) & O_ACCMODE) == O_RDONLY)
+            return Refused(ErrorKind::DestinationUnavailable, path, EBADF);
+        return DestinationFile(std::move(fd), path, target, {}, policy, true);
+    }
     if (found->exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
         // A device or a pipe the user named: there is nothing to keep.
         UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
@@ -151,6 +161,25 @@ Expected<void> DestinationFile::Commit() {
     return {};
 }
 
+Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> bytes) {
+    UniqueFd fd = TakeDescriptor();
+    int error = 0;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t put = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (put > 0)
+            done += static_cast<std::size_t>(put);
+        else if (put == 0 || errno != EINTR || AbortRequested)
+            error = put == 0 ? EIO : errno;
+    }
+    if (const int closed = fd.Close(); error == 0) error = closed;
+    if (error != 0) {
+        const Error failure{ErrorKind::WriteFailed, path_, error, WhatFailureLeaves()};
+        Discard();
+        return Fail(failure);
+    }
+    return Commit();
+}
+
 std::string DestinationFile::WhatFailureLeaves() const {
     if (straight_) return "it is incomplete";
     return replaces_ ? "the file that was there is kept" : "no file was made";
@@ -167,14 +196,7 @@ Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy,
                               const std::vector<FileIdentity>& guarded) {
     Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
     if (!destination) return Fail(destination.error());
-    FileByteSink sink(destination->TakeDescriptor());
-    sink.Write(bytes);
-    if (const int error = sink.Finish(); error != 0) {
-        const Error failure{ErrorKind::WriteFailed, path, error, destination->WhatFailureLeaves()};
-        destination->Discard();
-        return Fail(failure);
-    }
-    return destination->Commit();
+    return destination->WriteAndCommit(bytes);
 }
 
 } // namespace tembrix

@@ -25,7 +25,8 @@ std::vector<FileIdentity> IdentityOf(const std::string& path);
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
 
 enum class DestinationPolicy {
-    Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed)
+    Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed);
+                     // one that names a descriptor of ours (/dev/stdout) is written through it
     CreateNew,       // a name chosen by us: what is already there stays
     ReplaceNoLinks,  // the same, but an existing file or link is replaced; a link is never followed
 };
@@ -57,6 +58,10 @@ public:
 
     // Puts the written file under its final name.
     Expected<void> Commit();
+    // Writes all of `bytes` in order, from where the descriptor stands (a
+    // pipe cannot seek; a descriptor opened with `>>` appends), and commits;
+    // or, when a write fails, WriteFailed and the destination discarded.
+    Expected<void> WriteAndCommit(std::span<const std::uint8_t> bytes);
     // Throws the written bytes away; the final name keeps what it had.
     void Discard();
 
@@ -83,7 +88,8 @@ private:
 };
 
 // Writes all of `bytes` to `path` through a DestinationFile: under a
-// temporary name, put in place only when whole.
+// temporary name, put in place only when whole (straight through what is
+// not a regular file).
 Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
                               const std::vector<FileIdentity>& guarded);
 

@@ -55,6 +55,17 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
     }
     Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
+    if (destination->WritesStraightThrough()) {
+        // A pipe cannot be written at offsets as a file is made, nor can a
+        // descriptor the shell opened, which may not stand at its start.
+        ConversionResult made =
+            ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        if (!made) return made;
+        if (Expected<void> written = destination->WriteAndCommit(made->midi); !written) return Fail(written.error());
+        made->destination = wanted.path;
+        made->midi.clear();
+        return made;
+    }
 
     FileByteSink sink(destination->TakeDescriptor());
     const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);

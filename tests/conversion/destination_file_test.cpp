@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "conversion/describe.h"
 #include "tests/support/file_bytes.h"
@@ -162,6 +165,36 @@ TEST(DestinationFile, ADeviceIsWrittenStraightThrough) {
     Put(opened->TakeDescriptor(), {1});
     EXPECT_TRUE(opened->Commit());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// /dev/stdout after `>> out.mid` names the shell's descriptor, not the file's name.
+TEST(DestinationFile, APathNamingADescriptorIsWrittenThroughIt) {
+    TempFolder folder;
+    const std::string path = folder.Write("out.mid", {1, 2});
+    const ino_t inode = IdentityOf(path).front().inode;
+    UniqueFd appending(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_TRUE(appending.Valid());
+    const std::string named = fmt::format("/dev/fd/{}", appending.Get());
+
+    Expected<DestinationFile> opened = DestinationFile::Open(named, DestinationPolicy::Replace, {});
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->WritesStraightThrough());
+    EXPECT_EQ(opened->WhatFailureLeaves(), "it is incomplete");
+    Put(opened->TakeDescriptor(), {7, 7});
+    ASSERT_TRUE(opened->Commit());
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7})) << "after what was there, as the descriptor appends";
+    EXPECT_EQ(IdentityOf(path).front().inode, inode) << "the same file, not one renamed over it";
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"out.mid"});
+
+    const Expected<DestinationFile> guarded = DestinationFile::Open(named, DestinationPolicy::Replace, IdentityOf(path));
+    ASSERT_FALSE(guarded);
+    EXPECT_EQ(guarded.error().kind, ErrorKind::DestinationIsInput);
+    UniqueFd reading(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Expected<DestinationFile> readOnly =
+        DestinationFile::Open(fmt::format("/dev/fd/{}", reading.Get()), DestinationPolicy::Replace, {});
+    ASSERT_FALSE(readOnly);
+    EXPECT_EQ(readOnly.error().systemError, EBADF);
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7}));
 }
 
 TEST(DestinationFile, AMissingFolderCannotBeCreatedInto) {

@@ -99,6 +99,12 @@ std::vector<FileIdentity> IdentityOf(const std::string& path) {
     return {{info.st_dev, info.st_ino}};
 }
 
+std::vector<FileIdentity> IdentityOfDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {};
+    return {{info.st_dev, info.st_ino}};
+}
+
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files) {
     return std::any_of(files.begin(), files.end(), [&](const FileIdentity& other) {
         return other.device == file.device && other.inode == file.inode;

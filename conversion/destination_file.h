@@ -21,6 +21,9 @@ struct FileIdentity {
 // The identity of what `path` names, following links; nothing when absent.
 std::vector<FileIdentity> IdentityOf(const std::string& path);
 
+// The identity of the file open on `fd`; nothing when it cannot be told.
+std::vector<FileIdentity> IdentityOfDescriptor(int fd);
+
 // Whether `file` is one of `files`, by identity.
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
 

@@ -47,6 +47,7 @@ TEST(Describe, NamesTheFileAndTheCause) {
         {{ErrorKind::DestinationUnavailable, "b.mid", EACCES}, "cannot create b.mid: Permission denied"},
         {with({ErrorKind::DestinationIsSong, "b.mid"}, "a.sng"),
          "refusing to write b.mid: it is the song file a.sng itself"},
+        {{ErrorKind::DestinationIsSong, "b.mid"}, "refusing to write b.mid: it is the song file being read"},
         {with({ErrorKind::DestinationIsInput, "disk.img"}, "disk.img"),
          "refusing to write disk.img: it is part of the disk disk.img"},
         {{ErrorKind::DestinationExists, "b.mid", EEXIST}, "b.mid already exists"},

@@ -181,6 +181,35 @@ TEST_F(SongFileConversion, IntoAPipeOrAnOpenDescriptorTheFileGoesInOrder) {
     EXPECT_EQ(SplitChunks(Drained(stopped.writeEnd, stopped.readEnd)).size(), 5u) << "what it made, each chunk closed";
 }
 
+// A song on a pipe, <(cat song.sng) or standard input: read whole, as far
+// as a disk's file may go, and with no name to title it.
+TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
+    const MidiForm titled{false, true};
+    Pipe pipe;
+    const Bytes song = ReadFile(song_);
+    ASSERT_EQ(::write(pipe.writeEnd.Get(), song.data(), song.size()), static_cast<ssize_t>(song.size()));
+    pipe.writeEnd.Reset();
+    SilentStatusWindow status;
+    const ConversionResult piped = ConvertSongFile(status, pipe.ReadEndPath(), {out_, DestinationPolicy::Replace, false, titled});
+    ASSERT_TRUE(piped) << Describe(piped.error());
+    EXPECT_EQ(piped->song, pipe.ReadEndPath());
+    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
+    ASSERT_GT(chunks.size(), 1u);
+    EXPECT_EQ(ToHex(Bytes(chunks[1].body.begin(), chunks[1].body.begin() + 4)), "00 FF 03 00") << "an empty name";
+
+    UniqueFd file(::open(song_.c_str(), O_RDONLY | O_CLOEXEC));
+    const ConversionResult read = ConvertSongStream(status, file.Get(), "standard input", Destination::Memory(titled));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->midi, ReadFile(out_));
+
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    const ConversionResult endless = ConvertSongFile(status, "/dev/zero", {folder_.PathOf("zero.mid")});
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(Describe(endless.error()),
+              "cannot read song file /dev/zero: it holds more than 16777216 bytes, too many for a song file");
+    EXPECT_FALSE(fs::exists(folder_.PathOf("zero.mid")));
+}
+
 TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {
     SilentStatusWindow status;
     const ConversionResult result = ConvertSongFile(status, song_, Destination::Memory());

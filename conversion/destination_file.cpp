@@ -198,6 +198,23 @@ void DestinationFile::Discard() {
     temporary_.clear();
 }
 
+Expected<void> CheckFolderTakesFiles(const std::string& folder, bool createNothing) {
+    if (createNothing) {
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return Refused(ErrorKind::DestinationUnavailable, folder, errno);
+        return {};
+    }
+    // A file without a name leaves no trace, not even the folder's time,
+    // where the file system can make one.
+    if (UniqueFd unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); unnamed.Valid()) return {};
+    if (errno != EOPNOTSUPP && errno != EISDIR) return Refused(ErrorKind::DestinationUnavailable, folder, errno);
+    std::string temporary;
+    Expected<UniqueFd> fd = CreateTemporary(folder, temporary);
+    if (!fd) return Refused(ErrorKind::DestinationUnavailable, folder, fd.error().systemError);
+    ::unlink(temporary.c_str());
+    return {};
+}
+
 Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
                               const std::vector<FileIdentity>& guarded) {
     Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);

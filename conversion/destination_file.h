@@ -90,6 +90,12 @@ private:
     bool replaces_;
 };
 
+// Whether files can be made in `folder`: a file is made there and removed
+// again (one without a name where the file system allows, so that not even
+// the folder's time changes), or, when `createNothing`, the system is asked.
+// DestinationUnavailable, with the folder as path, when they cannot.
+Expected<void> CheckFolderTakesFiles(const std::string& folder, bool createNothing);
+
 // Writes all of `bytes` to `path` through a DestinationFile: under a
 // temporary name, put in place only when whole (straight through what is
 // not a regular file).

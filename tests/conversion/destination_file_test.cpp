@@ -197,6 +197,19 @@ TEST(DestinationFile, APathNamingADescriptorIsWrittenThroughIt) {
     EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7}));
 }
 
+TEST(DestinationFile, AFolderTakesFilesOnlyWhereOneCanBeMade) {
+    TempFolder folder;
+    EXPECT_TRUE(CheckFolderTakesFiles(folder.Path(), false));
+    EXPECT_TRUE(CheckFolderTakesFiles(folder.Path(), true));
+    EXPECT_TRUE(Names(folder.Path()).empty()) << "the file it made is gone again";
+    for (const bool createNothing : {false, true}) {
+        const Expected<void> missing = CheckFolderTakesFiles(folder.PathOf("missing"), createNothing);
+        ASSERT_FALSE(missing);
+        EXPECT_EQ(missing.error().systemError, ENOENT);
+        EXPECT_EQ(missing.error().path, folder.PathOf("missing"));
+    }
+}
+
 TEST(DestinationFile, AMissingFolderCannotBeCreatedInto) {
     TempFolder folder;
     const Expected<DestinationFile> opened =

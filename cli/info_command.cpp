@@ -12,6 +12,7 @@
 #include "cli/song_in_memory.h"
 #include "cli/midi_form_options.h"
 #include "cli/song_report.h"
+#include "cli/standard_streams.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
 
@@ -58,8 +59,8 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     report.source = options.input;
     AbortRequested = 0;
     return Report(context, options, report,
-                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory(options.form.Form())),
-                  IdentityOf(options.input));
+                  ConvertGivenSongFile(context, options.input, Destination::Memory(options.form.Form())),
+                  GivenSongFileIdentity(context, options.input));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {

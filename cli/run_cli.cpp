@@ -110,6 +110,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.playerDevices = console.playerDevices;
+    context.in = console.in;
+    context.inIsTerminal = console.inIsTerminal;
 
     CLI::App app(kDescription, "tembrix");
     app.formatter(std::make_shared<HelpFormatter>());

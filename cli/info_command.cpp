@@ -100,7 +100,8 @@ std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     CLI::App* command = app.add_subcommand(
         "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage; "
                 "or each song of a disk in a line");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk: one song with --song, else all")
+    command->add_option("INPUT", options->input,
+                        "A song file (.sng; - reads it from standard input), or a disk: one song with --song, else all")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");

@@ -27,6 +27,8 @@ CliContext CliContext::For(std::ostream& toOut, std::ostream& toErr, StatusWindo
     other.errIsTerminal = errIsTerminal && &toErr == &err;
     other.colour = colour;
     other.verbosity = verbosity;
+    other.in = in;
+    other.inIsTerminal = inIsTerminal;
     return other;
 }
 

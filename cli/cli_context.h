@@ -31,6 +31,8 @@ struct CliContext {
     bool colour = false;
     Verbosity verbosity = Verbosity::Normal;
     const PlayerDevices* playerDevices = nullptr;  // null: the steady clock and FluidSynth's audio drivers
+    int in = -1;                                   // standard input, for a song file given as "-"
+    bool inIsTerminal = false;
     // The status window of each disk of `convert --all` (see RunCli).
     std::function<std::unique_ptr<StatusWindow>(std::size_t disk)> statusWindowFor = {};
 

@@ -25,7 +25,9 @@ int ReportConversion(const CliContext& context, const ConversionResult& result) 
     if (const std::string damage = DescribeDamage(*result); !damage.empty()) context.Warning(damage);
     for (const std::string& warning : result->warnings) context.Warning(warning);
     if (result->cancelled) {
-        context.Error(fmt::format("interrupted: {} is incomplete", result->destination));
+        // Stopped while the song was still being read: nothing was written.
+        context.Error(result->destination.empty() ? std::string("interrupted: nothing was written")
+                                                  : fmt::format("interrupted: {} is incomplete", result->destination));
         return InterruptedExitStatus();
     }
     return kExitOk;

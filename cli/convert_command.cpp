@@ -11,6 +11,7 @@
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/midi_form_options.h"
+#include "cli/standard_streams.h"
 #include "cli/interrupt_guard.h"
 #include "conversion/describe.h"
 
@@ -26,7 +27,13 @@ struct ConvertOptions {
     bool wantsAll = false;
     MidiFormOptions form;
 
-    Destination To() const { return {output, DestinationPolicy::Replace, false, form.Form()}; }
+    bool ToStandardOutput() const { return IsStandardStream(output); }
+    // Standard output takes the file whole once it is made, so that nothing
+    // else is ever written there.
+    Destination To() const {
+        if (ToStandardOutput()) return Destination::Memory(form.Form());
+        return {output, DestinationPolicy::Replace, false, form.Form()};
+    }
 };
 
 int Reported(const CliContext& context, const ConversionResult& result) {
@@ -35,10 +42,22 @@ int Reported(const CliContext& context, const ConversionResult& result) {
     return status;
 }
 
+int Delivered(const CliContext& context, const ConvertOptions& options, ConversionResult result) {
+    // What a cancelled conversion made goes out too, each chunk closed, as into a file.
+    if (options.ToStandardOutput() && result && !result->midi.empty()) {
+        result->destination = std::string(kStandardOutput);
+        context.out.write(reinterpret_cast<const char*>(result->midi.data()),
+                          static_cast<std::streamsize>(result->midi.size()));
+        // A failed write is said once, by the tool, as for any output.
+        if (!context.out.flush()) return kExitFailed;
+    }
+    return Reported(context, result);
+}
+
 int ConvertOneSongFile(CliContext& context, const std::string& song, const ConvertOptions& options) {
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, ConvertSongFile(context.statusWindow, song, options.To()));
+    return Delivered(context, options, ConvertGivenSongFile(context, song, options.To()));
 }
 
 int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptions& options) {
@@ -48,11 +67,20 @@ int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptio
     if (!slot) return kExitUsage;
     AbortRequested = 0;
     InterruptGuard interrupts;
-    return Reported(context, songs->Convert(context.statusWindow, slot->slotIndex, options.To()));
+    return Delivered(context, options, songs->Convert(context.statusWindow, slot->slotIndex, options.To()));
 }
 
 int Convert(CliContext& context, const ConvertOptions& options) {
+    if (options.wantsAll && options.ToStandardOutput()) {
+        context.Error("--all writes a file for each song into a folder: name it with -o DIR");
+        return kExitUsage;
+    }
     if (options.wantsAll) return ConvertAll(context, options.all);
+    if (options.ToStandardOutput() && context.outIsTerminal) {
+        context.Error("refusing to write a MIDI file to the terminal: redirect standard output, or name a file "
+                      "with -o");
+        return kExitUnusable;
+    }
     const std::vector<std::string>& inputs = options.all.disks;
     if (inputs.size() > 1) {
         context.Error("several inputs are converted only with --all");
@@ -83,10 +111,12 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<ConvertOptions>();
     options->all.jobs = std::max(1u, std::thread::hardware_concurrency());
     CLI::App* command = app.add_subcommand("convert", "Convert a song file, one song of a disk or whole disks");
-    command->add_option("INPUT", options->all.disks, "A song file (.sng), a disk with --song, or disks with --all")
+    command->add_option("INPUT", options->all.disks,
+                        "A song file (.sng; - reads it from standard input), a disk with --song, or disks with --all")
         ->required();
     command->add_option("-o,--output", options->output,
-                        "The MIDI file to write (replaced if it exists); with --all, the folder to write into")
+                        "The MIDI file to write (replaced if it exists; - writes it to standard output); with --all, "
+                        "the folder to write into")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");

@@ -12,6 +12,7 @@
 #include "cli/song_in_memory.h"
 #include "cli/midi_form_options.h"
 #include "cli/song_report.h"
+#include "cli/standard_streams.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
 
@@ -58,8 +59,8 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     report.source = options.input;
     AbortRequested = 0;
     return Report(context, options, report,
-                  ConvertSongFile(context.statusWindow, options.input, Destination::Memory(options.form.Form())),
-                  IdentityOf(options.input));
+                  ConvertGivenSongFile(context, options.input, Destination::Memory(options.form.Form())),
+                  GivenSongFileIdentity(context, options.input));
 }
 
 int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
@@ -100,7 +101,8 @@ std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     CLI::App* command = app.add_subcommand(
         "info", "Describe a song as its MIDI file will be: format, tempo, time signatures, tracks, length, damage; "
                 "or each song of a disk in a line");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk: one song with --song, else all")
+    command->add_option("INPUT", options->input,
+                        "A song file (.sng; - reads it from standard input), or a disk: one song with --song, else all")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");

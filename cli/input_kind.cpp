@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "cli/standard_streams.h"
 #include "disk/image_form.h"
 
 namespace tembrix {
@@ -25,6 +26,14 @@ bool HasImageSignature(const std::string& path) {
 
 Input OpenInput(const std::string& path, bool wantsDisk) {
     Input input;
+    if (IsStandardStream(path)) {
+        if (wantsDisk) {
+            input.kind = InputKind::Disk;
+            input.error = {ErrorKind::DiskUnreadable, std::string(kStandardInput), 0,
+                           "a disk is read from its folder, image or device"};
+        }
+        return input;
+    }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 && !wantsDisk) return input;
     Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(path);

@@ -21,7 +21,8 @@ struct Input {
 
 // A folder or a block device is a disk, and so is a regular file that holds a
 // FAT volume in any image form, or starts like an HFE, IMD, TD0, gzip or zip
-// file; any other regular file is taken for a song file. `wantsDisk`
+// file; any other file is taken for a song file, and so is "-", standard
+// input. `wantsDisk`
 // (--song or --all) makes a regular file that does not open as a disk a disk
 // that failed to open, so its error is the image's, not the song reader's.
 Input OpenInput(const std::string& path, bool wantsDisk);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     std::ostream out(&outBuffer);
     tembrix::Console console{out, std::cerr, outIsTerminal, ::isatty(STDERR_FILENO) == 1};
     console.outErrno = [&outBuffer] { return outBuffer.FirstError(); };
+    console.inIsTerminal = ::isatty(STDIN_FILENO) == 1;
     tembrix::SilentStatusWindow silent;
     return tembrix::RunCli(argc, argv, console, silent);
 }

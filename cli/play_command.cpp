@@ -77,7 +77,9 @@ std::function<int()> AddPlayCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command =
         app.add_subcommand("play", "Play a song as its MIDI file will sound, showing where it is; Ctrl-C stops");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song")->required();
+    command->add_option("INPUT", options->input,
+                        "A song file (.sng; - reads it from standard input), or a disk with --song")
+        ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
     command->add_option("--soundfont", options->soundFont,

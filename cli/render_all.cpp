@@ -1,6 +1,5 @@
 #include "cli/render_all.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -8,6 +7,7 @@
 #include "cli/conversion_words.h"
 #include "cli/disk_songs.h"
 #include "cli/interrupt_guard.h"
+#include "cli/output_folder.h"
 #include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "cli/render_song.h"
@@ -82,11 +82,8 @@ int RenderWholeDisk(CliContext& context, DiskSource& disk, const std::string& fo
                     const std::string& soundFont) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder)) {
-        context.Error(fmt::format("cannot use the folder {}: {}", folder,
-                                  ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
+    if (const std::string problem = OutputFolderProblem(folder, false); !problem.empty()) {
+        context.Error(problem);
         return kExitUnusable;
     }
     AbortRequested = 0;

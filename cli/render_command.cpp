@@ -62,7 +62,9 @@ std::function<int()> AddRenderCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* command = app.add_subcommand(
         "render", "Play a song, or every song of a disk, into WAV or FLAC files, faster than real time");
-    command->add_option("INPUT", options->input, "A song file (.sng), or a disk with --song or --all")->required();
+    command->add_option("INPUT", options->input,
+                        "A song file (.sng; - reads it from standard input), or a disk with --song or --all")
+        ->required();
     command->add_option("-o,--output", options->output,
                         "The audio file to write, .wav or .flac (replaced if it exists); with --all, the folder")
         ->required();

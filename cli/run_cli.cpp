@@ -43,11 +43,12 @@ constexpr const char* kFooter = R"(Usage by task:
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
 disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
 read. A regular file that holds a FAT file system is a disk image; any other
-file is a song file (tnb000NN.sng). With --all, each song becomes
-"NNN Name.mid" in DIR, named from its slot and a safe form of its name; with
-several disks, in a folder of DIR named after its disk. Run it again after a
-failure or an interruption: files that are already right are left as they
-are ("unchanged"), and only what is missing is written.
+file is a song file (tnb000NN.sng), and "-" is the song on standard input.
+"-o -" writes one song's MIDI file to standard output. With --all, each song
+becomes "NNN Name.mid" in DIR, named from its slot and a safe form of its
+name; with several disks, in a folder of DIR named after its disk. Run it
+again after a failure or an interruption: files that are already right are
+left as they are ("unchanged"), and only what is missing is written.
 
 A MIDI file is format 1 unless --format 0 asks for one track holding every
 event, for hardware players that read nothing else; format 0 cannot keep
@@ -110,6 +111,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.playerDevices = console.playerDevices;
+    context.in = console.in;
+    context.inIsTerminal = console.inIsTerminal;
 
     CLI::App app(kDescription, "tembrix");
     app.formatter(std::make_shared<HelpFormatter>());

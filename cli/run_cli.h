@@ -25,6 +25,9 @@ struct Console {
     std::function<int()> outErrno = {};
     // TERM and NO_COLOR, for colour.
     Environment environment = ProcessEnvironment();
+    // Standard input, read for a song file given as "-", and whether it is a terminal.
+    int in = 0;
+    bool inIsTerminal = false;
 };
 
 // The whole command line tool; returns its exit status. Output goes to `out`,

@@ -3,6 +3,7 @@
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/interrupt_guard.h"
+#include "cli/standard_streams.h"
 #include "conversion/describe.h"
 #include "disk/song_list.h"
 
@@ -32,8 +33,8 @@ std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::str
     Input opened = OpenInput(input, song.has_value());
     AbortRequested = 0;
     if (opened.kind == InputKind::SongFile)
-        return Converted(context, input, ConvertSongFile(context.statusWindow, input, Destination::Memory()),
-                         IdentityOf(input), status);
+        return Converted(context, input, ConvertGivenSongFile(context, input, Destination::Memory()),
+                         GivenSongFileIdentity(context, input), status);
     status = kExitUnusable;
     if (!opened.disk) {
         context.Error(Describe(opened.error));

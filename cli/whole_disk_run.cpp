@@ -1,6 +1,5 @@
 #include "cli/whole_disk_run.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -8,6 +7,7 @@
 #include "cli/conversion_words.h"
 #include "cli/input_kind.h"
 #include "cli/midi_summary.h"
+#include "cli/output_folder.h"
 #include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "conversion/describe.h"
@@ -124,13 +124,8 @@ DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, co
     if (!songs) return unusable(Describe(songs.error()));
     for (const std::string& warning : songs->Warnings()) context.Warning(warning);
 
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!options.dryRun) fs::create_directories(folder, ec);
-    // A dry run makes nothing: a folder still missing is fine.
-    if (options.dryRun ? fs::exists(folder) && !fs::is_directory(folder) : !fs::is_directory(folder))
-        return unusable(fmt::format("cannot use the folder {}: {}", folder,
-                                    ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
+    if (const std::string problem = OutputFolderProblem(folder, options.dryRun); !problem.empty())
+        return unusable(problem);
 
     WholeDiskRun(context, *songs, options).Run(disk, outcome);
     return outcome;

@@ -71,10 +71,13 @@ std::string Describe(const Error& error) {
     case ErrorKind::DestinationIsInput:
         return fmt::format("refusing to write {}: it is part of the disk {}", path, error.context);
     case ErrorKind::DestinationIsSong:
+        // A song read from a descriptor (standard input) has no path to give.
+        if (error.context.empty()) return fmt::format("refusing to write {}: it is the song file being read", path);
         return fmt::format("refusing to write {}: it is the song file {} itself", path, error.context);
     case ErrorKind::DestinationExists: return fmt::format("{} already exists", path);
     case ErrorKind::DestinationDiffers: return fmt::format("{} differs from this conversion", path);
     case ErrorKind::DestinationNotAFile:
+        if (!error.detail.empty()) return fmt::format("{} is {}", path, error.detail);
         return fmt::format("refusing to write {}: something other than a file is there", path);
     case ErrorKind::WriteFailed:
         return fmt::format("writing {} failed: {}; {}", path, std::strerror(error.systemError), error.detail);

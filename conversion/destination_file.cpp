@@ -13,7 +13,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/byte_sink.h"
+#include "conversion/descriptor_path.h"
+#include "engine/platform.h"
 
 namespace tembrix {
 
@@ -56,6 +57,19 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// What is in the way of a file, said as such: no --force could replace it.
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return {};
+}
+
+Unexpected NotAFile(const std::string& path, mode_t mode) {
+    return Fail({ErrorKind::DestinationNotAFile, path, 0, KindOf(mode)});
+}
+
 // What is at a destination's name, once it passed the refusals.
 struct Found {
     std::string target;
@@ -70,13 +84,10 @@ Expected<Found> Examine(const std::string& path, DestinationPolicy policy, const
     found.exists = (typed ? ::stat(found.target.c_str(), &info) : ::lstat(found.target.c_str(), &info)) == 0;
     if (!found.exists) return found;
     if (IsOneOf({info.st_dev, info.st_ino}, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
-    if (S_ISDIR(info.st_mode)) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
-    if (policy == DestinationPolicy::CreateNew)
-        return Refused(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode) ? ErrorKind::DestinationExists
-                                                                       : ErrorKind::DestinationNotAFile,
-                       path, EEXIST);
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) && !typed)
-        return Refused(ErrorKind::DestinationNotAFile, path);
+    // A folder typed as the file to write cannot be created, as any program says.
+    if (S_ISDIR(info.st_mode) && typed) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) && !typed) return NotAFile(path, info.st_mode);
+    if (policy == DestinationPolicy::CreateNew) return Refused(ErrorKind::DestinationExists, path, EEXIST);
     return found;
 }
 
@@ -85,6 +96,12 @@ Expected<Found> Examine(const std::string& path, DestinationPolicy policy, const
 std::vector<FileIdentity> IdentityOf(const std::string& path) {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+    return {{info.st_dev, info.st_ino}};
+}
+
+std::vector<FileIdentity> IdentityOfDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {};
     return {{info.st_dev, info.st_ino}};
 }
 
@@ -106,6 +123,15 @@ Expected<DestinationFile> DestinationFile::Open(const std::string& path, Destina
     if (!found) return Fail(found.error());
     const std::string& target = found->target;
     const struct stat& info = found->info;
+    if (const int named = policy == DestinationPolicy::Replace ? DescriptorNamed(path) : -1; named >= 0) {
+        // /dev/stdout and its kin: the descriptor itself, where the shell put
+        // it, even on a regular file (appended to, after `>>`).
+        UniqueFd fd(::fcntl(named, F_DUPFD_CLOEXEC, 0));
+        if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
+        if ((::fcntl(fd.Get(), F_GETFL) & O_ACCMODE) == O_RDONLY)
+            return Refused(ErrorKind::DestinationUnavailable, path, EBADF);
+        return DestinationFile(std::move(fd), path, target, {}, policy, true);
+    }
     if (found->exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
         // A device or a pipe the user named: there is nothing to keep.
         UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
@@ -141,6 +167,25 @@ Expected<void> DestinationFile::Commit() {
     return {};
 }
 
+Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> bytes) {
+    UniqueFd fd = TakeDescriptor();
+    int error = 0;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        const ssize_t put = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (put > 0)
+            done += static_cast<std::size_t>(put);
+        else if (put == 0 || errno != EINTR || AbortRequested)
+            error = put == 0 ? EIO : errno;
+    }
+    if (const int closed = fd.Close(); error == 0) error = closed;
+    if (error != 0) {
+        const Error failure{ErrorKind::WriteFailed, path_, error, WhatFailureLeaves()};
+        Discard();
+        return Fail(failure);
+    }
+    return Commit();
+}
+
 std::string DestinationFile::WhatFailureLeaves() const {
     if (straight_) return "it is incomplete";
     return replaces_ ? "the file that was there is kept" : "no file was made";
@@ -153,18 +198,28 @@ void DestinationFile::Discard() {
     temporary_.clear();
 }
 
+Expected<void> CheckFolderTakesFiles(const std::string& folder, bool createNothing) {
+    if (createNothing) {
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return Refused(ErrorKind::DestinationUnavailable, folder, errno);
+        return {};
+    }
+    // A file without a name leaves no trace, not even the folder's time,
+    // where the file system can make one.
+    if (UniqueFd unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); unnamed.Valid()) return {};
+    if (errno != EOPNOTSUPP && errno != EISDIR) return Refused(ErrorKind::DestinationUnavailable, folder, errno);
+    std::string temporary;
+    Expected<UniqueFd> fd = CreateTemporary(folder, temporary);
+    if (!fd) return Refused(ErrorKind::DestinationUnavailable, folder, fd.error().systemError);
+    ::unlink(temporary.c_str());
+    return {};
+}
+
 Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
                               const std::vector<FileIdentity>& guarded) {
     Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
     if (!destination) return Fail(destination.error());
-    FileByteSink sink(destination->TakeDescriptor());
-    sink.Write(bytes);
-    if (const int error = sink.Finish(); error != 0) {
-        const Error failure{ErrorKind::WriteFailed, path, error, destination->WhatFailureLeaves()};
-        destination->Discard();
-        return Fail(failure);
-    }
-    return destination->Commit();
+    return destination->WriteAndCommit(bytes);
 }
 
 } // namespace tembrix

@@ -21,11 +21,15 @@ struct FileIdentity {
 // The identity of what `path` names, following links; nothing when absent.
 std::vector<FileIdentity> IdentityOf(const std::string& path);
 
+// The identity of the file open on `fd`; nothing when it cannot be told.
+std::vector<FileIdentity> IdentityOfDescriptor(int fd);
+
 // Whether `file` is one of `files`, by identity.
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
 
 enum class DestinationPolicy {
-    Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed)
+    Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed);
+                     // one that names a descriptor of ours (/dev/stdout) is written through it
     CreateNew,       // a name chosen by us: what is already there stays
     ReplaceNoLinks,  // the same, but an existing file or link is replaced; a link is never followed
 };
@@ -37,9 +41,11 @@ enum class DestinationPolicy {
 class DestinationFile {
 public:
     // Refuses, before anything is created, a destination that is one of
-    // `guarded` (DestinationIsInput), a folder, a name taken under
-    // CreateNew (DestinationExists) and, under the two policies for names of
-    // ours, anything but a file or a link (DestinationNotAFile).
+    // `guarded` (DestinationIsInput), a typed folder (DestinationUnavailable,
+    // EISDIR), a name taken under CreateNew (DestinationExists) and, under
+    // the two policies for names of ours, anything but a file or a link
+    // (DestinationNotAFile, its detail saying what is there: "a folder",
+    // "a named pipe", ...).
     static Expected<DestinationFile> Open(const std::string& path, DestinationPolicy policy,
                                           const std::vector<FileIdentity>& guarded);
     // The same refusals, creating nothing: for a run that only says what it would do.
@@ -55,6 +61,10 @@ public:
 
     // Puts the written file under its final name.
     Expected<void> Commit();
+    // Writes all of `bytes` in order, from where the descriptor stands (a
+    // pipe cannot seek; a descriptor opened with `>>` appends), and commits;
+    // or, when a write fails, WriteFailed and the destination discarded.
+    Expected<void> WriteAndCommit(std::span<const std::uint8_t> bytes);
     // Throws the written bytes away; the final name keeps what it had.
     void Discard();
 
@@ -80,8 +90,15 @@ private:
     bool replaces_;
 };
 
+// Whether files can be made in `folder`: a file is made there and removed
+// again (one without a name where the file system allows, so that not even
+// the folder's time changes), or, when `createNothing`, the system is asked.
+// DestinationUnavailable, with the folder as path, when they cannot.
+Expected<void> CheckFolderTakesFiles(const std::string& folder, bool createNothing);
+
 // Writes all of `bytes` to `path` through a DestinationFile: under a
-// temporary name, put in place only when whole.
+// temporary name, put in place only when whole (straight through what is
+// not a regular file).
 Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
                               const std::vector<FileIdentity>& guarded);
 

@@ -1,5 +1,8 @@
 #include "conversion/song_conversion.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,9 +11,11 @@
 #include <fmt/format.h>
 
 #include "conversion/describe.h"
+#include "conversion/descriptor_path.h"
 #include "conversion/printable_text.h"
 #include "conversion/resumed_file.h"
 #include "conversion/song_kind.h"
+#include "conversion/whole_stream.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
@@ -55,6 +60,17 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
     }
     Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
+    if (destination->WritesStraightThrough()) {
+        // A pipe cannot be written at offsets as a file is made, nor can a
+        // descriptor the shell opened, which may not stand at its start.
+        ConversionResult made =
+            ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        if (!made) return made;
+        if (Expected<void> written = destination->WriteAndCommit(made->midi); !written) return Fail(written.error());
+        made->destination = wanted.path;
+        made->midi.clear();
+        return made;
+    }
 
     FileByteSink sink(destination->TakeDescriptor());
     const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
@@ -115,6 +131,51 @@ Expected<void> CheckSongFile(ByteSource& source, std::uint64_t size, const std::
     return CheckSongKind(std::span(first).first(got), fileName, isDirectoryFile);
 }
 
+// A song file given alone, by its path or on a descriptor.
+struct GivenSong {
+    std::string name;   // as messages name it
+    std::string path;   // empty for a descriptor that came without one
+    std::string title;  // empty when it has no name to give
+    FileIdentity identity{};
+    bool isDirectoryFile = false;
+    bool stream = false;  // read whole, from a pipe or the like
+};
+
+// A path such as /dev/fd/63 names no song.
+std::string TitleOf(const std::string& path) { return DescriptorNamed(path) >= 0 ? std::string() : FileTitle(path); }
+
+ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
+                              const GivenSong& song, const Destination& destination) {
+    const std::string fileName = std::filesystem::path(song.path).filename().string();
+    if (Expected<void> kind = CheckSongFile(source, size, fileName, song.isDirectoryFile); !kind) {
+        Error error = Named(kind.error(), song.name);
+        // A stream cannot be opened as a disk: no word of --song or --all.
+        if (song.stream) error.context = song.name;
+        return Fail(std::move(error));
+    }
+    ConversionResult result = ConvertInto(statusWindow, source, size, song.name, song.title, destination, {song.identity});
+    if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
+        Error error = result.error();
+        error.kind = ErrorKind::DestinationIsSong;
+        error.context = song.path;
+        return Fail(std::move(error));
+    }
+    return result;
+}
+
+// A stream has no size to ask for and cannot be read twice: it is read
+// whole first, as far as a disk's file may go.
+ConversionResult ConvertStream(StatusWindow& statusWindow, int fd, GivenSong song, const Destination& destination) {
+    const Expected<std::vector<std::uint8_t>> bytes = ReadWholeStream(fd, kMaxDiskFileBytes);
+    if (!bytes && bytes.error().systemError == EINTR) return ConversionReport{song.name, {}, true, {}, {}};
+    if (!bytes) return Fail(Named(bytes.error(), song.name));
+    if (const std::vector<FileIdentity> identity = IdentityOfDescriptor(fd); !identity.empty())
+        song.identity = identity.front();
+    song.stream = true;
+    MemoryByteSource source(*bytes);
+    return ConvertGiven(statusWindow, source, bytes->size(), song, destination);
+}
+
 std::string Joined(const std::string& first, const std::string& second) {
     if (first.empty()) return second;
     if (second.empty()) return first;
@@ -125,22 +186,23 @@ std::string Joined(const std::string& first, const std::string& second) {
 
 ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
                                  const Destination& destination) {
+    GivenSong song{songPath, songPath, TitleOf(songPath)};
+    struct stat info {};
+    if (::stat(songPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        UniqueFd fd(::open(songPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.Valid()) return Fail({ErrorKind::SongUnreadable, songPath, errno});
+        return ConvertStream(statusWindow, fd.Get(), std::move(song), destination);
+    }
     FileByteSource source;
     if (Expected<void> opened = source.Open(songPath); !opened) return Fail(opened.error());
-    const FileIdentity song{source.Device(), source.Inode()};
-    if (Expected<void> kind = CheckSongFile(source, source.Size(), std::filesystem::path(songPath).filename().string(),
-                                            IsDirectoryFileOfItsFolder(songPath, song));
-        !kind)
-        return Fail(Named(kind.error(), songPath));
-    ConversionResult result =
-        ConvertInto(statusWindow, source, source.Size(), songPath, FileTitle(songPath), destination, {song});
-    if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
-        Error error = result.error();
-        error.kind = ErrorKind::DestinationIsSong;
-        error.context = songPath;
-        return Fail(std::move(error));
-    }
-    return result;
+    song.identity = {source.Device(), source.Inode()};
+    song.isDirectoryFile = IsDirectoryFileOfItsFolder(songPath, song.identity);
+    return ConvertGiven(statusWindow, source, source.Size(), song, destination);
+}
+
+ConversionResult ConvertSongStream(StatusWindow& statusWindow, int fd, const std::string& songName,
+                                   const Destination& destination) {
+    return ConvertStream(statusWindow, fd, {songName, {}, {}}, destination);
 }
 
 Expected<DiskConversion> DiskConversion::Open(DiskSource& disk) {

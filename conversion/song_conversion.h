@@ -49,7 +49,8 @@ struct ConversionReport {
     std::string song;         // the song, as messages name it
     std::string destination;  // the file written
     // AbortRequested stopped it; the partial file stays under its name,
-    // unless the destination resumes: then nothing was written.
+    // unless the destination resumes: then nothing was written. Stopped
+    // while the song was still being read, it has no destination at all.
     bool cancelled = false;
     std::string damage;       // what the disk and the conversion found damaged; empty when none
     std::vector<std::uint8_t> midi;  // the file, for a memory or resuming destination
@@ -65,8 +66,16 @@ using ConversionResult = Expected<ConversionReport>;
 
 // Converts the song file at `songPath`, which is never written over. Its
 // title, where the form wants one, is the file's name without extension.
+// What is neither a regular file nor a folder (a named pipe, <(...)) is
+// read whole first, as standard input is below.
 ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
                                  const Destination& destination);
+
+// Converts the song that the open descriptor `fd` (standard input) holds,
+// read whole first, at most kMaxDiskFileBytes of it, and named `songName`
+// in messages. It has no name to title the song with: the title is empty.
+ConversionResult ConvertSongStream(StatusWindow& statusWindow, int fd, const std::string& songName,
+                                   const Destination& destination);
 
 // The songs of one disk, ready to convert. No conversion writes over the
 // disk itself or any of its files.

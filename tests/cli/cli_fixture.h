@@ -48,6 +48,7 @@ private:
 struct Terminals {
     bool out = false;
     bool err = false;
+    bool in = false;
 };
 
 // Runs the tool in-process in a fresh folder of its own, removed afterwards.
@@ -64,6 +65,8 @@ protected:
         err_text_.str("");
         SilentStatusWindow silent;
         Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
+        console.in = in_;
+        console.inIsTerminal = terminals.in;
         console.environment = [this](const std::string& name) -> std::optional<std::string> {
             const auto found = environment_.find(name);
             if (found == environment_.end()) return std::nullopt;
@@ -84,6 +87,7 @@ protected:
     fs::path dir_ = folder_.Path();
     std::ostringstream out_text_, err_text_;
     const PlayerDevices* devices_ = nullptr;  // what `play` plays through: null for the real ones
+    int in_ = -1;                             // the tool's standard input: none unless a test gives one
     // All the environment the tool sees, whatever the test process has.
     std::map<std::string, std::string> environment_;
 };

@@ -1,7 +1,10 @@
 // convert --all: every song into one folder, and nothing outside it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "conversion/output_name.h"
@@ -134,8 +137,45 @@ TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
     EXPECT_TRUE(fs::is_directory(out_ + "/002 Third.mid"));
-    EXPECT_TRUE(Contains(Err(), "cannot create " + out_ + "/002 Third.mid: Is a directory")) << Err();
+    EXPECT_TRUE(Contains(Err(), out_ + "/002 Third.mid is a folder\n")) << Err();
     EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
+}
+
+// --force is offered only where it would help: over a file, never over a
+// folder or a pipe, which it leaves as they are.
+TEST_F(ConvertAll, WhatIsInTheWayIsNamedAndForceOfferedOnlyWhereItHelps) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> put;
+        const char* said;     // after the file's name
+        bool forceReplaces;
+    } rows[] = {
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, " is a folder", false},
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, " is a named pipe",
+         false},
+        {"a file that differs", [](const std::string& path) { WriteFile(path, {'o', 'l', 'd'}); },
+         " differs from this conversion; --force replaces it", true},
+        {"a link", [this](const std::string& path) { fs::create_symlink(Path("elsewhere"), path); },
+         " already exists; --force replaces it", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out = Path(std::string("out ") + row.name);
+        const std::string file = out + "/001 Second.mid";
+        fs::create_directories(out);
+        row.put(file);
+        EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out}), 1);
+        EXPECT_EQ(Err(), "tembrix: error: " + file + row.said + "\n");
+        EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out, "--force"}), row.forceReplaces ? 0 : 1);
+        if (row.forceReplaces) {
+            EXPECT_EQ(Err(), "");
+            EXPECT_EQ(ReadFile(file), Direct(1));
+        } else {
+            EXPECT_EQ(Err(), "tembrix: error: " + file + row.said + "\n");
+            EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+        }
+    }
+    EXPECT_FALSE(fs::exists(Path("elsewhere")));
 }
 
 TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {

@@ -16,6 +16,8 @@
 
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
+#include "tests/sound/sound_songs.h"
+#include "tests/support/folder_names.h"
 
 namespace tembrix {
 namespace {
@@ -170,6 +172,41 @@ TEST_F(DestinationFaults, AFolderItMayNotWriteKeepsItsFiles) {
     }
     EXPECT_EQ(ReadFile(locked / "old.mid"), (Bytes{1, 2, 3}));
     EXPECT_FALSE(fs::exists(locked / "new.mid"));
+}
+
+// One error for the folder, before the first song, rather than one a song.
+TEST_F(DestinationFaults, AFolderItMayNotWriteIsRefusedOnceUpFront) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to the user nobody";
+    if (::getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user nobody here";
+    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked / "made before");
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::string folder = locked.string();
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string said;
+    };
+    std::vector<Row> rows = {
+        {"convert", {"convert", Path("disk"), "--all", "-o", folder},
+         "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n"},
+        {"a dry run", {"convert", Path("disk"), "--all", "-o", folder, "--dry-run"},
+         "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n"},
+        {"a folder to make inside it", {"convert", Path("disk"), "--all", "-o", folder + "/new"},
+         "tembrix: error: cannot use the folder " + folder + "/new: Permission denied\n"},
+    };
+    if (::access(test::kTestSoundFont, R_OK) == 0)
+        rows.push_back({"render", {"render", Path("disk"), "--all", "-o", folder, "--soundfont", test::kTestSoundFont},
+                        "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n"});
+    for (const Row& row : rows) {
+        const ChildRun run = RunInChild(row.args, BecomeNobody);
+        ASSERT_NE(run.exitCode, 250) << "could not become nobody";
+        EXPECT_EQ(run.exitCode, 3) << row.name;
+        EXPECT_EQ(run.err, row.said) << row.name;
+    }
+    EXPECT_EQ(Names(locked), std::set<std::string>{"made before"}) << "nothing made, nothing left";
 }
 
 // Deletes one file of the disk at the first pump of the first conversion.

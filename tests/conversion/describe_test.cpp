@@ -47,11 +47,13 @@ TEST(Describe, NamesTheFileAndTheCause) {
         {{ErrorKind::DestinationUnavailable, "b.mid", EACCES}, "cannot create b.mid: Permission denied"},
         {with({ErrorKind::DestinationIsSong, "b.mid"}, "a.sng"),
          "refusing to write b.mid: it is the song file a.sng itself"},
+        {{ErrorKind::DestinationIsSong, "b.mid"}, "refusing to write b.mid: it is the song file being read"},
         {with({ErrorKind::DestinationIsInput, "disk.img"}, "disk.img"),
          "refusing to write disk.img: it is part of the disk disk.img"},
         {{ErrorKind::DestinationExists, "b.mid", EEXIST}, "b.mid already exists"},
         {{ErrorKind::DestinationDiffers, "b.mid"}, "b.mid differs from this conversion"},
         {{ErrorKind::DestinationNotAFile, "b.mid"}, "refusing to write b.mid: something other than a file is there"},
+        {{ErrorKind::DestinationNotAFile, "out/003 Waltz.mid", 0, "a folder"}, "out/003 Waltz.mid is a folder"},
         {{ErrorKind::WriteFailed, "b.mid", ENOSPC, "it is incomplete"},
          "writing b.mid failed: No space left on device; it is incomplete"},
         // No errno and no detail still says something.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include <optional>
 #include <set>
 
+#include <fmt/format.h>
+
+#include "conversion/describe.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
@@ -63,6 +67,9 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, *row.refused);
         EXPECT_EQ(opened.error().path, path);
+        if (row.policy != DestinationPolicy::Replace && (row.there == There::Folder || row.there == There::Fifo)) {
+            EXPECT_EQ(Describe(opened.error()), path + (row.there == There::Folder ? " is a folder" : " is a named pipe"));
+        }
         if (row.there == There::File || row.there == There::GuardedFile) {
             EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
         }
@@ -95,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"CreateNewCreates", P::CreateNew, There::Nothing, {}},
                       Row{"CreateNewKeepsAFile", P::CreateNew, There::File, ErrorKind::DestinationExists},
                       Row{"CreateNewKeepsALink", P::CreateNew, There::LinkToFile, ErrorKind::DestinationExists},
-                      Row{"CreateNewNamesAFolder", P::CreateNew, There::Folder, ErrorKind::DestinationUnavailable},
+                      Row{"CreateNewNamesAFolder", P::CreateNew, There::Folder, ErrorKind::DestinationNotAFile},
                       Row{"CreateNewRefusesAFifo", P::CreateNew, There::Fifo, ErrorKind::DestinationNotAFile},
                       Row{"ForceReplacesAFile", P::ReplaceNoLinks, There::File, {}},
                       Row{"ForceReplacesTheLinkItself", P::ReplaceNoLinks, There::LinkToFile, {}},
@@ -158,6 +165,49 @@ TEST(DestinationFile, ADeviceIsWrittenStraightThrough) {
     Put(opened->TakeDescriptor(), {1});
     EXPECT_TRUE(opened->Commit());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// /dev/stdout after `>> out.mid` names the shell's descriptor, not the file's name.
+TEST(DestinationFile, APathNamingADescriptorIsWrittenThroughIt) {
+    TempFolder folder;
+    const std::string path = folder.Write("out.mid", {1, 2});
+    const ino_t inode = IdentityOf(path).front().inode;
+    UniqueFd appending(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    ASSERT_TRUE(appending.Valid());
+    const std::string named = fmt::format("/dev/fd/{}", appending.Get());
+
+    Expected<DestinationFile> opened = DestinationFile::Open(named, DestinationPolicy::Replace, {});
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->WritesStraightThrough());
+    EXPECT_EQ(opened->WhatFailureLeaves(), "it is incomplete");
+    Put(opened->TakeDescriptor(), {7, 7});
+    ASSERT_TRUE(opened->Commit());
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7})) << "after what was there, as the descriptor appends";
+    EXPECT_EQ(IdentityOf(path).front().inode, inode) << "the same file, not one renamed over it";
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"out.mid"});
+
+    const Expected<DestinationFile> guarded = DestinationFile::Open(named, DestinationPolicy::Replace, IdentityOf(path));
+    ASSERT_FALSE(guarded);
+    EXPECT_EQ(guarded.error().kind, ErrorKind::DestinationIsInput);
+    UniqueFd reading(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Expected<DestinationFile> readOnly =
+        DestinationFile::Open(fmt::format("/dev/fd/{}", reading.Get()), DestinationPolicy::Replace, {});
+    ASSERT_FALSE(readOnly);
+    EXPECT_EQ(readOnly.error().systemError, EBADF);
+    EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7}));
+}
+
+TEST(DestinationFile, AFolderTakesFilesOnlyWhereOneCanBeMade) {
+    TempFolder folder;
+    EXPECT_TRUE(CheckFolderTakesFiles(folder.Path(), false));
+    EXPECT_TRUE(CheckFolderTakesFiles(folder.Path(), true));
+    EXPECT_TRUE(Names(folder.Path()).empty()) << "the file it made is gone again";
+    for (const bool createNothing : {false, true}) {
+        const Expected<void> missing = CheckFolderTakesFiles(folder.PathOf("missing"), createNothing);
+        ASSERT_FALSE(missing);
+        EXPECT_EQ(missing.error().systemError, ENOENT);
+        EXPECT_EQ(missing.error().path, folder.PathOf("missing"));
+    }
 }
 
 TEST(DestinationFile, AMissingFolderCannotBeCreatedInto) {

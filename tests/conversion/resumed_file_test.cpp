@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ALinkIsNeverTheSame", There::LinkToSame, false, false, {}, ErrorKind::DestinationExists, Left::Link},
         Row{"ALinkIsReplacedWhenForced", There::LinkToSame, true, false, O::Written, kNone, Left::Conversion},
         Row{"ALinkInAForcedDryRun", There::LinkToSame, true, true, O::WouldReplace, kNone, Left::Link},
-        Row{"AFolderIsRefused", There::Folder, true, false, {}, ErrorKind::DestinationUnavailable, Left::Folder},
-        Row{"AFolderIsRefusedInADryRun", There::Folder, true, true, {}, ErrorKind::DestinationUnavailable,
+        Row{"AFolderIsRefused", There::Folder, true, false, {}, ErrorKind::DestinationNotAFile, Left::Folder},
+        Row{"AFolderIsRefusedInADryRun", There::Folder, true, true, {}, ErrorKind::DestinationNotAFile,
             Left::Folder}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -129,6 +132,82 @@ TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnd
         << "named after the song file";
     WithoutEndOfTrack(chunks[1].body);
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
+}
+
+// What a pipe's reader gets, once every writer has closed its end.
+Bytes Drained(UniqueFd& writeEnd, const UniqueFd& readEnd) {
+    writeEnd.Reset();
+    Bytes bytes;
+    std::uint8_t buffer[4096];
+    for (ssize_t got; (got = ::read(readEnd.Get(), buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    return bytes;
+}
+
+struct Pipe {
+    Pipe() {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        readEnd.Reset(fds[0]);
+        writeEnd.Reset(fds[1]);
+    }
+    std::string WriteEndPath() const { return "/dev/fd/" + std::to_string(writeEnd.Get()); }
+    std::string ReadEndPath() const { return "/dev/fd/" + std::to_string(readEnd.Get()); }
+    UniqueFd readEnd, writeEnd;
+};
+
+// A pipe, or a descriptor that does not stand at the start of its file,
+// cannot take the file written at offsets: it is made first, then written in order.
+TEST_F(SongFileConversion, IntoAPipeOrAnOpenDescriptorTheFileGoesInOrder) {
+    Pipe pipe;
+    const ConversionResult piped = Convert(song_, pipe.WriteEndPath());
+    ASSERT_TRUE(piped) << Describe(piped.error());
+    EXPECT_EQ(piped->destination, pipe.WriteEndPath());
+    EXPECT_EQ(Drained(pipe.writeEnd, pipe.readEnd), Expected());
+
+    UniqueFd shells(::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_EQ(::write(shells.Get(), "head", 4), 4);
+    ASSERT_TRUE(Convert(song_, "/dev/fd/" + std::to_string(shells.Get())));
+    Bytes headed = Hex("'head'");
+    const Bytes midi = Expected();
+    headed.insert(headed.end(), midi.begin(), midi.end());
+    EXPECT_EQ(ReadFile(out_), headed);
+
+    Pipe stopped;
+    RecordingStatusWindow status;
+    status.abortAfterLine = 103;
+    const ConversionResult cancelled = ConvertSongFile(status, song_, {stopped.WriteEndPath()});
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(cancelled->cancelled);
+    EXPECT_EQ(SplitChunks(Drained(stopped.writeEnd, stopped.readEnd)).size(), 5u) << "what it made, each chunk closed";
+}
+
+// A song on a pipe, <(cat song.sng) or standard input: read whole, as far
+// as a disk's file may go, and with no name to title it.
+TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
+    const MidiForm titled{false, true};
+    Pipe pipe;
+    const Bytes song = ReadFile(song_);
+    ASSERT_EQ(::write(pipe.writeEnd.Get(), song.data(), song.size()), static_cast<ssize_t>(song.size()));
+    pipe.writeEnd.Reset();
+    SilentStatusWindow status;
+    const ConversionResult piped = ConvertSongFile(status, pipe.ReadEndPath(), {out_, DestinationPolicy::Replace, false, titled});
+    ASSERT_TRUE(piped) << Describe(piped.error());
+    EXPECT_EQ(piped->song, pipe.ReadEndPath());
+    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
+    ASSERT_GT(chunks.size(), 1u);
+    EXPECT_EQ(ToHex(Bytes(chunks[1].body.begin(), chunks[1].body.begin() + 4)), "00 FF 03 00") << "an empty name";
+
+    UniqueFd file(::open(song_.c_str(), O_RDONLY | O_CLOEXEC));
+    const ConversionResult read = ConvertSongStream(status, file.Get(), "standard input", Destination::Memory(titled));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->midi, ReadFile(out_));
+
+    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
+    const ConversionResult endless = ConvertSongFile(status, "/dev/zero", {folder_.PathOf("zero.mid")});
+    ASSERT_FALSE(endless);
+    EXPECT_EQ(Describe(endless.error()),
+              "cannot read song file /dev/zero: it holds more than 16777216 bytes, too many for a song file");
+    EXPECT_FALSE(fs::exists(folder_.PathOf("zero.mid")));
 }
 
 TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {

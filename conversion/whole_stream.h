@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/expected.h"
+
+namespace tembrix {
+
+// Everything that can still be read from `fd` (a pipe, standard input),
+// which cannot be asked its size or read twice: at most `limit` bytes, or
+// a SongUnreadable error, without a path, saying there were more; EINTR
+// when AbortRequested stopped it.
+Expected<std::vector<std::uint8_t>> ReadWholeStream(int fd, std::uint64_t limit);
+
+} // namespace tembrix

@@ -26,7 +26,7 @@ declare -A files=(
   [fuzz_directory_file]="disk/directory_file.cpp disk/song_list.cpp"
   [fuzz_fat_image]="disk/fat_boot_sector.cpp disk/fat_copies.cpp disk/fat_directory.cpp disk/fat_image.cpp
     disk/fat_table.cpp disk/fat_volume.cpp disk/standard_floppy.cpp disk/image_sectors.cpp"
-  [fuzz_output_name]="cli/output_name.cpp"
+  [fuzz_output_name]="conversion/output_name.cpp"
   [fuzz_partition_table]="disk/partition_table.cpp disk/fat_volume.cpp"
   [fuzz_hfe_image]="disk/hfe_image.cpp disk/mfm_track.cpp disk/sector_image.cpp"
   [fuzz_imd_image]="disk/imd_image.cpp disk/sector_image.cpp"

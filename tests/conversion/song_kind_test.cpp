@@ -27,9 +27,9 @@ Bytes Put(Bytes bytes, std::size_t offset, const Bytes& part) {
     return bytes;
 }
 
-Bytes Song(SongSpec spec = {}) {
-    spec.tracks[0] = {NoteRecord(0, 0, 60, 100, 48), EndRecord()};
-    return BuildSongFile(spec);
+Bytes Song(SongSpec layout = {}) {
+    layout.tracks[0] = {NoteRecord(0, 0, 60, 100, 48), EndRecord()};
+    return BuildSongFile(layout);
 }
 
 // A song in every respect but its first bytes, which the converter never reads.
@@ -74,9 +74,9 @@ Bytes PartitionTable() {
 // A song that carries the boot-sector mark at both ends of its header, with
 // track outputs where a partition table's entries would be.
 Bytes SongWithBootMarks() {
-    SongSpec spec;
-    spec.trackOutputs = {1, 2, 3, 4, 5, 6, 7, 8};
-    return Put(Put(Song(spec), 0, Hex("55 AA")), 510, Hex("55 AA"));
+    SongSpec layout;
+    layout.trackOutputs = {1, 2, 3, 4, 5, 6, 7, 8};
+    return Put(Put(Song(layout), 0, Hex("55 AA")), 510, Hex("55 AA"));
 }
 
 struct Case {

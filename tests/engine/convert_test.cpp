@@ -177,9 +177,9 @@ TEST_F(EngineTest, EventsLeftOutForAHighDataByteAreNamedWithTheirTracks) {
             skipped.tracks[bad.track].insert(skipped.tracks[bad.track].begin() + 2, notConverted);
         }
         if (c.trackEightCut) {
-            for (SongSpec* spec : {&song, &skipped}) {
-                spec->tracks[7].pop_back();
-                spec->trackPlacements[7].length = 600;
+            for (SongSpec* form : {&song, &skipped}) {
+                form->tracks[7].pop_back();
+                form->trackPlacements[7].length = 600;
             }
         }
         const auto [result, file] = ConvertWithResult(song);

@@ -13,9 +13,9 @@ touch "$work/disk.img" "$work/disk two.img" "$work/other"
 bash --norc --noprofile -s "$script" "$work" <<'CHECKS'
 script=$1 work=$2
 source "$script"
-spec=$(complete -p tembrix) || { echo "no completion for tembrix"; exit 1; }
-function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
-[ -n "$function" ] || { echo "no function in: $spec"; exit 1; }
+registered=$(complete -p tembrix) || { echo "no completion for tembrix"; exit 1; }
+function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
+[ -n "$function" ] || { echo "no function in: $registered"; exit 1; }
 
 # What completing the last of WORDS offers, one a line, sorted.
 offered() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <span>
@@ -15,17 +18,57 @@ namespace tembrix {
 // Where a MIDI file is written. Failures do not stop the caller: the first one
 // is latched as an errno value, later writes are dropped, and the caller looks
 // at Error() when it is done (or between stages, to stop early).
+//
+// A sink made with Buffering::Held gathers a run of consecutive bytes in a
+// buffer and stores it in large pieces; writes that append to that run cost
+// no call. The length fields patched by the track framing usually land
+// inside it too. Other sinks store every write as it comes.
 class ByteSink {
 public:
-    virtual ~ByteSink() = default;
+    enum class Buffering { None, Held };
 
-    void Write(std::span<const std::uint8_t> bytes);
+    explicit ByteSink(Buffering buffering = Buffering::None) : buffered_(buffering == Buffering::Held) {}
+    virtual ~ByteSink() = default;
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
+
+    void Write(std::span<const std::uint8_t> bytes) {
+        if (appending_ && bytes.size() <= kBufferSize - held_) {
+            std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
+            held_ += bytes.size();
+            position_ += bytes.size();
+            size_ = position_;
+            return;
+        }
+        WriteThrough(bytes);
+    }
     void WriteByte(std::uint8_t byte) { Write(std::span<const std::uint8_t>(&byte, 1)); }
+
+    // Writes the first `size` (up to 8) bytes of `word`, least significant
+    // byte first. Appended to the held run, that is one store of all eight;
+    // the held run ends after the `size` that count.
+    void WriteLowBytes(std::uint64_t word, std::size_t size) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (appending_ && sizeof word <= kBufferSize - held_) {
+                std::memcpy(buffer_.get() + held_, &word, sizeof word);
+                held_ += size;
+                position_ += size;
+                size_ = position_;
+                return;
+            }
+        }
+        std::array<std::uint8_t, sizeof word> bytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+        WriteThrough(std::span(bytes).first(size));
+    }
 
     // The position the next write goes to.
     std::uint64_t Tell() const { return position_; }
-    void Seek(std::uint64_t offset) { position_ = offset; }
-    void SeekToEnd() { position_ = size_; }
+    void Seek(std::uint64_t offset) {
+        position_ = offset;
+        appending_ = CanAppend();
+    }
+    void SeekToEnd() { Seek(size_); }
     std::uint64_t Size() const { return size_; }
 
     // Pushes out whatever is held back and releases the destination. Returns
@@ -38,42 +81,46 @@ protected:
     // Stores `bytes` at `offset`; returns 0 or an errno value.
     virtual int Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
     virtual int Release() { return 0; }
-    void Fail(int error) {
-        if (error_ == 0) error_ = error;
-    }
 
 private:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    void WriteThrough(std::span<const std::uint8_t> bytes);
+    int Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    int Flush();
+    void Fail(int error);
+    // Whether the next write appends to the held run, at the end of the file.
+    bool CanAppend() const {
+        return buffer_ && error_ == 0 && !finished_ && position_ == size_ && bufferStart_ + held_ == size_;
+    }
+
     std::uint64_t position_ = 0;
     std::uint64_t size_ = 0;
     int error_ = 0;
     bool finished_ = false;
+    bool buffered_;
+    bool appending_ = false;
+    // Allocated at the first write and never resized: events are a few bytes each.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t held_ = 0;
+    std::uint64_t bufferStart_ = 0;
 };
 
-// A file created (or truncated) by us, written through a buffer that holds a
-// run of consecutive bytes; the length fields patched by the track framing
-// usually land inside it.
+// A file created (or truncated) by us, written through the held buffer.
 class FileByteSink final : public ByteSink {
 public:
-    FileByteSink() = default;
+    FileByteSink() : ByteSink(Buffering::Held) {}
     ~FileByteSink() override;
-    FileByteSink(const FileByteSink&) = delete;
-    FileByteSink& operator=(const FileByteSink&) = delete;
 
     // Takes over an open, empty, writable descriptor.
-    explicit FileByteSink(UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit FileByteSink(UniqueFd fd) : ByteSink(Buffering::Held), fd_(std::move(fd)) {}
 
 protected:
     int Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
     int Release() override;
 
 private:
-    int Flush();
-
     UniqueFd fd_;
-    // Allocated at the first write and never resized: events are a few bytes each.
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t buffered_ = 0;
-    std::uint64_t bufferStart_ = 0;
 };
 
 // Bytes kept in memory. `capacity` lets tests stand in for a full disk: a

@@ -121,7 +121,7 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
                 leftOut.Count(track);
             } else if (size > 0) {
                 const std::array<std::uint8_t, 3> event = {step.record.status, step.record.data1, step.record.data2};
-                chunk.WriteEvent(TicksBetween(currentTime, eventTime), std::span(event).first(size));
+                chunk.WriteEvent(TicksBetween(currentTime, eventTime), event, size);
                 currentTime = eventTime;
                 if ((step.record.status & 0xF0) == 0x90)
                     QueueNoteOff(noteOffs.Queue(), AddTicks(eventTime, step.record.gate),

@@ -21,21 +21,6 @@ void PutBigEndian16(std::uint16_t* value) {
     std::memcpy(value, bytes.data(), bytes.size());
 }
 
-std::uint16_t EncodeDeltaTime(std::int32_t value, std::span<std::uint8_t, 4> out) {
-    if (value > kMaxDeltaTime) value = kMaxDeltaTime;
-    // Groups of seven bits, the most significant first; bit 7 marks "more follows".
-    std::uint32_t packed = static_cast<std::uint32_t>(value) & 0x7F;
-    for (std::int32_t rest = value >> 7; rest > 0; rest >>= 7)
-        packed = (packed << 8) | 0x80 | (static_cast<std::uint32_t>(rest) & 0x7F);
-    std::uint16_t count = 0;
-    for (;;) {
-        const auto byte = static_cast<std::uint8_t>(packed);
-        out[count++] = byte;
-        if ((byte & 0x80) == 0) return count;
-        packed >>= 8;
-    }
-}
-
 std::uint16_t WriteDeltaTime(ByteSink& sink, std::int32_t value) {
     std::array<std::uint8_t, 4> bytes{};
     const std::uint16_t count = EncodeDeltaTime(value, bytes);

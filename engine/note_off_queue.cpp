@@ -15,23 +15,44 @@ struct DueLater {
     }
 };
 
+// Clears away the written entries in front, so that they take no room.
+void DropWritten(NoteOffQueue& queue) {
+    queue.entries.erase(queue.entries.begin(), queue.entries.begin() + static_cast<std::ptrdiff_t>(queue.front));
+    queue.front = 0;
+}
+
 } // namespace
 
-void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t channel, std::uint8_t key) {
-    queue.entries.push_back({1, dueTime, static_cast<std::uint8_t>(0x80 | (channel & 0x0F)), key, queue.queued++});
-    std::push_heap(queue.entries.begin(), queue.entries.end(), DueLater{});
-}
+namespace detail {
 
-NoteOffEntry* FrontNoteOff(NoteOffQueue& queue) {
-    if (queue.entries.empty() || queue.entries.front().inUse == 0) return nullptr;
-    return &queue.entries.front();
-}
-
-void CompactNoteOffQueue(NoteOffQueue& queue) {
-    while (!queue.entries.empty() && queue.entries.front().inUse == 0) {
-        std::pop_heap(queue.entries.begin(), queue.entries.end(), DueLater{});
-        queue.entries.pop_back();
+// Where the table is full, or the note-off falls due before the last one.
+void QueueNoteOffOutOfPlace(NoteOffQueue& queue, const NoteOffEntry& entry) {
+    std::vector<NoteOffEntry>& entries = queue.entries;
+    if (queue.inOrder) {
+        if (entries.size() == queue.front || entries.back().dueTime <= entry.dueTime) {
+            // Room is made from written entries before the table grows.
+            if (entries.size() == entries.capacity()) DropWritten(queue);
+            entries.push_back(entry);
+            return;
+        }
+        // Entries in due order are a heap already.
+        DropWritten(queue);
+        queue.inOrder = false;
     }
+    entries.push_back(entry);
+    std::push_heap(entries.begin(), entries.end(), DueLater{});
 }
+
+void CompactNoteOffHeap(NoteOffQueue& queue) {
+    std::vector<NoteOffEntry>& entries = queue.entries;
+    while (!entries.empty() && entries.front().inUse == 0) {
+        std::pop_heap(entries.begin(), entries.end(), DueLater{});
+        entries.pop_back();
+    }
+    // One entry or none is in order.
+    queue.inOrder = entries.size() <= 1;
+}
+
+} // namespace detail
 
 } // namespace tembrix

@@ -16,18 +16,29 @@ struct NoteOffEntry {
 };
 
 // The pending note-offs of one track, earliest due first and, at the same
-// tick, first queued first. A binary heap: it never drops a note-off, and a
-// deep queue costs a logarithm per note rather than a shift of the table.
+// tick, first queued first. It never drops a note-off.
+//
+// Note-offs mostly fall due in the order their notes were queued (notes of
+// one length do), so they are kept in that order, and writing one moves the
+// front up. The first that falls due earlier than one before it turns the
+// entries into a binary heap, until the queue runs empty: a deep queue then
+// costs a logarithm per note rather than a shift of the table.
 struct NoteOffQueue {
     // The usual depth is held without allocating.
     static constexpr std::size_t kUsualDepth = 400;
 
     NoteOffQueue() { entries.reserve(kUsualDepth); }
 
-    std::vector<NoteOffEntry> entries;  // heap order; entries.front() is due first
+    // From `front` on: in due order while `inOrder`, else in heap order
+    // (entries[front] is due first either way). Entries before `front` are
+    // written ones not yet cleared away.
+    std::vector<NoteOffEntry> entries;
+    std::size_t front = 0;
+    bool inOrder = true;
     std::uint32_t queued = 0;
 };
 
+// Inline below: the common cases, notes queued and written in due order.
 void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t channel, std::uint8_t key);
 
 // The note-off due first, or null when none is pending. The walk over the due
@@ -38,5 +49,42 @@ NoteOffEntry* FrontNoteOff(NoteOffQueue& queue);
 // Removes the entries at the front that the walk has written, bringing the
 // next pending one to the front.
 void CompactNoteOffQueue(NoteOffQueue& queue);
+
+std::size_t PendingNoteOffs(const NoteOffQueue& queue);
+
+namespace detail {
+void QueueNoteOffOutOfPlace(NoteOffQueue& queue, const NoteOffEntry& entry);
+void CompactNoteOffHeap(NoteOffQueue& queue);
+} // namespace detail
+
+inline void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t channel, std::uint8_t key) {
+    const auto offStatus = static_cast<std::uint8_t>(0x80 | (channel & 0x0F));
+    std::vector<NoteOffEntry>& entries = queue.entries;
+    if (queue.inOrder && entries.size() < entries.capacity() &&
+        (entries.size() == queue.front || entries.back().dueTime <= dueTime)) {
+        // Made in place: an entry put together elsewhere and copied costs a
+        // stall as its parts are read back whole.
+        entries.emplace_back(std::uint16_t{1}, dueTime, offStatus, key, queue.queued++);
+        return;
+    }
+    detail::QueueNoteOffOutOfPlace(queue, {1, dueTime, offStatus, key, queue.queued++});
+}
+
+inline NoteOffEntry* FrontNoteOff(NoteOffQueue& queue) {
+    if (queue.front == queue.entries.size() || queue.entries[queue.front].inUse == 0) return nullptr;
+    return &queue.entries[queue.front];
+}
+
+inline void CompactNoteOffQueue(NoteOffQueue& queue) {
+    std::vector<NoteOffEntry>& entries = queue.entries;
+    if (!queue.inOrder) return detail::CompactNoteOffHeap(queue);
+    while (queue.front < entries.size() && entries[queue.front].inUse == 0) ++queue.front;
+    if (queue.front == entries.size()) {
+        entries.clear();
+        queue.front = 0;
+    }
+}
+
+inline std::size_t PendingNoteOffs(const NoteOffQueue& queue) { return queue.entries.size() - queue.front; }
 
 } // namespace tembrix

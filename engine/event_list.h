@@ -26,13 +26,32 @@ public:
 
     // Reads a record and, while it is a step extension and AbortRequested is
     // clear, the records after it, pumping once per extension record.
-    EventStep NextStep();
+    // Inline, so that the step lives in registers rather than in memory.
+    EventStep NextStep() {
+        EventStep step;
+        bool whole = ReadRecord(step.record);
+        step.endSeen = step.record.status == kEndOfList;
+        while (step.record.status == kStepExtension && !AbortRequested) {
+            step.extensionSum += step.record.ExtensionAmount();
+            whole = ReadRecord(step.record) && whole;
+            statusWindow_.PumpPendingMessage();
+        }
+        step.endSeen = step.endSeen || !whole;
+        return step;
+    }
 
     // The bytes read have reached the list's stored length.
     bool AtLength() const { return bytesRead_ >= pointer_.length; }
 
 private:
-    SongEvent ReadRecord(bool& ranOut);
+    // The next record; an end record in its place when the song cannot
+    // deliver it.
+    bool ReadRecord(SongEvent& record) {
+        const auto read = song_.ReadSongEvent(pointer_.startOffset + bytesRead_, what_);
+        bytesRead_ += kSongEventSize;
+        record = read.value_or(SongEvent{kEndOfList});
+        return read.has_value();
+    }
 
     StatusWindow& statusWindow_;
     SongReader& song_;

@@ -15,6 +15,10 @@ struct DueLater {
     }
 };
 
+// A note-off due before this many pending ones turns the queue into a heap:
+// moving them all up for each such note would cost a shift of the table.
+constexpr std::size_t kMostMovedUp = 32;
+
 // Clears away the written entries in front, so that they take no room.
 void DropWritten(NoteOffQueue& queue) {
     queue.entries.erase(queue.entries.begin(), queue.entries.begin() + static_cast<std::ptrdiff_t>(queue.front));
@@ -29,10 +33,18 @@ namespace detail {
 void QueueNoteOffOutOfPlace(NoteOffQueue& queue, const NoteOffEntry& entry) {
     std::vector<NoteOffEntry>& entries = queue.entries;
     if (queue.inOrder) {
-        if (entries.size() == queue.front || entries.back().dueTime <= entry.dueTime) {
-            // Room is made from written entries before the table grows.
-            if (entries.size() == entries.capacity()) DropWritten(queue);
-            entries.push_back(entry);
+        // Room is made from written entries before the table grows.
+        if (entries.size() == entries.capacity()) DropWritten(queue);
+        // Behind every pending one due at its tick or earlier.
+        auto at = entries.end();
+        std::size_t later = 0;
+        while (at != entries.begin() + static_cast<std::ptrdiff_t>(queue.front) && (at - 1)->dueTime > entry.dueTime &&
+               later <= kMostMovedUp) {
+            --at;
+            ++later;
+        }
+        if (later <= kMostMovedUp) {
+            entries.insert(at, entry);
             return;
         }
         // Entries in due order are a heap already.

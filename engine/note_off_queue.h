@@ -18,11 +18,12 @@ struct NoteOffEntry {
 // The pending note-offs of one track, earliest due first and, at the same
 // tick, first queued first. It never drops a note-off.
 //
-// Note-offs mostly fall due in the order their notes were queued (notes of
-// one length do), so they are kept in that order, and writing one moves the
-// front up. The first that falls due earlier than one before it turns the
-// entries into a binary heap, until the queue runs empty: a deep queue then
-// costs a logarithm per note rather than a shift of the table.
+// The entries are kept in due order, and writing one moves the front up.
+// Note-offs mostly fall due near the order their notes were queued in (notes
+// of one length do, chords nearly so), so a new one goes at the end or a few
+// entries before it. One that would go before many turns the entries into a
+// binary heap, until the queue runs empty: a deep queue then costs a
+// logarithm per note rather than a shift of the table.
 struct NoteOffQueue {
     // The usual depth is held without allocating.
     static constexpr std::size_t kUsualDepth = 400;

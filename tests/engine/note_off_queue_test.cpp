@@ -117,9 +117,10 @@ TEST(NoteOffQueue, NotesDueInTheirOrderKeepTheTableAtItsUsualSize) {
     EXPECT_EQ(queue.entries.capacity(), NoteOffQueue::kUsualDepth);
 }
 
-// Runs of notes in due order broken by notes that end earlier, walked as the
-// track writer walks them, against a plain sorted list. Rests between the
-// runs let the queue run empty.
+// Runs of notes in due order broken by notes that end a little earlier, as
+// in chords, and by notes that end before all others, walked as the track
+// writer walks them, against a plain sorted list. Rests between the runs let
+// the queue run empty.
 TEST(NoteOffQueue, KeepsDueOrderWhereNotesStopComingInOrder) {
     std::mt19937 random(5);
     NoteOffQueue queue;
@@ -129,8 +130,10 @@ TEST(NoteOffQueue, KeepsDueOrderWhereNotesStopComingInOrder) {
     for (std::int32_t tick = 0; tick < 40'000; tick += 4) {
         emptied += PendingNoteOffs(queue) == 0;
         if (tick % 4000 < 3000) {
-            const bool early = random() % 50 == 0;
-            const std::int32_t due = tick + (early ? static_cast<std::int32_t>(random() % 40) : 600);
+            const auto kind = random() % 100;
+            const std::int32_t due = tick + (kind == 0  ? static_cast<std::int32_t>(random() % 40)
+                                             : kind < 30 ? 600 - static_cast<std::int32_t>(random() % 30)
+                                                         : 600);
             QueueNoteOff(queue, due, 0, key);
             model.insert(std::upper_bound(model.begin(), model.end(), due,
                                           [](std::int32_t t, const auto& entry) { return t < entry.first; }),

@@ -47,10 +47,20 @@ private:
     // The next record; an end record in its place when the song cannot
     // deliver it.
     bool ReadRecord(SongEvent& record) {
-        const auto read = song_.ReadSongEvent(pointer_.startOffset + bytesRead_, what_);
+        std::array<std::uint8_t, kSongEventSize> copy;
+        const std::uint8_t* b = song_.RecordBytes(pointer_.startOffset + bytesRead_, copy, what_);
         bytesRead_ += kSongEventSize;
-        record = read.value_or(SongEvent{kEndOfList});
-        return read.has_value();
+        if (b == nullptr) {
+            record = SongEvent{kEndOfList};
+            return false;
+        }
+        // Field by field: a record put together and copied whole is read back slowly.
+        record.status = b[0];
+        record.delta = b[1];
+        record.data1 = b[2];
+        record.data2 = b[3];
+        record.gate = SpanReader::Le16(b + 4);
+        return true;
     }
 
     StatusWindow& statusWindow_;

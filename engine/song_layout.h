@@ -91,9 +91,15 @@ public:
     }
     std::optional<SongEvent> ReadSongEvent(std::uint64_t offset, std::string_view what) {
         std::array<std::uint8_t, kSongEventSize> copy;
-        const std::uint8_t* b = Bytes(offset, copy, what);
+        const std::uint8_t* b = RecordBytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
         return SongEvent{b[0], b[1], b[2], b[3], SpanReader::Le16(b + 4)};
+    }
+    // The six bytes of the record at `offset`, where they are held, or else
+    // as the source delivers them into `copy`; null when it cannot.
+    const std::uint8_t* RecordBytes(std::uint64_t offset, std::array<std::uint8_t, kSongEventSize>& copy,
+                                    std::string_view what) {
+        return Bytes(offset, copy, what);
     }
 
     bool Damaged() const { return !damage_.empty(); }

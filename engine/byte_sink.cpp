@@ -24,13 +24,15 @@ int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
 } // namespace
 
 void ByteSink::WriteThrough(std::span<const std::uint8_t> bytes) {
-    if (error_ != 0 || finished_ || bytes.empty()) return;
-    if (const int error = buffered_ ? Hold(position_, bytes) : Store(position_, bytes); error != 0) {
-        Fail(error);
-        return;
+    Settle();
+    if (error_ == 0 && !finished_ && !bytes.empty()) {
+        if (const int error = buffered_ ? Hold(position_, bytes) : Store(position_, bytes); error != 0) {
+            Fail(error);
+            return;
+        }
+        position_ += bytes.size();
+        size_ = std::max(size_, position_);
     }
-    position_ += bytes.size();
-    size_ = std::max(size_, position_);
     appending_ = CanAppend();
 }
 
@@ -58,14 +60,14 @@ int ByteSink::Flush() {
 }
 
 void ByteSink::Fail(int error) {
+    Settle();
     if (error_ == 0) error_ = error;
-    appending_ = false;
 }
 
 int ByteSink::Finish() {
     if (!finished_) {
+        Settle();
         finished_ = true;
-        appending_ = false;
         if (error_ == 0)
             if (const int error = Flush(); error != 0) Fail(error);
         if (const int error = Release(); error != 0) Fail(error);

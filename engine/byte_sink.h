@@ -36,8 +36,6 @@ public:
         if (appending_ && bytes.size() <= kBufferSize - held_) {
             std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
             held_ += bytes.size();
-            position_ += bytes.size();
-            size_ = position_;
             return;
         }
         WriteThrough(bytes);
@@ -52,24 +50,39 @@ public:
             if (appending_ && sizeof word <= kBufferSize - held_) {
                 std::memcpy(buffer_.get() + held_, &word, sizeof word);
                 held_ += size;
-                position_ += size;
-                size_ = position_;
                 return;
             }
         }
-        std::array<std::uint8_t, sizeof word> bytes;
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(word >> (8 * i));
+        WriteLowBytes(word, 0, size);
+    }
+
+    // The same for up to 16 bytes: the eight of `low`, then those of `high`.
+    void WriteLowBytes(std::uint64_t low, std::uint64_t high, std::size_t size) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (appending_ && 2 * sizeof low <= kBufferSize - held_) {
+                std::memcpy(buffer_.get() + held_, &low, sizeof low);
+                std::memcpy(buffer_.get() + held_ + sizeof low, &high, sizeof high);
+                held_ += size;
+                return;
+            }
+        }
+        std::array<std::uint8_t, 2 * sizeof low> bytes;
+        for (std::size_t i = 0; i < sizeof low; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(low >> (8 * i));
+            bytes[sizeof low + i] = static_cast<std::uint8_t>(high >> (8 * i));
+        }
         WriteThrough(std::span(bytes).first(size));
     }
 
     // The position the next write goes to.
-    std::uint64_t Tell() const { return position_; }
+    std::uint64_t Tell() const { return appending_ ? bufferStart_ + held_ : position_; }
     void Seek(std::uint64_t offset) {
+        Settle();
         position_ = offset;
         appending_ = CanAppend();
     }
-    void SeekToEnd() { Seek(size_); }
-    std::uint64_t Size() const { return size_; }
+    void SeekToEnd() { Seek(Size()); }
+    std::uint64_t Size() const { return appending_ ? bufferStart_ + held_ : size_; }
 
     // Pushes out whatever is held back and releases the destination. Returns
     // Error(), which stays 0 only when every byte reached the destination.
@@ -89,6 +102,13 @@ private:
     int Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     int Flush();
     void Fail(int error);
+    // While appending, the position and the size are where the held run
+    // ends, and only the run is kept up to date; this writes them down and
+    // leaves appending to whoever looks again.
+    void Settle() {
+        if (appending_) position_ = size_ = bufferStart_ + held_;
+        appending_ = false;
+    }
     // Whether the next write appends to the held run, at the end of the file.
     bool CanAppend() const {
         return buffer_ && error_ == 0 && !finished_ && position_ == size_ && bufferStart_ + held_ == size_;

@@ -59,7 +59,8 @@ void TrackChunk::WriteBigEndian24(std::uint32_t value) {
     PutBigEndian32(&value);
     std::array<std::uint8_t, 4> bytes{};
     std::memcpy(bytes.data(), &value, bytes.size());
-    Write(std::span(bytes).subspan(1));
+    sink_.WriteLowBytes(InLowBytes(std::array{bytes[1], bytes[2], bytes[3]}), 3);
+    byteCount_ += 3;
 }
 
 void TrackChunk::Close() {

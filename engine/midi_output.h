@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "engine/byte_sink.h"
 
@@ -28,6 +29,8 @@ struct PackedDeltaTime {
 // Encodes `value` as a variable-length quantity. A negative value takes one
 // byte, its low seven bits.
 constexpr PackedDeltaTime PackDeltaTime(std::int32_t value) {
+    // Most delta times are short.
+    if (value >= 0 && value < 0x80) return {static_cast<std::uint32_t>(value), 1};
     if (value > kMaxDeltaTime) value = kMaxDeltaTime;
     // Groups of seven bits; the most significant ends up in the lowest byte,
     // and bit 7 marks "more follows".
@@ -44,6 +47,17 @@ inline std::uint16_t EncodeDeltaTime(std::int32_t value, std::span<std::uint8_t,
     return packed.count;
 }
 
+// The bytes of `bytes` as a number, the first in the lowest byte: ready to be
+// stored whole, in the order they stand.
+template <std::size_t N>
+    requires(N <= 8)
+constexpr std::uint64_t InLowBytes(const std::array<std::uint8_t, N>& bytes) {
+    // Spelled out rather than a loop, which an optimiser may leave a loop.
+    return [&bytes]<std::size_t... I>(std::index_sequence<I...>) {
+        return ((std::uint64_t{bytes[I]} << (8 * I)) | ... | std::uint64_t{0});
+    }(std::make_index_sequence<N>());
+}
+
 // Writes `value` as a variable-length quantity; returns the bytes written.
 std::uint16_t WriteDeltaTime(ByteSink& sink, std::int32_t value);
 
@@ -57,15 +71,18 @@ public:
     void Write(std::span<const std::uint8_t> bytes);
     // A delta time followed by the event's bytes.
     void WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes);
-    // The same for the first `size` of up to four bytes that the writers
-    // keep in an array: the events every record makes, in one store.
+    // The same for the first `size` of up to eight bytes that the writers
+    // keep in an array: the events every record makes, in one store or two.
     template <std::size_t N>
-        requires(N <= 4)
+        requires(N <= 8)
     void WriteEvent(std::int32_t deltaTime, const std::array<std::uint8_t, N>& bytes, std::size_t size = N) {
         const PackedDeltaTime delta = PackDeltaTime(deltaTime);
-        std::uint64_t event = 0;
-        for (std::size_t i = 0; i < N; ++i) event |= std::uint64_t{bytes[i]} << (8 * i);
-        sink_.WriteLowBytes(delta.bytes | (event << (8 * delta.count)), delta.count + size);
+        const std::uint64_t event = InLowBytes(bytes);
+        const unsigned shift = 8 * delta.count;  // 8 to 32
+        if constexpr (N <= 4)
+            sink_.WriteLowBytes(delta.bytes | (event << shift), delta.count + size);
+        else
+            sink_.WriteLowBytes(delta.bytes | (event << shift), event >> (64 - shift), delta.count + size);
         byteCount_ += static_cast<std::uint32_t>(delta.count + size);
     }
     // Bits 23-0 of `value`, most significant first; bits 31-24 are dropped.

@@ -33,7 +33,7 @@ void ByteSink::WriteThrough(std::span<const std::uint8_t> bytes) {
         position_ += bytes.size();
         size_ = std::max(size_, position_);
     }
-    appending_ = CanAppend();
+    Append();
 }
 
 int ByteSink::Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

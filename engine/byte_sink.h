@@ -33,7 +33,7 @@ public:
     ByteSink& operator=(const ByteSink&) = delete;
 
     void Write(std::span<const std::uint8_t> bytes) {
-        if (appending_ && bytes.size() <= kBufferSize - held_) {
+        if (appendLimit_ != 0 && bytes.size() <= kBufferSize - held_) {
             std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
             held_ += bytes.size();
             return;
@@ -47,7 +47,7 @@ public:
     // the held run ends after the `size` that count.
     void WriteLowBytes(std::uint64_t word, std::size_t size) {
         if constexpr (std::endian::native == std::endian::little) {
-            if (appending_ && sizeof word <= kBufferSize - held_) {
+            if (held_ < appendLimit_) {
                 std::memcpy(buffer_.get() + held_, &word, sizeof word);
                 held_ += size;
                 return;
@@ -59,7 +59,7 @@ public:
     // The same for up to 16 bytes: the eight of `low`, then those of `high`.
     void WriteLowBytes(std::uint64_t low, std::uint64_t high, std::size_t size) {
         if constexpr (std::endian::native == std::endian::little) {
-            if (appending_ && 2 * sizeof low <= kBufferSize - held_) {
+            if (held_ < appendLimit_) {
                 std::memcpy(buffer_.get() + held_, &low, sizeof low);
                 std::memcpy(buffer_.get() + held_ + sizeof low, &high, sizeof high);
                 held_ += size;
@@ -75,14 +75,14 @@ public:
     }
 
     // The position the next write goes to.
-    std::uint64_t Tell() const { return appending_ ? bufferStart_ + held_ : position_; }
+    std::uint64_t Tell() const { return appendLimit_ != 0 ? bufferStart_ + held_ : position_; }
     void Seek(std::uint64_t offset) {
         Settle();
         position_ = offset;
-        appending_ = CanAppend();
+        Append();
     }
     void SeekToEnd() { Seek(Size()); }
-    std::uint64_t Size() const { return appending_ ? bufferStart_ + held_ : size_; }
+    std::uint64_t Size() const { return appendLimit_ != 0 ? bufferStart_ + held_ : size_; }
 
     // Pushes out whatever is held back and releases the destination. Returns
     // Error(), which stays 0 only when every byte reached the destination.
@@ -96,7 +96,10 @@ protected:
     virtual int Release() { return 0; }
 
 private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    // Room for a track of a song whose lists are as long as they can be, so
+    // that its length field is patched in memory.
+    static constexpr std::size_t kBufferSize = 128 * 1024;
+    static constexpr std::size_t kAppendLimit = kBufferSize - 15;
 
     void WriteThrough(std::span<const std::uint8_t> bytes);
     int Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes);
@@ -106,12 +109,14 @@ private:
     // ends, and only the run is kept up to date; this writes them down and
     // leaves appending to whoever looks again.
     void Settle() {
-        if (appending_) position_ = size_ = bufferStart_ + held_;
-        appending_ = false;
+        if (appendLimit_ != 0) position_ = size_ = bufferStart_ + held_;
+        appendLimit_ = 0;
     }
-    // Whether the next write appends to the held run, at the end of the file.
-    bool CanAppend() const {
-        return buffer_ && error_ == 0 && !finished_ && position_ == size_ && bufferStart_ + held_ == size_;
+    // Appends from now on, when the next write goes to the end of the held
+    // run, at the end of the file.
+    void Append() {
+        const bool can = buffer_ && error_ == 0 && !finished_ && position_ == size_ && bufferStart_ + held_ == size_;
+        appendLimit_ = can ? kAppendLimit : 0;
     }
 
     std::uint64_t position_ = 0;
@@ -119,7 +124,9 @@ private:
     int error_ = 0;
     bool finished_ = false;
     bool buffered_;
-    bool appending_ = false;
+    // While appending, a store of 16 bytes fits wherever the held run ends
+    // below this; 0 otherwise.
+    std::size_t appendLimit_ = 0;
     // Allocated at the first write and never resized: events are a few bytes each.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t held_ = 0;

@@ -37,16 +37,13 @@ TrackChunk::TrackChunk(ByteSink& sink) : sink_(sink) {
     sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
 }
 
-void TrackChunk::Write(std::span<const std::uint8_t> bytes) {
-    sink_.Write(bytes);
-    byteCount_ += static_cast<std::uint32_t>(bytes.size());
-}
+void TrackChunk::Write(std::span<const std::uint8_t> bytes) { sink_.Write(bytes); }
 
 void TrackChunk::WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes) {
     // Every event the writers make fits: one write instead of two.
     std::array<std::uint8_t, 16> event{};
     if (bytes.size() > event.size() - 4) {
-        byteCount_ += WriteDeltaTime(sink_, deltaTime);
+        WriteDeltaTime(sink_, deltaTime);
         Write(bytes);
         return;
     }
@@ -60,15 +57,14 @@ void TrackChunk::WriteBigEndian24(std::uint32_t value) {
     std::array<std::uint8_t, 4> bytes{};
     std::memcpy(bytes.data(), &value, bytes.size());
     sink_.WriteLowBytes(InLowBytes(std::array{bytes[1], bytes[2], bytes[3]}), 3);
-    byteCount_ += 3;
 }
 
 void TrackChunk::Close() {
     // Readers need End of Track to find where a track stops.
     static constexpr std::array<std::uint8_t, 3> kEndOfTrack = {0xFF, 0x2F, 0x00};
     WriteEvent(0, kEndOfTrack);
+    std::uint32_t length = ByteCount();
     sink_.Seek(lengthOffset_);
-    std::uint32_t length = byteCount_;
     PutBigEndian32(&length);
     sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
     sink_.SeekToEnd();

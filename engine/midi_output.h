@@ -83,19 +83,17 @@ public:
             sink_.WriteLowBytes(delta.bytes | (event << shift), delta.count + size);
         else
             sink_.WriteLowBytes(delta.bytes | (event << shift), event >> (64 - shift), delta.count + size);
-        byteCount_ += static_cast<std::uint32_t>(delta.count + size);
     }
     // Bits 23-0 of `value`, most significant first; bits 31-24 are dropped.
     void WriteBigEndian24(std::uint32_t value);
     void Close();
 
-    // Bytes of the body so far.
-    std::uint32_t ByteCount() const { return byteCount_; }
+    // Bytes of the body so far: all the sink took since the length field.
+    std::uint32_t ByteCount() const { return static_cast<std::uint32_t>(sink_.Tell() - (lengthOffset_ + 4)); }
 
 private:
     ByteSink& sink_;
     std::uint64_t lengthOffset_;
-    std::uint32_t byteCount_ = 0;
 };
 
 } // namespace tembrix

@@ -138,7 +138,7 @@ TEST(HeldByteSink, WritesWhatASinkStoringEveryWriteWritesInFewStores) {
     EXPECT_EQ(held.Size(), plain.Bytes().size());
     ASSERT_EQ(SplitChunks(held.bytes).size(), 4u);
     // One store per buffer, and one for the length field the buffer had left.
-    EXPECT_LE(static_cast<std::size_t>(held.stores), held.bytes.size() / (64 * 1024) + 3);
+    EXPECT_LE(static_cast<std::size_t>(held.stores), held.bytes.size() / (128 * 1024) + 3);
 }
 
 TEST(HeldByteSink, StoresASmallFileOnceItIsFinished) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "engine/platform.h"
 #include "engine/song_layout.h"
@@ -21,8 +20,9 @@ struct EventStep {
 // Reads the six-byte records of one list, a step at a time.
 class EventListReader {
 public:
-    EventListReader(StatusWindow& statusWindow, SongReader& song, BlockPointer pointer, std::string what)
-        : statusWindow_(statusWindow), song_(song), pointer_(pointer), what_(std::move(what)) {}
+    // `what` names the list in damage reports; it outlives the reader.
+    EventListReader(StatusWindow& statusWindow, SongReader& song, BlockPointer pointer, std::string_view what)
+        : statusWindow_(statusWindow), song_(song), pointer_(pointer), what_(what) {}
 
     // Reads a record and, while it is a step extension and AbortRequested is
     // clear, the records after it, pumping once per extension record.
@@ -66,7 +66,7 @@ private:
     StatusWindow& statusWindow_;
     SongReader& song_;
     BlockPointer pointer_;
-    std::string what_;
+    std::string_view what_;
     std::uint64_t bytesRead_ = 0;
 };
 

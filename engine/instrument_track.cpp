@@ -39,13 +39,12 @@ public:
     }
 
 private:
-    void Write(NoteOffEntry& entry) {
+    void Write(const NoteOffEntry& entry) {
         const std::array<std::uint8_t, 3> event = {entry.offStatus, entry.offKey, kNoteOffVelocity};
         chunk_.WriteEvent(TicksBetween(currentTime_, entry.dueTime), event);
         currentTime_ = entry.dueTime;
-        entry.inUse = 0;
+        PopNoteOff(queue_);
         statusWindow_.PumpPendingMessage();
-        CompactNoteOffQueue(queue_);
     }
 
     StatusWindow& statusWindow_;
@@ -54,19 +53,11 @@ private:
     NoteOffQueue queue_;
 };
 
-// How many bytes a channel event has after its delta time: none for a record
-// that is not converted.
-std::size_t ChannelEventSize(std::uint8_t status) {
-    switch (status & 0xF0) {
-    case 0x90:
-    case 0xA0:
-    case 0xB0:
-    case 0xE0: return 3;
-    case 0xC0:
-    case 0xD0: return 2;
-    default: return 0;
-    }
-}
+// How many bytes a channel event has after its delta time, by the high four
+// bits of its status: none for a record that is not converted.
+constexpr std::array<std::uint8_t, 16> kChannelEventSizes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 2, 2, 3, 0};
+
+std::size_t ChannelEventSize(std::uint8_t status) { return kChannelEventSizes[status >> 4]; }
 
 // A MIDI reader would take such a byte for a status byte. Only the bytes
 // that are written count: data2 of a two-byte event is dropped anyway.
@@ -105,7 +96,8 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
 
     NoteOffWriter noteOffs(statusWindow, chunk, currentTime);
     if (pointer.length > 0) {
-        EventListReader list(statusWindow, song, pointer, "track " + number);
+        const std::string what = "track " + number;
+        EventListReader list(statusWindow, song, pointer, what);
         bool end = false;
         do {
             const EventStep step = list.NextStep();

@@ -51,6 +51,10 @@ NoteOffEntry* FrontNoteOff(NoteOffQueue& queue);
 // next pending one to the front.
 void CompactNoteOffQueue(NoteOffQueue& queue);
 
+// Takes the front entry off once it is written: the walk's own way, in
+// place of marking it and compacting.
+void PopNoteOff(NoteOffQueue& queue);
+
 std::size_t PendingNoteOffs(const NoteOffQueue& queue);
 
 namespace detail {
@@ -82,6 +86,17 @@ inline void CompactNoteOffQueue(NoteOffQueue& queue) {
     while (queue.front < entries.size() && entries[queue.front].inUse == 0) ++queue.front;
     if (queue.front == entries.size()) {
         entries.clear();
+        queue.front = 0;
+    }
+}
+
+inline void PopNoteOff(NoteOffQueue& queue) {
+    if (!queue.inOrder) {
+        queue.entries.front().inUse = 0;
+        return detail::CompactNoteOffHeap(queue);
+    }
+    if (++queue.front == queue.entries.size()) {
+        queue.entries.clear();
         queue.front = 0;
     }
 }

@@ -38,17 +38,28 @@ void ByteSink::WriteThrough(std::span<const std::uint8_t> bytes) {
 
 int ByteSink::Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     const bool inside = offset >= bufferStart_ && offset <= bufferStart_ + held_;
-    if (!inside || offset - bufferStart_ + bytes.size() > kBufferSize) {
+    std::uint64_t end = offset - bufferStart_ + bytes.size();
+    if (!inside || end > kMostHeld) {
         if (const int error = Flush(); error != 0) return error;
         bufferStart_ = offset;
-        // Larger than the whole buffer: straight through.
-        if (bytes.size() > kBufferSize) return Store(offset, bytes);
+        // Larger than the buffer can grow: straight through.
+        if (bytes.size() > kMostHeld) return Store(offset, bytes);
+        end = bytes.size();
     }
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    if (end > capacity_) Reserve(static_cast<std::size_t>(end));
     const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
     std::memcpy(buffer_.get() + at, bytes.data(), bytes.size());
     held_ = std::max(held_, at + bytes.size());
     return 0;
+}
+
+void ByteSink::Reserve(std::size_t bytes) {
+    std::size_t capacity = std::max(capacity_, kFirstBuffer);
+    while (capacity < bytes) capacity *= 2;
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (held_ > 0) std::memcpy(buffer.get(), buffer_.get(), held_);
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
 }
 
 int ByteSink::Flush() {

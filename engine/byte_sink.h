@@ -33,7 +33,7 @@ public:
     ByteSink& operator=(const ByteSink&) = delete;
 
     void Write(std::span<const std::uint8_t> bytes) {
-        if (appendLimit_ != 0 && bytes.size() <= kBufferSize - held_) {
+        if (appendLimit_ != 0 && bytes.size() <= capacity_ - held_) {
             std::memcpy(buffer_.get() + held_, bytes.data(), bytes.size());
             held_ += bytes.size();
             return;
@@ -96,10 +96,11 @@ protected:
     virtual int Release() { return 0; }
 
 private:
-    // Room for a track of a song whose lists are as long as they can be, so
-    // that its length field is patched in memory.
-    static constexpr std::size_t kBufferSize = 128 * 1024;
-    static constexpr std::size_t kAppendLimit = kBufferSize - 15;
+    // The buffer holds every song's file whole, except for songs with lists
+    // near their longest; for those it grows to hold a track whole, so that
+    // its length field is still patched in memory.
+    static constexpr std::size_t kFirstBuffer = 64 * 1024;
+    static constexpr std::size_t kMostHeld = 128 * 1024;
 
     void WriteThrough(std::span<const std::uint8_t> bytes);
     int Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes);
@@ -116,7 +117,7 @@ private:
     // run, at the end of the file.
     void Append() {
         const bool can = buffer_ && error_ == 0 && !finished_ && position_ == size_ && bufferStart_ + held_ == size_;
-        appendLimit_ = can ? kAppendLimit : 0;
+        appendLimit_ = can ? capacity_ - 15 : 0;
     }
 
     std::uint64_t position_ = 0;
@@ -128,7 +129,10 @@ private:
     // below this; 0 otherwise.
     std::size_t appendLimit_ = 0;
     // Allocated at the first write and never resized: events are a few bytes each.
+    void Reserve(std::size_t bytes);
+
     std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t held_ = 0;
     std::uint64_t bufferStart_ = 0;
 };

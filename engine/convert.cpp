@@ -51,9 +51,10 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     // A failed write stops the work too: nothing after it would reach the file.
     if (!AbortRequested && destination.Error() == 0) {
         WriteSetupTrack(statusWindow, song, destination, table);
+        NoteOffQueue noteOffs;
         for (int track = 0; track < kInstrumentTrackCount; ++track) {
             if (AbortRequested || destination.Error() != 0) break;
-            WriteInstrumentTrack(statusWindow, song, destination, track, leftOut);
+            WriteInstrumentTrack(statusWindow, song, destination, track, leftOut, noteOffs);
         }
     }
 

@@ -17,8 +17,8 @@ constexpr std::uint8_t kNoteOffVelocity = 0x40;
 // Writes note-offs from the front of the queue at their own ticks.
 class NoteOffWriter {
 public:
-    NoteOffWriter(StatusWindow& statusWindow, TrackChunk& chunk, std::int32_t& currentTime)
-        : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime) {}
+    NoteOffWriter(StatusWindow& statusWindow, TrackChunk& chunk, std::int32_t& currentTime, NoteOffQueue& queue)
+        : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime), queue_(queue) {}
 
     NoteOffQueue& Queue() { return queue_; }
 
@@ -50,7 +50,7 @@ private:
     StatusWindow& statusWindow_;
     TrackChunk& chunk_;
     std::int32_t& currentTime_;
-    NoteOffQueue queue_;
+    NoteOffQueue& queue_;
 };
 
 // How many bytes a channel event has after its delta time, by the high four
@@ -78,6 +78,13 @@ std::uint8_t PortNumber(std::uint8_t trackOutput) {
 
 void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
                           LeftOutEvents& leftOut) {
+    NoteOffQueue queue;
+    WriteInstrumentTrack(statusWindow, song, destination, track, leftOut, queue);
+}
+
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+                          LeftOutEvents& leftOut, NoteOffQueue& queue) {
+    ClearNoteOffQueue(queue);
     const std::string number = std::to_string(track + 1);
     statusWindow.SetStatusLine(kFirstTrackStatusLine + track, "Track " + number + "\n");
     // The header was checked whole before any track: a miss here is a source
@@ -94,7 +101,7 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
     const std::array<std::uint8_t, 4> port = {0xFF, 0x21, 0x01, PortNumber(output)};
     chunk.WriteEvent(0, port);
 
-    NoteOffWriter noteOffs(statusWindow, chunk, currentTime);
+    NoteOffWriter noteOffs(statusWindow, chunk, currentTime, queue);
     if (pointer.length > 0) {
         const std::string what = "track " + number;
         EventListReader list(statusWindow, song, pointer, what);

@@ -27,10 +27,17 @@ void DropWritten(NoteOffQueue& queue) {
 
 } // namespace
 
+void ClearNoteOffQueue(NoteOffQueue& queue) {
+    queue.entries.clear();
+    queue.front = 0;
+    queue.inOrder = true;
+    queue.queued = 0;
+}
+
 namespace detail {
 
 // Where the table is full, or the note-off falls due before the last one.
-void QueueNoteOffOutOfPlace(NoteOffQueue& queue, const NoteOffEntry& entry) {
+void QueueNoteOffOutOfPlace(NoteOffQueue& queue, NoteOffEntry entry) {
     std::vector<NoteOffEntry>& entries = queue.entries;
     if (queue.inOrder) {
         // Room is made from written entries before the table grows.

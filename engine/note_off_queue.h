@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,6 +41,9 @@ struct NoteOffQueue {
     std::uint32_t queued = 0;
 };
 
+// Empties the queue for another track, keeping its room.
+void ClearNoteOffQueue(NoteOffQueue& queue);
+
 // Inline below: the common cases, notes queued and written in due order.
 void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t channel, std::uint8_t key);
 
@@ -58,21 +63,38 @@ void PopNoteOff(NoteOffQueue& queue);
 std::size_t PendingNoteOffs(const NoteOffQueue& queue);
 
 namespace detail {
-void QueueNoteOffOutOfPlace(NoteOffQueue& queue, const NoteOffEntry& entry);
+
+void QueueNoteOffOutOfPlace(NoteOffQueue& queue, NoteOffEntry entry);
 void CompactNoteOffHeap(NoteOffQueue& queue);
+
+// A pending entry put together in two words, to be stored whole. One stored
+// field by field and soon copied whole, as the queue moves its entries, is
+// read back only after a stall.
+inline NoteOffEntry PendingEntry(std::int32_t dueTime, std::uint8_t offStatus, std::uint8_t offKey, std::uint32_t order) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(NoteOffEntry) == 16 &&
+                  offsetof(NoteOffEntry, dueTime) == 4 && offsetof(NoteOffEntry, offStatus) == 8 &&
+                  offsetof(NoteOffEntry, offKey) == 9 && offsetof(NoteOffEntry, order) == 12) {
+        const std::array<std::uint64_t, 2> words = {
+            1 | std::uint64_t{static_cast<std::uint32_t>(dueTime)} << 32,
+            offStatus | std::uint64_t{offKey} << 8 | std::uint64_t{order} << 32};
+        return std::bit_cast<NoteOffEntry>(words);
+    } else {
+        return {1, dueTime, offStatus, offKey, order};
+    }
+}
+
 } // namespace detail
 
 inline void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t channel, std::uint8_t key) {
     const auto offStatus = static_cast<std::uint8_t>(0x80 | (channel & 0x0F));
+    const NoteOffEntry entry = detail::PendingEntry(dueTime, offStatus, key, queue.queued++);
     std::vector<NoteOffEntry>& entries = queue.entries;
     if (queue.inOrder && entries.size() < entries.capacity() &&
         (entries.size() == queue.front || entries.back().dueTime <= dueTime)) {
-        // Made in place: an entry put together elsewhere and copied costs a
-        // stall as its parts are read back whole.
-        entries.emplace_back(std::uint16_t{1}, dueTime, offStatus, key, queue.queued++);
+        entries.push_back(entry);
         return;
     }
-    detail::QueueNoteOffOutOfPlace(queue, {1, dueTime, offStatus, key, queue.queued++});
+    detail::QueueNoteOffOutOfPlace(queue, entry);
 }
 
 inline NoteOffEntry* FrontNoteOff(NoteOffQueue& queue) {

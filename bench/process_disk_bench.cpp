@@ -32,6 +32,7 @@ struct ProcessDiskFixture {
     std::string cliFolder;
     std::vector<std::string> cli;    // the command converting the disk
     std::vector<std::string> floor;  // the floor program writing files of the same names and sizes
+    std::vector<std::string> safe;   // the same, each file through a temporary name
     FolderFiles files;               // what the first conversion wrote
 };
 
@@ -50,6 +51,7 @@ void RequireSameAsInProcess(const FolderFiles& files, const WholeDiskFixture& di
 const ProcessDiskFixture& ProcessDisk() {
     static const BenchFolder cliOutput("process-midi");
     static const BenchFolder floorOutput("process-floor");
+    static const BenchFolder safeOutput("process-safe");
     static const ProcessDiskFixture fixture = [] {
         const WholeDiskFixture& disk = WholeDisk();
         ProcessDiskFixture made;
@@ -59,9 +61,12 @@ const ProcessDiskFixture& ProcessDisk() {
         made.files = FilesIn(made.cliFolder);
         RequireSameAsInProcess(made.files, disk);
         made.floor = {TEMBRIX_DISK_FLOOR, disk.imagePath, floorOutput.Path()};
+        made.safe = {TEMBRIX_DISK_FLOOR, "--replace", disk.imagePath, safeOutput.Path()};
         for (const auto& [name, bytes] : made.files) {
-            made.floor.push_back(name);
-            made.floor.push_back(std::to_string(bytes.size()));
+            for (std::vector<std::string>* command : {&made.floor, &made.safe}) {
+                command->push_back(name);
+                command->push_back(std::to_string(bytes.size()));
+            }
         }
         return made;
     }();
@@ -97,8 +102,14 @@ void DiskFloorAsProcess(benchmark::State& state) {
     if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->floor);
 }
 
+// What the conversion's way of replacing files costs by itself.
+void DiskFloorReplacingAsProcess(benchmark::State& state) {
+    if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->safe);
+}
+
 BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->UseRealTime();
 BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->UseRealTime();
+BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->UseRealTime();
 
 } // namespace
 } // namespace tembrix

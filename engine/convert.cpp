@@ -42,8 +42,11 @@ void WriteHeaderChunk(ByteSink& destination) {
 
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination) {
-    if (Expected<void> checked = CheckSong(source, sourceSize); !checked) return Fail(checked.error());
+    if (sourceSize < kSongHeaderSize) return EngineError(ErrorKind::NotASong);
     SongReader song(source, sourceSize);
+    // The song's one read usually holds the header; only when it does not is it asked for alone.
+    if (!song.Holds(0, kSongHeaderSize))
+        if (Expected<void> checked = CheckSong(source, sourceSize); !checked) return Fail(checked.error());
     WriteHeaderChunk(destination);
     MeasureTable table;
     LeftOutEvents leftOut;

@@ -13,8 +13,9 @@ namespace tembrix {
 namespace {
 
 constexpr std::size_t kCacheSize = 64 * 1024;
-// A read this large is a song read whole: the cache would only copy it again.
-constexpr std::size_t kDirectReadSize = 512;
+// A read this large is a song or its header read whole: the cache would
+// only copy it again.
+constexpr std::size_t kDirectReadSize = 256;
 
 // Fills `out` from `offset` as far as the file goes.
 std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {

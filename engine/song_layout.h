@@ -102,6 +102,9 @@ public:
         return Bytes(offset, copy, what);
     }
 
+    // Whether the first read delivered these bytes.
+    bool Holds(std::uint64_t offset, std::size_t count) const { return held_.Holds(offset, count); }
+
     bool Damaged() const { return !damage_.empty(); }
     // What ended early, first damage only; empty when none.
     const std::string& Damage() const { return damage_; }

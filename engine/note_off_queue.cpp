@@ -40,8 +40,10 @@ namespace detail {
 void QueueNoteOffOutOfPlace(NoteOffQueue& queue, NoteOffEntry entry) {
     std::vector<NoteOffEntry>& entries = queue.entries;
     if (queue.inOrder) {
-        // Room is made from written entries before the table grows.
-        if (entries.size() == entries.capacity()) DropWritten(queue);
+        // Written entries make room before the table grows, once they are an
+        // eighth of it: so each is moved a few times at most, and the table
+        // holds no more than 8/7 of the entries pending at once, and twice that.
+        if (entries.size() == entries.capacity() && queue.front >= entries.size() / 8) DropWritten(queue);
         // Behind every pending one due at its tick or earlier.
         auto at = entries.end();
         std::size_t later = 0;

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/byte_source.h"
 #include "engine/span_reader.h"
@@ -122,7 +122,7 @@ private:
 
     ByteSource& source_;
     std::uint64_t size_;
-    std::vector<std::uint8_t> bytes_;  // as the first read delivered them
+    std::unique_ptr<std::uint8_t[]> bytes_;  // as the first read delivered them; not cleared first
     SpanReader held_;
     std::string damage_;
 };

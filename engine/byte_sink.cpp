@@ -24,7 +24,7 @@ int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
 } // namespace
 
 void ByteSink::WriteThrough(std::span<const std::uint8_t> bytes) {
-    Settle();
+    if (buffered_) Settle();
     if (error_ == 0 && !finished_ && !bytes.empty()) {
         if (const int error = buffered_ ? Hold(position_, bytes) : Store(position_, bytes); error != 0) {
             Fail(error);
@@ -33,7 +33,7 @@ void ByteSink::WriteThrough(std::span<const std::uint8_t> bytes) {
         position_ += bytes.size();
         size_ = std::max(size_, position_);
     }
-    Append();
+    if (buffered_) Append();
 }
 
 int ByteSink::Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

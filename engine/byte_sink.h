@@ -104,6 +104,8 @@ private:
 
     void WriteThrough(std::span<const std::uint8_t> bytes);
     int Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Room for `bytes`, the held run kept.
+    void Reserve(std::size_t bytes);
     int Flush();
     void Fail(int error);
     // While appending, the position and the size are where the held run
@@ -128,9 +130,7 @@ private:
     // While appending, a store of 16 bytes fits wherever the held run ends
     // below this; 0 otherwise.
     std::size_t appendLimit_ = 0;
-    // Allocated at the first write and never resized: events are a few bytes each.
-    void Reserve(std::size_t bytes);
-
+    // Made at the first write a buffered sink holds.
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t held_ = 0;

@@ -7,6 +7,7 @@
 
 #include "bench/floor_io.h"
 #include "bench/full_disk.h"
+#include "bench/pinned_output.h"
 #include "bench/temp_folder.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
@@ -48,7 +49,12 @@ const WholeDiskFixture& WholeDisk() {
         SilentStatusWindow silent;
         made.songSlots = ConvertDiskIntoFolder(made.imagePath, made.outputFolder, silent);
         if (made.songSlots.size() != kFullDiskSongs) throw std::runtime_error("the disk lists the wrong number of songs");
-        for (const int slot : made.songSlots) made.midiFiles.push_back(ReadWholeFile(output.PathOf(MidiFileName(slot))));
+        std::uint64_t checksum = Checksum({});
+        for (const int slot : made.songSlots) {
+            made.midiFiles.push_back(ReadWholeFile(output.PathOf(MidiFileName(slot))));
+            checksum = Checksum(made.midiFiles.back(), checksum);
+        }
+        RequirePinned("the full disk", checksum, kWholeDiskChecksum);
         return made;
     }();
     return fixture;

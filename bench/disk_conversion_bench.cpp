@@ -14,14 +14,15 @@ void ConvertDisk(benchmark::State& state) {
 }
 
 void DiskFloor(benchmark::State& state) {
-    const WholeDiskFixture& disk = WholeDisk();
-    std::vector<std::uint8_t> image(disk.imageSize);
+    const WholeDiskFixture* disk = Fixture(state, WholeDisk);
+    if (disk == nullptr) return;
+    std::vector<std::uint8_t> image(disk->imageSize);
     for (auto _ : state) {
-        ReadInOneCall(disk.imagePath, image);
-        for (std::size_t i = 0; i < disk.songSlots.size(); ++i)
-            WriteInOneCall(disk.outputFolder + "/" + MidiFileName(disk.songSlots[i]), disk.midiFiles[i]);
+        ReadInOneCall(disk->imagePath, image);
+        for (std::size_t i = 0; i < disk->songSlots.size(); ++i)
+            WriteInOneCall(disk->outputFolder + "/" + MidiFileName(disk->songSlots[i]), disk->midiFiles[i]);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk.songSlots.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk->songSlots.size()));
 }
 
 BENCHMARK(ConvertDisk)->Name("WholeDisk/convert")->UseRealTime();

@@ -33,6 +33,15 @@ void WriteInOneCall(const std::string& path, std::span<const std::uint8_t> bytes
     if (::close(fd) != 0 || put != static_cast<ssize_t>(bytes.size())) Fail("short write of", path);
 }
 
+void ReplaceInOneCall(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::string temporary = path + ".part";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Fail("cannot create", temporary);
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (::close(fd) != 0 || put != static_cast<ssize_t>(bytes.size())) Fail("short write of", temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot rename over", path);
+}
+
 std::uint64_t FileSize(const std::string& path) {
     return std::filesystem::file_size(path);
 }

@@ -12,6 +12,9 @@ namespace tembrix {
 // floor never measures less work than it claims.
 void ReadInOneCall(const std::string& path, std::vector<std::uint8_t>& buffer);
 void WriteInOneCall(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same through a new file beside `path`, renamed over it: the least that
+// replacing a file costs when what was there must stay until the new one is whole.
+void ReplaceInOneCall(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Set-up helpers, not timed.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);

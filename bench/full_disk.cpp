@@ -33,7 +33,9 @@ std::vector<SongRecord> InstrumentTrack(int slot, int track, std::size_t records
     std::int32_t end = 0;
     for (std::size_t i = 0; timed.size() + 1 < records; ++i) {
         const std::int32_t tick = static_cast<std::int32_t>(i / 3) * kChordStep;
-        const auto key = static_cast<std::uint8_t>(36 + (slot + track * 5 + static_cast<int>(i / 3) % 12) + (i % 3) * 4);
+        // Kept under 0x80: a higher key is damage, and left out of the file.
+        const auto key =
+            static_cast<std::uint8_t>(36 + (slot + track * 5 + static_cast<int>(i / 3) % 12) % 60 + (i % 3) * 4);
         const auto gate = static_cast<std::uint16_t>(80 + (i * 37) % 120);
         timed.push_back({tick, NoteRecord(0, channel, key, 90, gate)});
         end = std::max(end, tick + gate);

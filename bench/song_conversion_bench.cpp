@@ -4,8 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/fixture.h"
 #include "bench/floor_io.h"
 #include "bench/maximal_song.h"
+#include "bench/pinned_output.h"
 #include "bench/temp_folder.h"
 #include "conversion/song_conversion.h"
 #include "engine/platform.h"
@@ -27,7 +29,7 @@ const BenchFolder& Folder() {
 }
 
 const SongFiles& Files(NoteOverlap overlap) {
-    static const auto make = [](NoteOverlap which, const char* name) {
+    static const auto make = [](NoteOverlap which, const char* name, std::uint64_t pinned) {
         SongFiles files;
         files.song = Folder().PathOf(std::string(name) + ".sng");
         files.midi = Folder().PathOf(std::string(name) + ".mid");
@@ -39,32 +41,35 @@ const SongFiles& Files(NoteOverlap overlap) {
         if (!result || result->cancelled || !result->damage.empty())
             throw std::runtime_error("the maximal song does not convert cleanly");
         files.midiBytes = ReadWholeFile(files.midi);
+        RequirePinned(std::string("the maximal song, ") + name, Checksum(files.midiBytes), pinned);
         return files;
     };
-    static const SongFiles none = make(NoteOverlap::None, "no-overlap");
-    static const SongFiles all = make(NoteOverlap::All, "all-overlap");
+    static const SongFiles none = make(NoteOverlap::None, "no-overlap", kNoOverlapSongChecksum);
+    static const SongFiles all = make(NoteOverlap::All, "all-overlap", kAllOverlapSongChecksum);
     return overlap == NoteOverlap::None ? none : all;
 }
 
 void ConvertMaximalSong(benchmark::State& state, NoteOverlap overlap) {
-    const SongFiles& files = Files(overlap);
+    const SongFiles* files = Fixture(state, [overlap]() -> const SongFiles& { return Files(overlap); });
+    if (files == nullptr) return;
     SilentStatusWindow silent;
     for (auto _ : state) {
-        const ConversionResult result = ConvertSongFile(silent, files.song, {files.midi});
+        const ConversionResult result = ConvertSongFile(silent, files->song, {files->midi});
         if (!result || result->cancelled) state.SkipWithError("the conversion failed");
     }
-    if (FileSize(files.midi) != files.midiBytes.size()) state.SkipWithError("the MIDI file changed size");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.midiBytes.size()));
+    if (ReadWholeFile(files->midi) != files->midiBytes) state.SkipWithError("the MIDI file changed");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files->midiBytes.size()));
 }
 
 void MaximalSongFloor(benchmark::State& state, NoteOverlap overlap) {
-    const SongFiles& files = Files(overlap);
-    std::vector<std::uint8_t> input(files.songSize);
+    const SongFiles* files = Fixture(state, [overlap]() -> const SongFiles& { return Files(overlap); });
+    if (files == nullptr) return;
+    std::vector<std::uint8_t> input(files->songSize);
     for (auto _ : state) {
-        ReadInOneCall(files.song, input);
-        WriteInOneCall(files.midi, files.midiBytes);
+        ReadInOneCall(files->song, input);
+        WriteInOneCall(files->midi, files->midiBytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.midiBytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files->midiBytes.size()));
 }
 
 const bool kRegistered = [] {

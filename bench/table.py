@@ -9,9 +9,12 @@ GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "Whole
 
 # (what, numerator, denominator, limit, how the value reads)
 TARGETS = [
+    ("whole disk as a process: conversion / floor", "WholeDisk/process/convert", "WholeDisk/process/floor", 1.5, "ratio"),
     ("whole disk: conversion / floor", "WholeDisk/convert", "WholeDisk/floor", 3.0, "ratio"),
     ("whole disk: Qt pump adds to the conversion", "WholeDisk/convert, Qt pump", "WholeDisk/convert", 1.10, "added"),
-    ("maximal song: all overlap / no overlap", "MaximalSong/all overlap/convert", "MaximalSong/no overlap/convert", 2.0, "ratio"),
+    ("maximal song, no overlap: conversion / floor", "MaximalSong/no overlap/convert", "MaximalSong/no overlap/floor", 3.0, "ratio"),
+    ("maximal song, all overlap: conversion / floor", "MaximalSong/all overlap/convert", "MaximalSong/all overlap/floor", 3.0, "ratio"),
+    ("maximal song: all overlap / no overlap", "MaximalSong/all overlap/convert", "MaximalSong/no overlap/convert", 1.5, "ratio"),
     # A walk over every pending entry would cost near 1,000 times as much.
     ("due-note walk: depth 10,000 / depth 10", "DueNoteWalk/depth/10000", "DueNoteWalk/depth/10", 10.0, "ratio"),
 ]
@@ -48,6 +51,12 @@ def duration(ns):
     return f"{ns:.3g} ns"
 
 
+def child_cpu(b):
+    if "user" not in b or "sys" not in b:
+        return ""
+    return f"{b['user'] * 1e3:.1f} + {b['sys'] * 1e3:.1f} ms"
+
+
 def per_item(b):
     if "items_per_second" in b:
         return duration(1e9 / b["items_per_second"]) + " each"
@@ -64,11 +73,11 @@ def floor_of(name, rows):
 
 def main():
     context, rows = load(sys.argv[1])
-    print(f"{'benchmark':44} {'time':>10}  {'per item':>17}  {'to its floor':>12}")
+    print(f"{'benchmark':44} {'time':>10}  {'per item':>17}  {'to its floor':>12}  {'user + sys':>16}")
     for name, b in rows.items():
         floor = floor_of(name, rows)
         ratio = f"{nanoseconds(b) / nanoseconds(rows[floor]):.2f} x" if floor else ""
-        print(f"{name:44} {duration(nanoseconds(b)):>10}  {per_item(b):>17}  {ratio:>12}")
+        print(f"{name:44} {duration(nanoseconds(b)):>10}  {per_item(b):>17}  {ratio:>12}  {child_cpu(b):>16}".rstrip())
 
     print()
     print(f"{'target':46} {'limit':>8} {'measured':>9}")

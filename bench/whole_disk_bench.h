@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/disk_conversion.h"
+#include "bench/fixture.h"
 #include "engine/platform.h"
 
 namespace tembrix {
@@ -10,10 +11,16 @@ namespace tembrix {
 // Times converting the whole disk with `statusWindow` as the pump, and checks
 // afterwards that the files came out as before.
 inline void TimeWholeDiskConversion(benchmark::State& state, StatusWindow& statusWindow) {
-    const WholeDiskFixture& disk = WholeDisk();
-    for (auto _ : state) ConvertDiskIntoFolder(disk.imagePath, disk.outputFolder, statusWindow);
-    if (!WholeDiskOutputIntact(disk)) state.SkipWithError("the MIDI files changed");
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk.songSlots.size()));
+    const WholeDiskFixture* disk = Fixture(state, WholeDisk);
+    if (disk == nullptr) return;
+    try {
+        for (auto _ : state) ConvertDiskIntoFolder(disk->imagePath, disk->outputFolder, statusWindow);
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    if (!WholeDiskOutputIntact(*disk)) state.SkipWithError("the MIDI files changed");
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk->songSlots.size()));
 }
 
 } // namespace tembrix

@@ -145,11 +145,13 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
     const std::uint64_t imageSize = image_->Size();
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> sector(bps);
+    SectorRun run;
     std::uint64_t markedSectors = 0;
     std::uint64_t failedSectors = 0;
     std::uint64_t damagedSectors = 0;
     bool cut = false;
-    for (const std::uint32_t cluster : clusters) {
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+        const std::uint32_t cluster = clusters[c];
         const std::uint64_t clusterOffset = geometry_.ClusterOffset(cluster);
         for (std::uint32_t s = 0; s < geometry_.sectorsPerCluster && bytes.size() < size; ++s) {
             const std::uint64_t offset = clusterOffset + std::uint64_t{s} * bps;
@@ -162,7 +164,13 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
             }
             // The last sector of a cut image gives what it holds.
             const auto part = std::span(sector).first(static_cast<std::size_t>(std::min<std::uint64_t>(bps, imageSize - offset)));
-            const SectorState state = ReadSector(*image_, offset, part);
+            // A song's sectors in consecutive clusters come in one read; a run
+            // that fails, and a cut last sector, are read sector by sector.
+            if (part.size() == bps && !run.Holds(offset, bps))
+                run.Read(*image_, offset, RunBytes(clusters.subspan(c), s, size - bytes.size()));
+            const bool inRun = part.size() == bps && run.read && run.Holds(offset, bps);
+            const SectorState state = inRun && run.Copy(*image_, offset, part) ? StateOf(*image_, offset, part)
+                                                                              : ReadSector(*image_, offset, part);
             // A form that can tell where its damage lies names the sector, which is then not counted.
             const auto named = state == SectorState::Damaged || state == SectorState::Failed
                                    ? image_->DescribeDamage(offset, part.size())
@@ -201,6 +209,41 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
     if (damagedSectors != 0)
         problems.push_back(Plural(damagedSectors, "sector") + " came off the disk damaged, as the image records (kept as read)");
     return bytes;
+}
+
+std::uint64_t FatImage::RunBytes(std::span<const std::uint32_t> clusters, std::uint32_t firstSector,
+                                 std::uint64_t wanted) const
+{
+    const std::uint64_t start = geometry_.ClusterOffset(clusters[0]) + std::uint64_t{firstSector} * geometry_.bytesPerSector;
+    std::uint64_t bytes = geometry_.ClusterBytes() - std::uint64_t{firstSector} * geometry_.bytesPerSector;
+    for (std::size_t c = 1; c < clusters.size() && clusters[c] == clusters[c - 1] + 1 && bytes < wanted; ++c)
+        bytes += geometry_.ClusterBytes();
+    // Whole sectors, none past the image, and no more than a run is read at once.
+    const std::uint64_t inImage = (image_->Size() - start) / geometry_.bytesPerSector * geometry_.bytesPerSector;
+    const std::uint64_t wantedSectors = (wanted + geometry_.bytesPerSector - 1) / geometry_.bytesPerSector;
+    return std::min({bytes, inImage, wantedSectors * geometry_.bytesPerSector, kMaxRunBytes});
+}
+
+bool FatImage::SectorRun::Holds(std::uint64_t offset, std::size_t count) const
+{
+    return offset >= start && offset - start <= size && count <= size - (offset - start);
+}
+
+void FatImage::SectorRun::Read(ImageReader& image, std::uint64_t offset, std::uint64_t bytes)
+{
+    start = offset;
+    size = bytes;
+    buffer.resize(static_cast<std::size_t>(bytes));
+    read = image.ReadAt(offset, buffer);
+}
+
+bool FatImage::SectorRun::Copy(ImageReader& image, std::uint64_t offset, std::span<std::uint8_t> out) const
+{
+    // A run that failed as a whole is read sector by sector, to find which sectors fail.
+    if (!read)
+        return image.ReadAt(offset, out);
+    std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(offset - start), out.size(), out.begin());
+    return true;
 }
 
 } // namespace tembrix

@@ -42,6 +42,26 @@ private:
     std::vector<std::uint8_t> ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
                                            std::vector<std::string>& problems);
 
+    // The sectors of consecutive clusters, read in one go.
+    struct SectorRun {
+        std::uint64_t start = 0;
+        std::uint64_t size = 0;
+        bool read = false;
+        std::vector<std::uint8_t> buffer;
+
+        bool Holds(std::uint64_t offset, std::size_t count) const;
+        void Read(ImageReader& image, std::uint64_t offset, std::uint64_t bytes);
+        // The sector at `offset`, from the run or, where the run could not be read, from the image.
+        bool Copy(ImageReader& image, std::uint64_t offset, std::span<std::uint8_t> out) const;
+    };
+    static constexpr std::uint64_t kMaxRunBytes = 64 * 1024;
+
+    // How much of the file to read at once from sector `firstSector` of
+    // `clusters[0]`: as far as its clusters follow one another, up to the
+    // `wanted` bytes it still needs.
+    std::uint64_t RunBytes(std::span<const std::uint32_t> clusters, std::uint32_t firstSector,
+                           std::uint64_t wanted) const;
+
     std::unique_ptr<ImageReader> image_;
     std::string location_;
     FatGeometry geometry_;

@@ -7,16 +7,12 @@
 
 namespace tembrix {
 
-namespace {
-
 SectorState StateOf(ImageReader& image, std::uint64_t offset, std::span<const std::uint8_t> sector)
 {
     if (IsBadSectorMarker(sector))
         return SectorState::Marked;
     return image.Damaged(offset, sector.size()) ? SectorState::Damaged : SectorState::Sound;
 }
-
-} // namespace
 
 SectorState ReadSector(ImageReader& image, std::uint64_t offset, std::span<std::uint8_t> out)
 {

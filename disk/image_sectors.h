@@ -18,6 +18,9 @@ enum class SectorState {
     Failed,  // the image could not deliver it
 };
 
+// How the sector at `offset`, read soundly as `sector`, came off the image.
+SectorState StateOf(ImageReader& image, std::uint64_t offset, std::span<const std::uint8_t> sector);
+
 // Reads the sector at `offset` into `out`; a failed sector reads as zeros.
 SectorState ReadSector(ImageReader& image, std::uint64_t offset, std::span<std::uint8_t> out);
 

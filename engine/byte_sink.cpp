@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace tembrix {
 
 namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
 
 int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
     std::size_t done = 0;
@@ -26,19 +23,64 @@ int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t
 
 } // namespace
 
-void ByteSink::Write(std::span<const std::uint8_t> bytes) {
-    if (error_ != 0 || finished_ || bytes.empty()) return;
-    if (const int error = Store(position_, bytes); error != 0) {
-        Fail(error);
-        return;
+void ByteSink::WriteThrough(std::span<const std::uint8_t> bytes) {
+    if (buffered_) Settle();
+    if (error_ == 0 && !finished_ && !bytes.empty()) {
+        if (const int error = buffered_ ? Hold(position_, bytes) : Store(position_, bytes); error != 0) {
+            Fail(error);
+            return;
+        }
+        position_ += bytes.size();
+        size_ = std::max(size_, position_);
     }
-    position_ += bytes.size();
-    size_ = std::max(size_, position_);
+    if (buffered_) Append();
+}
+
+int ByteSink::Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    const bool inside = offset >= bufferStart_ && offset <= bufferStart_ + held_;
+    std::uint64_t end = offset - bufferStart_ + bytes.size();
+    if (!inside || end > kMostHeld) {
+        if (const int error = Flush(); error != 0) return error;
+        bufferStart_ = offset;
+        // Larger than the buffer can grow: straight through.
+        if (bytes.size() > kMostHeld) return Store(offset, bytes);
+        end = bytes.size();
+    }
+    if (end > capacity_) Reserve(static_cast<std::size_t>(end));
+    const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
+    std::memcpy(buffer_.get() + at, bytes.data(), bytes.size());
+    held_ = std::max(held_, at + bytes.size());
+    return 0;
+}
+
+void ByteSink::Reserve(std::size_t bytes) {
+    std::size_t capacity = std::max(capacity_, kFirstBuffer);
+    while (capacity < bytes) capacity *= 2;
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (held_ > 0) std::memcpy(buffer.get(), buffer_.get(), held_);
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
+}
+
+int ByteSink::Flush() {
+    if (held_ == 0) return 0;
+    if (const int error = Store(bufferStart_, std::span(buffer_.get(), held_)); error != 0) return error;
+    bufferStart_ += held_;
+    held_ = 0;
+    return 0;
+}
+
+void ByteSink::Fail(int error) {
+    Settle();
+    if (error_ == 0) error_ = error;
 }
 
 int ByteSink::Finish() {
     if (!finished_) {
+        Settle();
         finished_ = true;
+        if (error_ == 0)
+            if (const int error = Flush(); error != 0) Fail(error);
         if (const int error = Release(); error != 0) Fail(error);
     }
     return error_;
@@ -49,32 +91,12 @@ FileByteSink::~FileByteSink() {
 }
 
 int FileByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    const bool inside = offset >= bufferStart_ && offset <= bufferStart_ + buffered_;
-    if (!inside || offset - bufferStart_ + bytes.size() > kBufferSize) {
-        if (const int error = Flush(); error != 0) return error;
-        bufferStart_ = offset;
-        // Larger than the whole buffer: straight through.
-        if (bytes.size() > kBufferSize) return WriteAllAt(fd_.Get(), bytes.data(), bytes.size(), offset);
-    }
-    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-    const std::size_t at = static_cast<std::size_t>(offset - bufferStart_);
-    std::memcpy(buffer_.get() + at, bytes.data(), bytes.size());
-    buffered_ = std::max(buffered_, at + bytes.size());
-    return 0;
-}
-
-int FileByteSink::Flush() {
-    if (const int error = WriteAllAt(fd_.Get(), buffer_.get(), buffered_, bufferStart_); error != 0) return error;
-    bufferStart_ += buffered_;
-    buffered_ = 0;
-    return 0;
+    return WriteAllAt(fd_.Get(), bytes.data(), bytes.size(), offset);
 }
 
 int FileByteSink::Release() {
     if (!fd_.Valid()) return 0;
-    const int error = Error() == 0 ? Flush() : 0;
-    const int closed = fd_.Close();
-    return error != 0 ? error : closed;
+    return fd_.Close();
 }
 
 int MemoryByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

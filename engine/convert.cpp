@@ -46,8 +46,11 @@ void WriteHeaderChunk(ByteSink& destination) {
 
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination) {
-    if (Expected<void> checked = CheckSong(source, sourceSize); !checked) return Fail(checked.error());
+    if (sourceSize < kSongHeaderSize) return EngineError(ErrorKind::NotASong);
     SongReader song(source, sourceSize);
+    // The song's one read usually holds the header; only when it does not is it asked for alone.
+    if (!song.Holds(0, kSongHeaderSize))
+        if (Expected<void> checked = CheckSong(source, sourceSize); !checked) return Fail(checked.error());
     WriteHeaderChunk(destination);
     MeasureTable table;
     LeftOutEvents leftOut;
@@ -55,9 +58,10 @@ ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::u
     // A failed write stops the work too: nothing after it would reach the file.
     if (!AbortRequested && destination.Error() == 0) {
         WriteSetupTrack(statusWindow, song, destination, table);
+        NoteOffQueue noteOffs;
         for (int track = 0; track < kInstrumentTrackCount; ++track) {
             if (AbortRequested || destination.Error() != 0) break;
-            WriteInstrumentTrack(statusWindow, song, destination, track, leftOut);
+            WriteInstrumentTrack(statusWindow, song, destination, track, leftOut, noteOffs);
         }
     }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "engine/platform.h"
 #include "engine/song_layout.h"
@@ -21,23 +20,53 @@ struct EventStep {
 // Reads the six-byte records of one list, a step at a time.
 class EventListReader {
 public:
-    EventListReader(StatusWindow& statusWindow, SongReader& song, BlockPointer pointer, std::string what)
-        : statusWindow_(statusWindow), song_(song), pointer_(pointer), what_(std::move(what)) {}
+    // `what` names the list in damage reports; it outlives the reader.
+    EventListReader(StatusWindow& statusWindow, SongReader& song, BlockPointer pointer, std::string_view what)
+        : statusWindow_(statusWindow), song_(song), pointer_(pointer), what_(what) {}
 
     // Reads a record and, while it is a step extension and AbortRequested is
     // clear, the records after it, pumping once per extension record.
-    EventStep NextStep();
+    // Inline, so that the step lives in registers rather than in memory.
+    EventStep NextStep() {
+        EventStep step;
+        bool whole = ReadRecord(step.record);
+        step.endSeen = step.record.status == kEndOfList;
+        while (step.record.status == kStepExtension && !AbortRequested) {
+            step.extensionSum += step.record.ExtensionAmount();
+            whole = ReadRecord(step.record) && whole;
+            statusWindow_.PumpPendingMessage();
+        }
+        step.endSeen = step.endSeen || !whole;
+        return step;
+    }
 
     // The bytes read have reached the list's stored length.
     bool AtLength() const { return bytesRead_ >= pointer_.length; }
 
 private:
-    SongEvent ReadRecord(bool& ranOut);
+    // The next record; an end record in its place when the song cannot
+    // deliver it.
+    bool ReadRecord(SongEvent& record) {
+        std::array<std::uint8_t, kSongEventSize> copy;
+        const std::uint8_t* b = song_.RecordBytes(pointer_.startOffset + bytesRead_, copy, what_);
+        bytesRead_ += kSongEventSize;
+        if (b == nullptr) {
+            record = SongEvent{kEndOfList};
+            return false;
+        }
+        // Field by field: a record put together and copied whole is read back slowly.
+        record.status = b[0];
+        record.delta = b[1];
+        record.data1 = b[2];
+        record.data2 = b[3];
+        record.gate = SpanReader::Le16(b + 4);
+        return true;
+    }
 
     StatusWindow& statusWindow_;
     SongReader& song_;
     BlockPointer pointer_;
-    std::string what_;
+    std::string_view what_;
     std::uint64_t bytesRead_ = 0;
 };
 

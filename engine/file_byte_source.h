@@ -12,8 +12,8 @@
 
 namespace tembrix {
 
-// A file opened read-only, read through a small cache: the converters read
-// records of a few bytes, one after another.
+// A file opened read-only. Reads of a few bytes, as the converters make
+// where a song's first read did not reach, go through a small cache.
 class FileByteSource final : public ByteSource {
 public:
     FileByteSource() = default;

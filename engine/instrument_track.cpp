@@ -17,8 +17,8 @@ constexpr std::uint8_t kNoteOffVelocity = 0x40;
 // Writes note-offs from the front of the queue at their own ticks.
 class NoteOffWriter {
 public:
-    NoteOffWriter(StatusWindow& statusWindow, TrackChunk& chunk, std::int32_t& currentTime)
-        : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime) {}
+    NoteOffWriter(StatusWindow& statusWindow, TrackChunk& chunk, std::int32_t& currentTime, NoteOffQueue& queue)
+        : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime), queue_(queue) {}
 
     NoteOffQueue& Queue() { return queue_; }
 
@@ -39,34 +39,25 @@ public:
     }
 
 private:
-    void Write(NoteOffEntry& entry) {
+    void Write(const NoteOffEntry& entry) {
         const std::array<std::uint8_t, 3> event = {entry.offStatus, entry.offKey, kNoteOffVelocity};
         chunk_.WriteEvent(TicksBetween(currentTime_, entry.dueTime), event);
         currentTime_ = entry.dueTime;
-        entry.inUse = 0;
+        PopNoteOff(queue_);
         statusWindow_.PumpPendingMessage();
-        CompactNoteOffQueue(queue_);
     }
 
     StatusWindow& statusWindow_;
     TrackChunk& chunk_;
     std::int32_t& currentTime_;
-    NoteOffQueue queue_;
+    NoteOffQueue& queue_;
 };
 
-// How many bytes a channel event has after its delta time: none for a record
-// that is not converted.
-std::size_t ChannelEventSize(std::uint8_t status) {
-    switch (status & 0xF0) {
-    case 0x90:
-    case 0xA0:
-    case 0xB0:
-    case 0xE0: return 3;
-    case 0xC0:
-    case 0xD0: return 2;
-    default: return 0;
-    }
-}
+// How many bytes a channel event has after its delta time, by the high four
+// bits of its status: none for a record that is not converted.
+constexpr std::array<std::uint8_t, 16> kChannelEventSizes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 2, 2, 3, 0};
+
+std::size_t ChannelEventSize(std::uint8_t status) { return kChannelEventSizes[status >> 4]; }
 
 // A MIDI reader would take such a byte for a status byte. Only the bytes
 // that are written count: data2 of a two-byte event is dropped anyway.
@@ -87,6 +78,13 @@ std::uint8_t PortNumber(std::uint8_t trackOutput) {
 
 void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
                           LeftOutEvents& leftOut) {
+    NoteOffQueue queue;
+    WriteInstrumentTrack(statusWindow, song, destination, track, leftOut, queue);
+}
+
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+                          LeftOutEvents& leftOut, NoteOffQueue& queue) {
+    ClearNoteOffQueue(queue);
     const std::string number = std::to_string(track + 1);
     statusWindow.SetStatusLine(kFirstTrackStatusLine + track, "Track " + number + "\n");
     // The header was checked whole before any track: a miss here is a source
@@ -103,9 +101,10 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
     const std::array<std::uint8_t, 4> port = {0xFF, 0x21, 0x01, PortNumber(output)};
     chunk.WriteEvent(0, port);
 
-    NoteOffWriter noteOffs(statusWindow, chunk, currentTime);
+    NoteOffWriter noteOffs(statusWindow, chunk, currentTime, queue);
     if (pointer.length > 0) {
-        EventListReader list(statusWindow, song, pointer, "track " + number);
+        const std::string what = "track " + number;
+        EventListReader list(statusWindow, song, pointer, what);
         bool end = false;
         do {
             const EventStep step = list.NextStep();
@@ -121,7 +120,7 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
                 leftOut.Count(track);
             } else if (size > 0) {
                 const std::array<std::uint8_t, 3> event = {step.record.status, step.record.data1, step.record.data2};
-                chunk.WriteEvent(TicksBetween(currentTime, eventTime), std::span(event).first(size));
+                chunk.WriteEvent(TicksBetween(currentTime, eventTime), event, size);
                 currentTime = eventTime;
                 if ((step.record.status & 0xF0) == 0x90)
                     QueueNoteOff(noteOffs.Queue(), AddTicks(eventTime, step.record.gate),

@@ -4,6 +4,7 @@
 
 #include "engine/byte_sink.h"
 #include "engine/left_out_events.h"
+#include "engine/note_off_queue.h"
 #include "engine/platform.h"
 #include "engine/song_layout.h"
 
@@ -21,5 +22,10 @@ std::uint8_t PortNumber(std::uint8_t trackOutput);
 // `leftOut`.
 void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
                           LeftOutEvents& leftOut);
+
+// The same with a queue whose room the tracks of one conversion share: it is
+// emptied first, and a deep track does not make the next one allocate again.
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+                          LeftOutEvents& leftOut, NoteOffQueue& queue);
 
 } // namespace tembrix

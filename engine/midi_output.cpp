@@ -21,21 +21,6 @@ void PutBigEndian16(std::uint16_t* value) {
     std::memcpy(value, bytes.data(), bytes.size());
 }
 
-std::uint16_t EncodeDeltaTime(std::int32_t value, std::span<std::uint8_t, 4> out) {
-    if (value > kMaxDeltaTime) value = kMaxDeltaTime;
-    // Groups of seven bits, the most significant first; bit 7 marks "more follows".
-    std::uint32_t packed = static_cast<std::uint32_t>(value) & 0x7F;
-    for (std::int32_t rest = value >> 7; rest > 0; rest >>= 7)
-        packed = (packed << 8) | 0x80 | (static_cast<std::uint32_t>(rest) & 0x7F);
-    std::uint16_t count = 0;
-    for (;;) {
-        const auto byte = static_cast<std::uint8_t>(packed);
-        out[count++] = byte;
-        if ((byte & 0x80) == 0) return count;
-        packed >>= 8;
-    }
-}
-
 std::uint16_t WriteDeltaTime(ByteSink& sink, std::int32_t value) {
     std::array<std::uint8_t, 4> bytes{};
     const std::uint16_t count = EncodeDeltaTime(value, bytes);
@@ -52,16 +37,13 @@ TrackChunk::TrackChunk(ByteSink& sink) : sink_(sink) {
     sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
 }
 
-void TrackChunk::Write(std::span<const std::uint8_t> bytes) {
-    sink_.Write(bytes);
-    byteCount_ += static_cast<std::uint32_t>(bytes.size());
-}
+void TrackChunk::Write(std::span<const std::uint8_t> bytes) { sink_.Write(bytes); }
 
 void TrackChunk::WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes) {
     // Every event the writers make fits: one write instead of two.
     std::array<std::uint8_t, 16> event{};
     if (bytes.size() > event.size() - 4) {
-        byteCount_ += WriteDeltaTime(sink_, deltaTime);
+        WriteDeltaTime(sink_, deltaTime);
         Write(bytes);
         return;
     }
@@ -74,15 +56,15 @@ void TrackChunk::WriteBigEndian24(std::uint32_t value) {
     PutBigEndian32(&value);
     std::array<std::uint8_t, 4> bytes{};
     std::memcpy(bytes.data(), &value, bytes.size());
-    Write(std::span(bytes).subspan(1));
+    sink_.WriteLowBytes(InLowBytes(std::array{bytes[1], bytes[2], bytes[3]}), 3);
 }
 
 void TrackChunk::Close() {
     // Readers need End of Track to find where a track stops.
     static constexpr std::array<std::uint8_t, 3> kEndOfTrack = {0xFF, 0x2F, 0x00};
     WriteEvent(0, kEndOfTrack);
+    std::uint32_t length = ByteCount();
     sink_.Seek(lengthOffset_);
-    std::uint32_t length = byteCount_;
     PutBigEndian32(&length);
     sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
     sink_.SeekToEnd();

@@ -31,7 +31,7 @@ public:
         const TimeSignatureEntry& entry = table_.entries[next_++];
         const auto power = static_cast<std::uint8_t>(std::countr_zero(entry.denominator));
         const std::array<std::uint8_t, 7> event = {
-            0xFF, 0x58, 0x04, entry.numerator, power, static_cast<std::uint8_t>(96 / entry.denominator), 0x08};
+            0xFF, 0x58, 0x04, entry.numerator, power, static_cast<std::uint8_t>(96 >> power), 0x08};
         chunk_.WriteEvent(TicksBetween(currentTime_, entry.startTick), event);
         currentTime_ = entry.startTick;
         statusWindow_.PumpPendingMessage();

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/byte_source.h"
+#include "engine/span_reader.h"
 
 namespace tembrix {
 
@@ -48,26 +51,79 @@ struct SongEvent {
     std::uint16_t ExtensionAmount() const { return static_cast<std::uint16_t>(delta | (data1 << 8)); }
 };
 
+// Every byte a list can reach without a run of step extensions: a list
+// starts in the first 64 KiB and is at most 64 KiB long.
+inline constexpr std::size_t kListReachBytes = 2 * 0x10000 + kSongEventSize;
+
 // Bounds-checked reads of a song. A read either delivers every byte it asks
 // for or delivers nothing; the first read that falls short marks the song
 // damaged, with `what` saying which part of it ended early.
+//
+// The reader takes what a list can reach from the source in one read when it
+// is made, and reads from memory after that. Only what that read did not
+// deliver is asked of the source again, read by read.
 class SongReader {
 public:
-    SongReader(ByteSource& source, std::uint64_t size) : source_(source), size_(size) {}
+    SongReader(ByteSource& source, std::uint64_t size);
+    SongReader(const SongReader&) = delete;
+    SongReader& operator=(const SongReader&) = delete;
 
-    bool ReadBytes(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what);
-    std::optional<std::uint8_t> ReadU8(std::uint64_t offset, std::string_view what);
-    std::optional<std::uint16_t> ReadLe16(std::uint64_t offset, std::string_view what);
-    std::optional<BlockPointer> ReadBlockPointer(std::uint64_t offset, std::string_view what);
-    std::optional<SongEvent> ReadSongEvent(std::uint64_t offset, std::string_view what);
+    bool ReadBytes(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what) {
+        return held_.Read(offset, out) || ReadFromSource(offset, out, what);
+    }
+    std::optional<std::uint8_t> ReadU8(std::uint64_t offset, std::string_view what) {
+        std::array<std::uint8_t, 1> copy;
+        const std::uint8_t* b = Bytes(offset, copy, what);
+        if (b == nullptr) return std::nullopt;
+        return b[0];
+    }
+    std::optional<std::uint16_t> ReadLe16(std::uint64_t offset, std::string_view what) {
+        std::array<std::uint8_t, 2> copy;
+        const std::uint8_t* b = Bytes(offset, copy, what);
+        if (b == nullptr) return std::nullopt;
+        return SpanReader::Le16(b);
+    }
+    std::optional<BlockPointer> ReadBlockPointer(std::uint64_t offset, std::string_view what) {
+        std::array<std::uint8_t, kBlockPointerSize> copy;
+        const std::uint8_t* b = Bytes(offset, copy, what);
+        if (b == nullptr) return std::nullopt;
+        return BlockPointer{SpanReader::Le16(b), SpanReader::Le16(b + 3)};
+    }
+    std::optional<SongEvent> ReadSongEvent(std::uint64_t offset, std::string_view what) {
+        std::array<std::uint8_t, kSongEventSize> copy;
+        const std::uint8_t* b = RecordBytes(offset, copy, what);
+        if (b == nullptr) return std::nullopt;
+        return SongEvent{b[0], b[1], b[2], b[3], SpanReader::Le16(b + 4)};
+    }
+    // The six bytes of the record at `offset`, where they are held, or else
+    // as the source delivers them into `copy`; null when it cannot.
+    const std::uint8_t* RecordBytes(std::uint64_t offset, std::array<std::uint8_t, kSongEventSize>& copy,
+                                    std::string_view what) {
+        return Bytes(offset, copy, what);
+    }
+
+    // Whether the first read delivered these bytes.
+    bool Holds(std::uint64_t offset, std::size_t count) const { return held_.Holds(offset, count); }
 
     bool Damaged() const { return !damage_.empty(); }
     // What ended early, first damage only; empty when none.
     const std::string& Damage() const { return damage_; }
 
 private:
+    // The bytes from `offset`, where they are held, or else as the source
+    // delivers them into `copy`; null when it cannot.
+    template <std::size_t N>
+    const std::uint8_t* Bytes(std::uint64_t offset, std::array<std::uint8_t, N>& copy, std::string_view what) {
+        if (const std::uint8_t* held = held_.At(offset, N)) return held;
+        return ReadFromSource(offset, copy, what) ? copy.data() : nullptr;
+    }
+
+    bool ReadFromSource(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what);
+
     ByteSource& source_;
     std::uint64_t size_;
+    std::unique_ptr<std::uint8_t[]> bytes_;  // as the first read delivered them; not cleared first
+    SpanReader held_;
     std::string damage_;
 };
 

@@ -227,6 +227,50 @@ TEST_P(FatImageTest, ReadsWhatIsSoundAndNamesWhatIsNot)
 
 INSTANTIATE_TEST_SUITE_P(Images, FatImageTest, ::testing::ValuesIn(kImageCases), CaseLabel<ImageCase>);
 
+// A device with one sector it cannot read: every read that takes in that
+// sector fails, as a whole. It counts the reads it is asked for.
+class DeviceWithABadSector final : public ImageReader {
+public:
+    DeviceWithABadSector(Bytes bytes, std::uint64_t badSector) : image_(std::move(bytes)), bad_(badSector) {}
+    std::uint64_t Size() const override { return image_.Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
+    {
+        ++reads;
+        if (offset < bad_ + 512 && bad_ < offset + out.size())
+            return false;
+        return image_.ReadAt(offset, out);
+    }
+    int reads = 0;
+
+private:
+    MemoryImageReader image_;
+    std::uint64_t bad_;
+};
+
+TEST(FatImage, ReadsAFileInOneGoAndAroundASectorTheDeviceCannotRead)
+{
+    FatImageBuilder builder;
+    builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
+    for (const bool damaged : {false, true}) {
+        const std::uint64_t badSector = damaged ? builder.ClusterOffset(3) : builder.Bytes().size();
+        auto device = std::make_unique<DeviceWithABadSector>(builder.Bytes(), badSector);
+        DeviceWithABadSector& reads = *device;
+        auto image = FatImage::Open(std::move(device), "fixture.img");
+        ASSERT_TRUE(image) << ErrorText(image);
+        const int opening = reads.reads;
+        const auto file = (*image)->ReadFile("tnb00000.sng");
+        ASSERT_TRUE(file.has_value()) << ErrorText(file);
+        if (!damaged) {
+            EXPECT_EQ(reads.reads - opening, 1) << "three clusters in a row";
+            EXPECT_EQ(file->damage, "");
+            EXPECT_EQ(file->bytes, kSong);
+        } else {
+            EXPECT_EQ(file->damage, "TNB00000.SNG: 1 sector could not be read (zero-filled)");
+            EXPECT_EQ(file->bytes, ZeroedRange(kSong, 1024, 1536));
+        }
+    }
+}
+
 TEST(FatImage, SkipsEntriesThatAreNotPlainFiles)
 {
     FatImageBuilder builder;

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "engine/midi_output.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/midi_chunks.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
@@ -87,6 +89,64 @@ TEST(MemoryByteSink, LatchesTheFirstErrorAndDropsLaterWrites) {
     sink.Write(Hex("FF"));
     EXPECT_EQ(ToHex(sink.Bytes()), "01 02 03 04 05");
     EXPECT_EQ(sink.Finish(), ENOSPC);
+}
+
+// Held like a file's sink, kept in memory like a test's.
+class HeldMemorySink final : public ByteSink {
+public:
+    HeldMemorySink() : ByteSink(Buffering::Held) {}
+    Bytes bytes;
+    int stores = 0;
+
+protected:
+    int Store(std::uint64_t offset, std::span<const std::uint8_t> data) override {
+        ++stores;
+        if (offset + data.size() > bytes.size()) bytes.resize(offset + data.size());
+        std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        return 0;
+    }
+};
+
+// Tracks as the writers make them, one of them far longer than the buffer,
+// so that its length field is patched after the buffer has moved on.
+void WriteTracks(ByteSink& sink) {
+    sink.Write(Hex("'MThd' 00 00 00 06 00 01 00 03 00 60"));
+    for (const std::size_t events : {10u, 40'000u, 3u}) {
+        TrackChunk chunk(sink);
+        chunk.Write(Hex("00 FF 03 05 'Setup'"));
+        for (std::size_t i = 0; i < events; ++i) {
+            const auto key = static_cast<std::uint8_t>(i % 128);
+            chunk.WriteEvent(static_cast<std::int32_t>(i % 300), std::array<std::uint8_t, 3>{0x90, key, 0x40}, 2 + i % 2);
+            if (i % 1000 == 0) chunk.WriteEvent(0x4000, Hex("FF 58 04 04 02 18 08"));
+        }
+        chunk.Close();
+    }
+}
+
+TEST(HeldByteSink, WritesWhatASinkStoringEveryWriteWritesInFewStores) {
+    MemoryByteSink plain;
+    WriteTracks(plain);
+    ASSERT_EQ(plain.Finish(), 0);
+    HeldMemorySink held;
+    WriteTracks(held);
+    ASSERT_EQ(held.Finish(), 0);
+    EXPECT_EQ(held.bytes, plain.Bytes());
+    EXPECT_EQ(held.Size(), plain.Bytes().size());
+    ASSERT_EQ(SplitChunks(held.bytes).size(), 4u);
+    // One store per buffer, and one for the length field the buffer had left.
+    EXPECT_LE(static_cast<std::size_t>(held.stores), held.bytes.size() / (128 * 1024) + 3);
+}
+
+TEST(HeldByteSink, StoresASmallFileOnceItIsFinished) {
+    HeldMemorySink held;
+    held.Write(Hex("AA BB"));
+    TrackChunk chunk(held);
+    chunk.WriteEvent(0, std::array<std::uint8_t, 3>{0xB0, 0x07, 0x64});
+    chunk.Close();
+    EXPECT_EQ(held.stores, 0);
+    ASSERT_EQ(held.Finish(), 0);
+    EXPECT_EQ(held.stores, 1);
+    EXPECT_EQ(ToHex(held.bytes), ToHex(Hex("AA BB 'MTrk' 00 00 00 08 00 B0 07 64 00 FF 2F 00")));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,69 @@ TEST(NoteOffQueue, DeepQueuesStayInOrder) {
         if (written[i - 1].dueTime == written[i].dueTime) {
             ASSERT_LT(written[i - 1].offKey, written[i].offKey);
         }
+    }
+}
+
+// A track's pattern: notes of one length, each written as the next starts.
+// Written entries make room for new ones; the table never grows for them.
+TEST(NoteOffQueue, NotesDueInTheirOrderKeepTheTableAtItsUsualSize) {
+    NoteOffQueue queue;
+    std::int32_t lastWritten = -1;
+    for (std::int32_t tick = 0; tick < 100'000; ++tick) {
+        QueueNoteOff(queue, tick + 300, 0, 60);
+        NoteOffEntry* front = FrontNoteOff(queue);
+        ASSERT_NE(front, nullptr);
+        if (front->dueTime > tick) continue;
+        ASSERT_GT(front->dueTime, lastWritten);
+        lastWritten = front->dueTime;
+        front->inUse = 0;
+        CompactNoteOffQueue(queue);
+    }
+    EXPECT_EQ(lastWritten, 100'000 - 1);
+    EXPECT_EQ(PendingNoteOffs(queue), 300u);
+    EXPECT_EQ(queue.entries.capacity(), NoteOffQueue::kUsualDepth);
+}
+
+// Runs of notes in due order broken by notes that end a little earlier, as
+// in chords, and by notes that end before all others, walked as the track
+// writer walks them, against a plain sorted list. Rests between the runs let
+// the queue run empty.
+TEST(NoteOffQueue, KeepsDueOrderWhereNotesStopComingInOrder) {
+    std::mt19937 random(5);
+    NoteOffQueue queue;
+    std::vector<std::pair<std::int32_t, std::uint8_t>> model;  // due time, key; ties in queueing order
+    std::uint8_t key = 0;
+    int emptied = 0;
+    for (std::int32_t tick = 0; tick < 40'000; tick += 4) {
+        emptied += PendingNoteOffs(queue) == 0;
+        if (tick % 4000 < 3000) {
+            const auto kind = random() % 100;
+            const std::int32_t due = tick + (kind == 0  ? static_cast<std::int32_t>(random() % 40)
+                                             : kind < 30 ? 600 - static_cast<std::int32_t>(random() % 30)
+                                                         : 600);
+            QueueNoteOff(queue, due, 0, key);
+            model.insert(std::upper_bound(model.begin(), model.end(), due,
+                                          [](std::int32_t t, const auto& entry) { return t < entry.first; }),
+                         {due, key});
+            key = static_cast<std::uint8_t>((key + 1) % 128);
+        }
+        while (NoteOffEntry* front = FrontNoteOff(queue)) {
+            if (front->dueTime > tick) break;
+            ASSERT_FALSE(model.empty());
+            ASSERT_EQ(front->dueTime, model.front().first);
+            ASSERT_EQ(front->offKey, model.front().second);
+            model.erase(model.begin());
+            front->inUse = 0;
+            CompactNoteOffQueue(queue);
+        }
+        ASSERT_EQ(PendingNoteOffs(queue), model.size());
+    }
+    EXPECT_GT(emptied, 10);
+    const std::vector<NoteOffEntry> rest = Drain(queue);
+    ASSERT_EQ(rest.size(), model.size());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_EQ(rest[i].dueTime, model[i].first);
+        EXPECT_EQ(rest[i].offKey, model[i].second);
     }
 }
 

@@ -65,5 +65,37 @@ TEST(SongReader, DoesNotTrustASourceThatDeliversLessThanItsSize) {
     EXPECT_TRUE(reader.Damaged());
 }
 
+// Counts the reads it is asked for, as a file would make system calls.
+class CountingByteSource final : public ByteSource {
+public:
+    explicit CountingByteSource(const Bytes& bytes) : bytes_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        ++reads;
+        return bytes_.ReadAt(offset, out);
+    }
+    int reads = 0;
+
+private:
+    MemoryByteSource bytes_;
+};
+
+TEST(SongReader, ReadsWhatAListCanReachOnceAndOnlyTheRestByTheRecord) {
+    Bytes bytes(kListReachBytes + 12, 0);
+    bytes[100] = 0x90;
+    bytes[kListReachBytes + 6] = 0xFE;
+    CountingByteSource source(bytes);
+    SongReader reader(source, bytes.size());
+    EXPECT_EQ(source.reads, 1);
+    for (std::uint64_t offset = 0; offset + kSongEventSize <= kListReachBytes; offset += 1000)
+        ASSERT_TRUE(reader.ReadSongEvent(offset, "x"));
+    EXPECT_EQ(reader.ReadSongEvent(100, "x")->status, 0x90);
+    EXPECT_EQ(source.reads, 1);
+    // Only a run of step extensions reads this far.
+    EXPECT_EQ(reader.ReadSongEvent(kListReachBytes + 6, "x")->status, 0xFE);
+    EXPECT_EQ(source.reads, 2);
+    EXPECT_FALSE(reader.ReadSongEvent(kListReachBytes + 7, "x"));
+    EXPECT_EQ(reader.Damage(), "x ends early, at byte " + std::to_string(kListReachBytes + 7));
+}
+
 } // namespace
 } // namespace tembrix::test

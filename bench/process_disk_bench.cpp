@@ -1,0 +1,115 @@
+// The whole disk as someone converts it: the command-line tool started once
+// per repetition, against a program that does nothing but the same I/O.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/child_process.h"
+#include "bench/disk_conversion.h"
+#include "bench/fixture.h"
+#include "bench/floor_io.h"
+#include "bench/temp_folder.h"
+
+namespace tembrix {
+namespace {
+
+using FolderFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+FolderFiles FilesIn(const std::string& folder) {
+    FolderFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+    return files;
+}
+
+struct ProcessDiskFixture {
+    std::string cliFolder;
+    std::vector<std::string> cli;    // the command converting the disk
+    std::vector<std::string> floor;  // the floor program writing files of the same names and sizes
+    std::vector<std::string> safe;   // the same, each file through a temporary name
+    FolderFiles files;               // what the first conversion wrote
+};
+
+// "07 SONG 008.mid" holds the song of slot 7: the same bytes as the
+// in-process conversion of that slot, whose bytes are pinned.
+void RequireSameAsInProcess(const FolderFiles& files, const WholeDiskFixture& disk) {
+    if (files.size() != disk.songSlots.size()) throw std::runtime_error("the command line wrote another number of files");
+    for (const auto& [name, bytes] : files) {
+        const int slot = std::stoi(name);
+        const auto at = std::find(disk.songSlots.begin(), disk.songSlots.end(), slot);
+        if (at == disk.songSlots.end() || disk.midiFiles[static_cast<std::size_t>(at - disk.songSlots.begin())] != bytes)
+            throw std::runtime_error("the command line wrote other bytes for " + name);
+    }
+}
+
+const ProcessDiskFixture& ProcessDisk() {
+    static const BenchFolder cliOutput("process-midi");
+    static const BenchFolder floorOutput("process-floor");
+    static const BenchFolder safeOutput("process-safe");
+    static const ProcessDiskFixture fixture = [] {
+        const WholeDiskFixture& disk = WholeDisk();
+        ProcessDiskFixture made;
+        made.cliFolder = cliOutput.Path();
+        made.cli = {TEMBRIX_CLI, "convert", disk.imagePath, "--all", "-o", made.cliFolder, "--force"};
+        RunChild(made.cli);
+        made.files = FilesIn(made.cliFolder);
+        RequireSameAsInProcess(made.files, disk);
+        made.floor = {TEMBRIX_DISK_FLOOR, disk.imagePath, floorOutput.Path()};
+        made.safe = {TEMBRIX_DISK_FLOOR, "--replace", disk.imagePath, safeOutput.Path()};
+        for (const auto& [name, bytes] : made.files) {
+            for (std::vector<std::string>* command : {&made.floor, &made.safe}) {
+                command->push_back(name);
+                command->push_back(std::to_string(bytes.size()));
+            }
+        }
+        return made;
+    }();
+    return fixture;
+}
+
+// Times one child per iteration; its CPU times go beside the wall-clock time.
+bool TimeChildren(benchmark::State& state, const ProcessDiskFixture& disk, const std::vector<std::string>& command) {
+    ChildTimes total;
+    try {
+        for (auto _ : state) {
+            const ChildTimes times = RunChild(command);
+            total.userSeconds += times.userSeconds;
+            total.systemSeconds += times.systemSeconds;
+        }
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return false;
+    }
+    state.counters["user"] = benchmark::Counter(total.userSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["sys"] = benchmark::Counter(total.systemSeconds, benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk.files.size()));
+    return true;
+}
+
+void ConvertDiskAsProcess(benchmark::State& state) {
+    const ProcessDiskFixture* disk = Fixture(state, ProcessDisk);
+    if (disk != nullptr && TimeChildren(state, *disk, disk->cli) && FilesIn(disk->cliFolder) != disk->files)
+        state.SkipWithError("the MIDI files changed");
+}
+
+void DiskFloorAsProcess(benchmark::State& state) {
+    if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->floor);
+}
+
+// What the conversion's way of replacing files costs by itself.
+void DiskFloorReplacingAsProcess(benchmark::State& state) {
+    if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->safe);
+}
+
+BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->UseRealTime();
+BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->UseRealTime();
+BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->UseRealTime();
+
+} // namespace
+} // namespace tembrix

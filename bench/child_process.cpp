@@ -15,7 +15,9 @@ namespace tembrix {
 
 namespace {
 
-double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6; }
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
 
 } // namespace
 
@@ -34,7 +36,7 @@ ChildTimes RunChild(const std::vector<std::string>& argv) {
     if (spawned != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawned));
 
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     while (::wait4(child, &status, 0, &usage) < 0)
         if (errno != EINTR) throw std::runtime_error("cannot wait for " + argv[0] + ": " + std::strerror(errno));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");

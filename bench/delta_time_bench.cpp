@@ -20,12 +20,9 @@ struct ValueRange {
 
 // From the shortest quantity to values no delta time can hold.
 constexpr ValueRange kRanges[] = {
-    {"1 byte", 0, 0x7F},
-    {"2 bytes", 0x80, 0x3FFF},
-    {"3 bytes", 0x4000, 0x1FFFFF},
-    {"4 bytes", 0x200000, 0x0FFFFFFF},
-    {"negative", INT32_MIN, -1},
-    {"over range", 0x10000000, INT32_MAX},
+    {"1 byte", 0, 0x7F},           {"2 bytes", 0x80, 0x3FFF},
+    {"3 bytes", 0x4000, 0x1FFFFF}, {"4 bytes", 0x200000, 0x0FFFFFFF},
+    {"negative", INT32_MIN, -1},   {"over range", 0x10000000, INT32_MAX},
 };
 
 void WriteDeltaTimes(benchmark::State& state, ValueRange range) {

@@ -21,7 +21,8 @@ std::string MidiFileName(int slotIndex) {
     return song.substr(0, song.rfind('.')) + ".mid";
 }
 
-std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder, StatusWindow& statusWindow) {
+std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
+                                       StatusWindow& statusWindow) {
     const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
     if (!disk) throw std::runtime_error(Describe(disk.error()));
     const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
@@ -48,7 +49,8 @@ const WholeDiskFixture& WholeDisk() {
         made.outputFolder = output.Path();
         SilentStatusWindow silent;
         made.songSlots = ConvertDiskIntoFolder(made.imagePath, made.outputFolder, silent);
-        if (made.songSlots.size() != kFullDiskSongs) throw std::runtime_error("the disk lists the wrong number of songs");
+        if (made.songSlots.size() != kFullDiskSongs)
+            throw std::runtime_error("the disk lists the wrong number of songs");
         std::uint64_t checksum = Checksum({});
         for (const int slot : made.songSlots) {
             made.midiFiles.push_back(ReadWholeFile(output.PathOf(MidiFileName(slot))));
@@ -62,7 +64,8 @@ const WholeDiskFixture& WholeDisk() {
 
 bool WholeDiskOutputIntact(const WholeDiskFixture& fixture) {
     for (std::size_t i = 0; i < fixture.songSlots.size(); ++i)
-        if (ReadWholeFile(fixture.outputFolder + "/" + MidiFileName(fixture.songSlots[i])) != fixture.midiFiles[i]) return false;
+        if (ReadWholeFile(fixture.outputFolder + "/" + MidiFileName(fixture.songSlots[i])) != fixture.midiFiles[i])
+            return false;
     return true;
 }
 

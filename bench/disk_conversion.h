@@ -14,7 +14,8 @@ std::string MidiFileName(int slotIndex);
 // Converts every song that the directory file of the disk at `diskPath` lists
 // into `folder`, one MIDI file per slot, as the desktop program converts one.
 // Returns the slots converted; throws on any failure or damage.
-std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder, StatusWindow& statusWindow);
+std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
+                                       StatusWindow& statusWindow);
 
 // A full disk image, the folder its songs go to and what they convert to.
 struct WholeDiskFixture {
@@ -22,7 +23,7 @@ struct WholeDiskFixture {
     std::uint64_t imageSize = 0;
     std::string outputFolder;
     std::vector<int> songSlots;
-    std::vector<std::vector<std::uint8_t>> midiFiles;  // in the order of `songSlots`
+    std::vector<std::vector<std::uint8_t>> midiFiles; // in the order of `songSlots`
 };
 
 // Made on first use and kept for the run.

@@ -78,7 +78,8 @@ void MakeFullDiskImage(const std::string& stagingFolder, const std::string& imag
 
     // A 720K floppy's usual root folder has 112 entries: too few for 121 files.
     Run(std::string(TEMBRIX_MKFS_FAT) + " -C -F 12 -r 224 -n MC500 '" + imagePath + "' 720");
-    Run(std::string("MTOOLS_NO_VFAT=1 ") + TEMBRIX_MCOPY + " -i '" + imagePath + "' '" + directory + "'" + files + " ::");
+    Run(std::string("MTOOLS_NO_VFAT=1 ") + TEMBRIX_MCOPY + " -i '" + imagePath + "' '" + directory + "'" + files +
+        " ::");
 }
 
 } // namespace tembrix

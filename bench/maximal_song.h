@@ -6,8 +6,8 @@
 namespace tembrix {
 
 enum class NoteOverlap {
-    None,  // each note ends where the next begins: at most one pending note-off
-    All,   // every gate reaches past the last note-on: thousands pending
+    None, // each note ends where the next begins: at most one pending note-off
+    All,  // every gate reaches past the last note-on: thousands pending
 };
 
 // A song whose every list is as long as its 16-bit length allows: a measure

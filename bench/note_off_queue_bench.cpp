@@ -59,7 +59,8 @@ void WalkDueNoteOffs(benchmark::State& state) {
         }
         QueueNoteOff(queue, now + depth * kStep, 0, static_cast<std::uint8_t>(now));
     }
-    if (PendingNoteOffs(queue) != static_cast<std::size_t>(depth)) state.SkipWithError("the queue did not keep its depth");
+    if (PendingNoteOffs(queue) != static_cast<std::size_t>(depth))
+        state.SkipWithError("the queue did not keep its depth");
     state.SetItemsProcessed(state.iterations());
 }
 

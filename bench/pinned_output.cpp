@@ -13,8 +13,8 @@ std::uint64_t Checksum(std::span<const std::uint8_t> bytes, std::uint64_t hash) 
 
 void RequirePinned(const std::string& what, std::uint64_t found, std::uint64_t pinned) {
     if (found != pinned)
-        throw std::runtime_error(fmt::format("{} converts to other bytes than pinned: checksum {:#018x}, pinned {:#018x}",
-                                             what, found, pinned));
+        throw std::runtime_error(fmt::format(
+            "{} converts to other bytes than pinned: checksum {:#018x}, pinned {:#018x}", what, found, pinned));
 }
 
 } // namespace tembrix

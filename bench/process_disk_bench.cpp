@@ -30,20 +30,22 @@ FolderFiles FilesIn(const std::string& folder) {
 
 struct ProcessDiskFixture {
     std::string cliFolder;
-    std::vector<std::string> cli;    // the command converting the disk
-    std::vector<std::string> floor;  // the floor program writing files of the same names and sizes
-    std::vector<std::string> safe;   // the same, each file through a temporary name
-    FolderFiles files;               // what the first conversion wrote
+    std::vector<std::string> cli;   // the command converting the disk
+    std::vector<std::string> floor; // the floor program writing files of the same names and sizes
+    std::vector<std::string> safe;  // the same, each file through a temporary name
+    FolderFiles files;              // what the first conversion wrote
 };
 
 // "07 SONG 008.mid" holds the song of slot 7: the same bytes as the
 // in-process conversion of that slot, whose bytes are pinned.
 void RequireSameAsInProcess(const FolderFiles& files, const WholeDiskFixture& disk) {
-    if (files.size() != disk.songSlots.size()) throw std::runtime_error("the command line wrote another number of files");
+    if (files.size() != disk.songSlots.size())
+        throw std::runtime_error("the command line wrote another number of files");
     for (const auto& [name, bytes] : files) {
         const int slot = std::stoi(name);
         const auto at = std::find(disk.songSlots.begin(), disk.songSlots.end(), slot);
-        if (at == disk.songSlots.end() || disk.midiFiles[static_cast<std::size_t>(at - disk.songSlots.begin())] != bytes)
+        if (at == disk.songSlots.end() ||
+            disk.midiFiles[static_cast<std::size_t>(at - disk.songSlots.begin())] != bytes)
             throw std::runtime_error("the command line wrote other bytes for " + name);
     }
 }

@@ -11,7 +11,8 @@ namespace {
 void ConvertDiskWithQtPump(benchmark::State& state) {
     QtMessagePump pump;
     TimeWholeDiskConversion(state, pump);
-    state.counters["Qt runs"] = benchmark::Counter(static_cast<double>(pump.Runs()), benchmark::Counter::kAvgIterations);
+    state.counters["Qt runs"] =
+        benchmark::Counter(static_cast<double>(pump.Runs()), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(ConvertDiskWithQtPump)->Name("WholeDisk/convert, Qt pump")->UseRealTime();

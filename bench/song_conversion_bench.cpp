@@ -73,7 +73,8 @@ void MaximalSongFloor(benchmark::State& state, NoteOverlap overlap) {
 }
 
 const bool kRegistered = [] {
-    for (const auto& [overlap, label] : {std::pair{NoteOverlap::None, "no overlap"}, std::pair{NoteOverlap::All, "all overlap"}}) {
+    for (const auto& [overlap, label] :
+         {std::pair{NoteOverlap::None, "no overlap"}, std::pair{NoteOverlap::All, "all overlap"}}) {
         const std::string prefix = std::string("MaximalSong/") + label;
         benchmark::RegisterBenchmark((prefix + "/convert").c_str(), ConvertMaximalSong, overlap)->UseRealTime();
         benchmark::RegisterBenchmark((prefix + "/floor").c_str(), MaximalSongFloor, overlap)->UseRealTime();

@@ -73,7 +73,7 @@ std::string CsvReport(const std::vector<SongRow>& rows) {
     for (const SongRow& row : rows) {
         const RowText text = TextOf(row);
         for (const std::string* field : {&text.disk, &row.form, &text.slot, &text.name, &text.output, &text.status,
-                                          &text.damage, &text.error, &text.size, &text.seconds})
+                                         &text.damage, &text.error, &text.size, &text.seconds})
             csv += CsvField(*field) + (field == &text.seconds ? "\r\n" : ",");
     }
     return csv;

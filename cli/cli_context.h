@@ -11,10 +11,10 @@
 namespace tembrix {
 
 // Exit statuses of the tool.
-inline constexpr int kExitOk = 0;          // damaged songs included: converted as far as they go
-inline constexpr int kExitFailed = 1;      // a song (or a write) failed
+inline constexpr int kExitOk = 0;     // damaged songs included: converted as far as they go
+inline constexpr int kExitFailed = 1; // a song (or a write) failed
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitUnusable = 3;    // the disk, the song or the destination cannot be used
+inline constexpr int kExitUnusable = 3; // the disk, the song or the destination cannot be used
 // Interrupted: 128 plus the signal's number (InterruptedExitStatus).
 
 enum class Verbosity { Quiet, Normal, Verbose };
@@ -30,8 +30,8 @@ struct CliContext {
     bool errIsTerminal = false;
     bool colour = false;
     Verbosity verbosity = Verbosity::Normal;
-    const PlayerDevices* playerDevices = nullptr;  // null: the steady clock and FluidSynth's audio drivers
-    int in = -1;                                   // standard input, for a song file given as "-"
+    const PlayerDevices* playerDevices = nullptr; // null: the steady clock and FluidSynth's audio drivers
+    int in = -1;                                  // standard input, for a song file given as "-"
     bool inIsTerminal = false;
     // The status window of each disk of `convert --all` (see RunCli).
     std::function<std::unique_ptr<StatusWindow>(std::size_t disk)> statusWindowFor = {};

@@ -9,11 +9,11 @@
 #include "cli/batch_report.h"
 #include "cli/interrupt_guard.h"
 #include "cli/ordered_jobs.h"
-#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "cli/tally.h"
 #include "cli/transcript.h"
 #include "conversion/describe.h"
+#include "conversion/output_name.h"
 
 namespace tembrix {
 
@@ -25,7 +25,7 @@ struct DiskJob {
     std::string path;
     std::string form;
     std::string folder;
-    Transcript transcript;  // what it says, when disks are converted side by side
+    Transcript transcript; // what it says, when disks are converted side by side
     DiskOutcome outcome;
 };
 
@@ -125,7 +125,8 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
     }
     if (interrupted) {
         std::vector<std::string> left;
-        if (total.skipped > 0 || unstarted == 0) left.push_back(Plural(static_cast<std::size_t>(total.skipped), "song"));
+        if (total.skipped > 0 || unstarted == 0)
+            left.push_back(Plural(static_cast<std::size_t>(total.skipped), "song"));
         if (unstarted > 0) left.push_back(Plural(unstarted, "disk"));
         context.Error(fmt::format("interrupted: {} not converted; the same command again finishes the job",
                                   fmt::join(left, " and ")));

@@ -10,11 +10,11 @@ namespace tembrix {
 
 // `convert DISK... --all -o DIR`.
 struct ConvertAllOptions {
-    std::vector<std::string> disks;  // folders, images or devices, as named
+    std::vector<std::string> disks; // folders, images or devices, as named
     std::string folder;
     BatchOptions batch;
-    unsigned jobs = 1;               // disks converted at once
-    std::string report;              // the report to write (.json or .csv); empty: none
+    unsigned jobs = 1;  // disks converted at once
+    std::string report; // the report to write (.json or .csv); empty: none
 };
 
 // Converts every song of each disk: into `folder` for one disk, into a

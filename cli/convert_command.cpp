@@ -10,9 +10,9 @@
 #include "cli/convert_all.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
+#include "cli/interrupt_guard.h"
 #include "cli/midi_form_options.h"
 #include "cli/standard_streams.h"
-#include "cli/interrupt_guard.h"
 #include "conversion/describe.h"
 
 namespace tembrix {
@@ -20,8 +20,8 @@ namespace tembrix {
 namespace {
 
 struct ConvertOptions {
-    ConvertAllOptions all;  // its disks are every input, whatever they are
-    std::string output;     // the MIDI file, or with --all the folder
+    ConvertAllOptions all; // its disks are every input, whatever they are
+    std::string output;    // the MIDI file, or with --all the folder
     std::string song;
     bool songGiven = false;
     bool wantsAll = false;
@@ -111,12 +111,14 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<ConvertOptions>();
     options->all.jobs = std::max(1u, std::thread::hardware_concurrency());
     CLI::App* command = app.add_subcommand("convert", "Convert a song file, one song of a disk or whole disks");
-    command->add_option("INPUT", options->all.disks,
-                        "A song file (.sng; - reads it from standard input), a disk with --song, or disks with --all")
+    command
+        ->add_option("INPUT", options->all.disks,
+                     "A song file (.sng; - reads it from standard input), a disk with --song, or disks with --all")
         ->required();
-    command->add_option("-o,--output", options->output,
-                        "The MIDI file to write (replaced if it exists; - writes it to standard output); with --all, "
-                        "the folder to write into")
+    command
+        ->add_option("-o,--output", options->output,
+                     "The MIDI file to write (replaced if it exists; - writes it to standard output); with --all, "
+                     "the folder to write into")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
@@ -124,16 +126,20 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
                                          "Every song of each disk, one \"NNN Name.mid\" each; with several disks, "
                                          "a folder for each in DIR");
     song->excludes(all);
-    command->add_flag("--force", options->all.batch.force, "With --all: replace files that differ from this conversion");
-    command->add_flag("--dry-run", options->all.batch.dryRun, "Say what would be written, replaced and left unchanged; write nothing")
+    command->add_flag("--force", options->all.batch.force,
+                      "With --all: replace files that differ from this conversion");
+    command
+        ->add_flag("--dry-run", options->all.batch.dryRun,
+                   "Say what would be written, replaced and left unchanged; write nothing")
         ->needs(all);
-    command->add_option("--report", options->all.report, "Also list every song, what became of it and why, in FILE (.json or .csv)")
+    command
+        ->add_option("--report", options->all.report,
+                     "Also list every song, what became of it and why, in FILE (.json or .csv)")
         ->type_name("FILE")
         ->check(ReportPathError)
         ->needs(all);
     command
-        ->add_option("-j,--jobs", options->all.jobs,
-                     "How many disks to convert at once (default: the number of cores)")
+        ->add_option("-j,--jobs", options->all.jobs, "How many disks to convert at once (default: the number of cores)")
         ->type_name("N")
         ->check(CLI::PositiveNumber)
         ->needs(all);

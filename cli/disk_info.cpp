@@ -21,8 +21,8 @@ using Json = nlohmann::ordered_json;
 
 struct SongFigures {
     UsedSlot slot;
-    std::optional<MidiSummary> midi;  // none when the song cannot be converted
-    std::string damage;               // or why it cannot be converted
+    std::optional<MidiSummary> midi; // none when the song cannot be converted
+    std::string damage;              // or why it cannot be converted
 };
 
 // The instrument tracks (1 to 8) with anything to play.
@@ -43,7 +43,8 @@ std::vector<SongFigures> Figures(const CliContext& context, const DiskConversion
             song.damage = result->damage;
         }
         if (!result || !song.midi->problem.empty()) {
-            song.damage = fmt::format("cannot be converted: {}", result ? song.midi->problem : Describe(result.error()));
+            song.damage =
+                fmt::format("cannot be converted: {}", result ? song.midi->problem : Describe(result.error()));
             song.midi.reset();
             context.Warning(fmt::format("{}: {} {}", songs.Disk().Location(), DescribeSlot(slot), song.damage));
         }

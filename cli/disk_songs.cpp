@@ -4,9 +4,9 @@
 #include <charconv>
 #include <filesystem>
 
+#include "conversion/describe.h"
 #include "conversion/printable_text.h"
 #include "disk/ascii_case.h"
-#include "conversion/describe.h"
 #include "disk/song_list.h"
 
 namespace tembrix {
@@ -14,7 +14,8 @@ namespace tembrix {
 namespace {
 
 std::optional<int> SlotNumber(const std::string& text) {
-    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     int number = 0;
     std::from_chars(text.data(), text.data() + text.size(), number);
@@ -62,8 +63,8 @@ std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std
     const auto exact = Matching(slots, [&](const UsedSlot& slot) { return slot.name == choice; });
     if (const std::optional<int> number = SlotNumber(choice)) {
         const auto bySlot = Matching(slots, [&](const UsedSlot& slot) { return slot.slotIndex == *number; });
-        const bool namedToo = std::any_of(exact.begin(), exact.end(),
-                                          [&](const UsedSlot& slot) { return slot.slotIndex != *number; });
+        const bool namedToo =
+            std::any_of(exact.begin(), exact.end(), [&](const UsedSlot& slot) { return slot.slotIndex != *number; });
         if (!bySlot.empty() && namedToo) {
             error = "\"" + PrintableText(choice) + "\" is both slot " + std::to_string(*number) +
                     " and the name of slot " + SlotNumbers(exact) + "; ask by the other one's name or slot";
@@ -77,8 +78,9 @@ std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std
         }
     }
     const auto named =
-        exact.empty() ? Matching(slots, [&](const UsedSlot& slot) { return EqualsIgnoringAsciiCase(slot.name, choice); })
-                      : exact;
+        exact.empty()
+            ? Matching(slots, [&](const UsedSlot& slot) { return EqualsIgnoringAsciiCase(slot.name, choice); })
+            : exact;
     if (named.size() == 1) return named.front();
     if (named.empty())
         error = "no song is named \"" + PrintableText(choice) + "\"";

@@ -41,8 +41,10 @@ Input OpenInput(const std::string& path, bool wantsDisk) {
         S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode) || (S_ISREG(info.st_mode) && HasImageSignature(path));
     if (disk || diskByKind || wantsDisk) {
         input.kind = InputKind::Disk;
-        if (disk) input.disk = std::move(*disk);
-        else input.error = disk.error();
+        if (disk)
+            input.disk = std::move(*disk);
+        else
+            input.error = disk.error();
     }
     return input;
 }

@@ -9,14 +9,14 @@ namespace tembrix {
 
 // What a path given on the command line holds.
 enum class InputKind {
-    SongFile,  // a single song file (or something that is not there at all)
-    Disk,      // a folder, a disk image or a device: a whole sequencer disk
+    SongFile, // a single song file (or something that is not there at all)
+    Disk,     // a folder, a disk image or a device: a whole sequencer disk
 };
 
 struct Input {
     InputKind kind = InputKind::SongFile;
-    std::unique_ptr<DiskSource> disk;  // set for a disk that opened
-    Error error;                       // why a disk did not open
+    std::unique_ptr<DiskSource> disk; // set for a disk that opened
+    Error error;                      // why a disk did not open
 };
 
 // A folder or a block device is a disk, and so is a regular file that holds a

@@ -26,7 +26,7 @@ struct ListOptions {
 struct ListedSong {
     UsedSlot slot;
     std::string file;
-    std::string damage;  // also when the song cannot be read at all
+    std::string damage; // also when the song cannot be read at all
 };
 
 // Each song is read too, so that a list warns of the songs that will not

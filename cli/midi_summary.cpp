@@ -23,8 +23,7 @@ public:
         declaredTracks_ = declaredTracks;
     }
 
-    void ChannelEvent(int track, std::int64_t tick, std::uint8_t status, std::uint8_t,
-                      std::uint8_t velocity) override {
+    void ChannelEvent(int track, std::int64_t tick, std::uint8_t status, std::uint8_t, std::uint8_t velocity) override {
         MidiTrackSummary& summary = Track(track, tick);
         ++summary.channelEvents;
         if ((status & 0xF0) == 0x90 && velocity > 0) ++summary.notes;
@@ -44,8 +43,7 @@ public:
                 summary_.tempos.push_back({tick, static_cast<std::uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
             break;
         case 0x58:
-            if (data.size() >= 2)
-                summary_.timeSignatures.push_back({tick, data[0], data[1] < 16 ? 1 << data[1] : 0});
+            if (data.size() >= 2) summary_.timeSignatures.push_back({tick, data[0], data[1] < 16 ? 1 << data[1] : 0});
             break;
         default: break;
         }
@@ -79,8 +77,8 @@ MidiSummary SummarizeMidi(std::span<const std::uint8_t> bytes) {
     summary.problem = ReadMidiFile(bytes, summarizer);
     const auto tracks = static_cast<int>(summary.tracks.size());
     if (summary.problem.empty() && tracks != summarizer.DeclaredTracks())
-        summary.problem = fmt::format("the header declares {} tracks, the file holds {}", summarizer.DeclaredTracks(),
-                                      tracks);
+        summary.problem =
+            fmt::format("the header declares {} tracks, the file holds {}", summarizer.DeclaredTracks(), tracks);
     const auto byTick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
     std::stable_sort(summary.tempos.begin(), summary.tempos.end(), byTick);
     std::stable_sort(summary.timeSignatures.begin(), summary.timeSignatures.end(), byTick);

@@ -9,11 +9,11 @@
 namespace tembrix {
 
 struct MidiTrackSummary {
-    std::string name;              // the first Track Name event's text
-    std::optional<int> port;       // the MIDI Port event's number
-    int channelEvents = 0;         // note-ons, note-offs, controllers, ...
-    int notes = 0;                 // note-ons with a velocity above 0
-    std::int64_t endTick = 0;      // the tick of its last event
+    std::string name;         // the first Track Name event's text
+    std::optional<int> port;  // the MIDI Port event's number
+    int channelEvents = 0;    // note-ons, note-offs, controllers, ...
+    int notes = 0;            // note-ons with a velocity above 0
+    std::int64_t endTick = 0; // the tick of its last event
 };
 
 struct TempoEvent {

@@ -26,8 +26,8 @@ int Distance(std::string_view a, std::string_view b) {
     for (std::size_t j = 0; j <= b.size(); ++j) at(0, j) = static_cast<int>(j) * kEdit;
     for (std::size_t i = 1; i <= a.size(); ++i)
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            at(i, j) = std::min({at(i - 1, j) + kEdit, at(i, j - 1) + kEdit,
-                                 at(i - 1, j - 1) + SubstitutionCost(a[i - 1], b[j - 1])});
+            at(i, j) = std::min(
+                {at(i - 1, j) + kEdit, at(i, j - 1) + kEdit, at(i - 1, j - 1) + SubstitutionCost(a[i - 1], b[j - 1])});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 at(i, j) = std::min(at(i, j), at(i - 2, j - 2) + kEdit);
         }

@@ -15,7 +15,7 @@ namespace tembrix {
 class OrderedJobs {
 public:
     OrderedJobs(std::size_t count, unsigned threads, std::function<void(std::size_t)> job);
-    ~OrderedJobs();  // waits for the threads, which run every job
+    ~OrderedJobs(); // waits for the threads, which run every job
     OrderedJobs(const OrderedJobs&) = delete;
     OrderedJobs& operator=(const OrderedJobs&) = delete;
 
@@ -30,7 +30,7 @@ private:
 
     std::function<void(std::size_t)> job_;
     std::size_t count_;
-    std::size_t next_ = 0;  // the next job no thread has taken
+    std::size_t next_ = 0; // the next job no thread has taken
     std::vector<bool> ended_;
     std::mutex mutex_;
     std::condition_variable jobEnded_;

@@ -12,7 +12,7 @@ bool IsValidUtf8(std::string_view text) {
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
         if (lead < 0x80) {
             ++i;
             continue;

@@ -36,8 +36,8 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
         return kExitUnusable;
     }
     if (!song.report.damage.empty())
-        context.Warning(fmt::format("{} is damaged ({}): playing what could be converted", song.report.song,
-                                    song.report.damage));
+        context.Warning(
+            fmt::format("{} is damaged ({}): playing what could be converted", song.report.song, song.report.damage));
     const MidiSummary summary = SummarizeMidi(song.report.midi);
     AbortRequested = 0;
     InterruptGuard interrupts;
@@ -54,7 +54,7 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
             devices.clock.Wait(kRefresh);
         }
     }
-    output->reset();  // the device stops rendering before the synth goes
+    output->reset(); // the device stops rendering before the synth goes
     if (AbortRequested && !context.Quiet())
         context.out << "stopped at " << PlayPosition(summary, (*synth)->Tick()) << '\n';
     return kExitOk;
@@ -63,8 +63,9 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
 int PlayCommand(CliContext& context, const PlayOptions& options) {
     const FluidLogRoute log(FluidLogFor(context));
     int status = kExitOk;
-    const std::optional<SongToHear> hear = PrepareToHear(
-        context, options.input, options.songGiven ? std::optional(options.song) : std::nullopt, options.soundFont, status);
+    const std::optional<SongToHear> hear =
+        PrepareToHear(context, options.input, options.songGiven ? std::optional(options.song) : std::nullopt,
+                      options.soundFont, status);
     if (!hear) return status;
     if (context.playerDevices) return Play(context, *context.playerDevices, hear->song, hear->soundFont);
     SteadyClock clock;
@@ -77,8 +78,9 @@ std::function<int()> AddPlayCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* command =
         app.add_subcommand("play", "Play a song as its MIDI file will sound, showing where it is; Ctrl-C stops");
-    command->add_option("INPUT", options->input,
-                        "A song file (.sng; - reads it from standard input), or a disk with --song")
+    command
+        ->add_option("INPUT", options->input,
+                     "A song file (.sng; - reads it from standard input), or a disk with --song")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");

@@ -18,8 +18,8 @@ std::string PlayPosition(const MidiSummary& song, std::int64_t tick) {
     // The song's last tick closes its last bar rather than opening another.
     const std::int64_t barTick = tick == song.lengthTicks && tick > 0 ? tick - 1 : tick;
     const auto bar = static_cast<long>(BarsAt(song, barTick) + 1e-9) + 1;
-    return fmt::format("{} / {}, bar {}", ClockTime(SecondsAt(song, tick)), ClockTime(SecondsAt(song, song.lengthTicks)),
-                       bar);
+    return fmt::format("{} / {}, bar {}", ClockTime(SecondsAt(song, tick)),
+                       ClockTime(SecondsAt(song, song.lengthTicks)), bar);
 }
 
 } // namespace tembrix

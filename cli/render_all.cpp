@@ -8,9 +8,9 @@
 #include "cli/disk_songs.h"
 #include "cli/interrupt_guard.h"
 #include "cli/output_folder.h"
-#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "cli/render_song.h"
+#include "conversion/output_name.h"
 
 namespace tembrix {
 
@@ -52,8 +52,8 @@ RenderTally RenderAll(const CliContext& context, const DiskConversion& songs, co
     for (std::size_t i = 0; i < slots.size(); ++i) {
         if (AbortRequested) {
             progress.Clear();
-            context.Error(fmt::format("interrupted before {}; the songs before it are complete",
-                                      DescribeSlot(slots[i])));
+            context.Error(
+                fmt::format("interrupted before {}; the songs before it are complete", DescribeSlot(slots[i])));
             tally.interrupted = true;
             return tally;
         }
@@ -93,8 +93,8 @@ int RenderWholeDisk(CliContext& context, DiskSource& disk, const std::string& fo
         tally = RenderAll(context, *songs, folder, format, force, soundFont);
     }
     if (!context.Quiet())
-        context.out << fmt::format("{}: {} rendered, {} damaged, {} failed{}\n", folder, tally.rendered,
-                                   tally.damaged, tally.failed, tally.interrupted ? ", interrupted" : "");
+        context.out << fmt::format("{}: {} rendered, {} damaged, {} failed{}\n", folder, tally.rendered, tally.damaged,
+                                   tally.failed, tally.interrupted ? ", interrupted" : "");
     if (tally.interrupted) return InterruptedExitStatus();
     return tally.failed > 0 ? kExitFailed : kExitOk;
 }

@@ -48,8 +48,9 @@ int Render(CliContext& context, const RenderOptions& options) {
         return soundFont.empty() ? kExitUnusable : RenderWholeDiskAt(context, options, soundFont);
     }
     int status = kExitOk;
-    const std::optional<SongToHear> hear = PrepareToHear(
-        context, options.input, options.songGiven ? std::optional(options.song) : std::nullopt, options.soundFont, status);
+    const std::optional<SongToHear> hear =
+        PrepareToHear(context, options.input, options.songGiven ? std::optional(options.song) : std::nullopt,
+                      options.soundFont, status);
     if (!hear) return status;
     AbortRequested = 0;
     InterruptGuard interrupts;
@@ -62,16 +63,17 @@ std::function<int()> AddRenderCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<RenderOptions>();
     CLI::App* command = app.add_subcommand(
         "render", "Play a song, or every song of a disk, into WAV or FLAC files, faster than real time");
-    command->add_option("INPUT", options->input,
-                        "A song file (.sng; - reads it from standard input), or a disk with --song or --all")
+    command
+        ->add_option("INPUT", options->input,
+                     "A song file (.sng; - reads it from standard input), or a disk with --song or --all")
         ->required();
-    command->add_option("-o,--output", options->output,
-                        "The audio file to write, .wav or .flac (replaced if it exists); with --all, the folder")
+    command
+        ->add_option("-o,--output", options->output,
+                     "The audio file to write, .wav or .flac (replaced if it exists); with --all, the folder")
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
-    CLI::Option* all =
-        command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.wav\" each");
+    CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.wav\" each");
     song->excludes(all);
     command->add_option("--audio-format", options->format, "With --all: wav (the default) or flac")
         ->check(CLI::IsMember({"wav", "flac"}));

@@ -78,8 +78,7 @@ struct Command {
 std::string GivenColourChoice(const CLI::Option& option) {
     const std::vector<std::string>& given = option.results();
     const auto& choices = ColourChoices();
-    if (!given.empty() && std::find(choices.begin(), choices.end(), given.back()) != choices.end())
-        return given.back();
+    if (!given.empty() && std::find(choices.begin(), choices.end(), given.back()) != choices.end()) return given.back();
     return "auto";
 }
 
@@ -124,7 +123,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     bool quiet = false;
     bool verbose = false;
     std::string colour = "auto";
-    CLI::Option* quietFlag = app.add_flag("-q,--quiet", quiet, "Say nothing but warnings and errors: no progress, no summary");
+    CLI::Option* quietFlag =
+        app.add_flag("-q,--quiet", quiet, "Say nothing but warnings and errors: no progress, no summary");
     CLI::Option* verboseFlag = app.add_flag("-v,--verbose", verbose, "Also say what was read and written");
     quietFlag->excludes(verboseFlag);
     CLI::Option* colourOption =
@@ -133,7 +133,9 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
             ->type_name("WHEN");
 
     std::vector<Command> commands;
-    const auto add = [&](std::function<int()> run) { commands.push_back({app.get_subcommands({}).back(), std::move(run)}); };
+    const auto add = [&](std::function<int()> run) {
+        commands.push_back({app.get_subcommands({}).back(), std::move(run)});
+    };
     add(AddListCommand(app, context));
     add(AddConvertCommand(app, context));
     add(AddInfoCommand(app, context));

@@ -19,7 +19,7 @@ struct Console {
     std::ostream& err;
     bool outIsTerminal = false;
     bool errIsTerminal = false;
-    const PlayerDevices* playerDevices = nullptr;  // what `play` waits on and plays through; null: the real ones
+    const PlayerDevices* playerDevices = nullptr; // what `play` waits on and plays through; null: the real ones
     // Why writing `out` failed, as an errno (0 when not known). Its buffer
     // keeps it: errno itself has moved on by the time the tool looks.
     std::function<int()> outErrno = {};

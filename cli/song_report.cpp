@@ -69,17 +69,18 @@ void WriteSongReportText(std::ostream& out, const SongReport& report) {
 
     out << "Time signatures:" << (midi.timeSignatures.empty() ? " none\n" : "\n");
     for (const TimeSignatureEvent& signature : midi.timeSignatures)
-        out << "  bar " << BarNumber(midi, signature.tick) << " (tick " << signature.tick << "): " << signature.numerator
-            << '/' << Denominator(signature.denominator) << '\n';
+        out << "  bar " << BarNumber(midi, signature.tick) << " (tick " << signature.tick
+            << "): " << signature.numerator << '/' << Denominator(signature.denominator) << '\n';
     const std::vector<TempoEvent> changes = TempoChanges(midi);
     out << "Tempo changes:" << (changes.empty() ? " none\n" : "\n");
     for (const TempoEvent& change : changes)
-        out << "  bar " << BarNumber(midi, change.tick) << " (tick " << change.tick << "): "
-            << RoundedNumber(Bpm(change.microseconds), 2) << " quarter notes a minute\n";
+        out << "  bar " << BarNumber(midi, change.tick) << " (tick " << change.tick
+            << "): " << RoundedNumber(Bpm(change.microseconds), 2) << " quarter notes a minute\n";
 
     // A song's name on the first track may be longer than "Track 8".
     std::size_t nameWidth = 8;
-    for (const MidiTrackSummary& track : midi.tracks) nameWidth = std::max(nameWidth, PrintableText(track.name).size() + 1);
+    for (const MidiTrackSummary& track : midi.tracks)
+        nameWidth = std::max(nameWidth, PrintableText(track.name).size() + 1);
     const int width = static_cast<int>(nameWidth);
     out << "Tracks:\n  " << std::left << std::setw(width) << "TRACK" << std::right << std::setw(6) << "PORT"
         << std::setw(8) << "EVENTS" << std::setw(7) << "NOTES" << '\n';

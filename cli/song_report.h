@@ -15,12 +15,12 @@ namespace tembrix {
 // What `info` tells of one song: the MIDI file its conversion writes, and
 // where the song came from.
 struct SongReport {
-    std::string source;             // the song file, or the disk
-    std::optional<UsedSlot> slot;   // the song's slot, for a song of a disk
-    std::string file;               // and its song file, as the disk shows it
-    std::string form;               // the form of that disk: "folder", "raw image", "HFE v1", ...
+    std::string source;           // the song file, or the disk
+    std::optional<UsedSlot> slot; // the song's slot, for a song of a disk
+    std::string file;             // and its song file, as the disk shows it
+    std::string form;             // the form of that disk: "folder", "raw image", "HFE v1", ...
     MidiSummary midi;
-    std::string damage;             // empty when none
+    std::string damage; // empty when none
 };
 
 // Quarter notes a minute.

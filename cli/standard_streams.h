@@ -14,7 +14,9 @@ inline constexpr std::string_view kStandardStream = "-";
 inline constexpr std::string_view kStandardInput = "standard input";
 inline constexpr std::string_view kStandardOutput = "standard output";
 
-inline bool IsStandardStream(const std::string& path) { return path == kStandardStream; }
+inline bool IsStandardStream(const std::string& path) {
+    return path == kStandardStream;
+}
 
 // Converts the song file `path` names, "-" being the song on standard
 // input (refused when that is a terminal, which would only wait).

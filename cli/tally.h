@@ -10,7 +10,7 @@ namespace tembrix {
 // The songs of a batch run by what became of them; each song counts once.
 // Damaged songs are those converted (or unchanged) as far as they go.
 struct Tally {
-    int converted = 0;  // in a dry run: would be converted
+    int converted = 0; // in a dry run: would be converted
     int unchanged = 0;
     int damaged = 0;
     int failed = 0;

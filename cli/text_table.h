@@ -33,7 +33,8 @@ public:
     void WriteTabSeparated(std::ostream& out) const;
 
 private:
-    void WriteRow(std::ostream& out, const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) const;
+    void WriteRow(std::ostream& out, const std::vector<std::string>& cells,
+                  const std::vector<std::size_t>& widths) const;
 
     std::vector<Column> columns_;
     std::vector<std::vector<std::string>> rows_;

@@ -43,8 +43,8 @@ void SayWhereToLook(const CliContext& context, const CLI::App& app, const CLI::A
     if (command)
         context.Error(fmt::format("see '{} help {}'", app.get_name(), command->get_name()));
     else
-        context.Error(fmt::format("the commands are {}; see '{} help'", fmt::join(CommandNames(app), ", "),
-                                  app.get_name()));
+        context.Error(
+            fmt::format("the commands are {}; see '{} help'", fmt::join(CommandNames(app), ", "), app.get_name()));
 }
 
 std::string CommandPrefix(const CLI::App* command) {
@@ -73,7 +73,8 @@ bool ReportUnknownWord(const CliContext& context, const CLI::App& app) {
         std::vector<std::string> known;
         if (command) AddOptionNames(*command, known);
         AddOptionNames(app, known);
-        context.Error(fmt::format("{}unknown option '{}'{}", CommandPrefix(command), option, Suggestion(option, known)));
+        context.Error(
+            fmt::format("{}unknown option '{}'{}", CommandPrefix(command), option, Suggestion(option, known)));
     } else if (!command) {
         ReportUnknownCommand(context, app, word);
         return true;

@@ -8,9 +8,9 @@
 #include "cli/input_kind.h"
 #include "cli/midi_summary.h"
 #include "cli/output_folder.h"
-#include "conversion/output_name.h"
 #include "cli/progress_line.h"
 #include "conversion/describe.h"
+#include "conversion/output_name.h"
 
 namespace tembrix {
 
@@ -63,8 +63,9 @@ public:
 private:
     // Leaves `row` skipped when interrupted.
     void ConvertOne(SongRow& row) {
-        const ConversionResult result = songs_.Convert(context_.statusWindow, row.slot->slotIndex,
-                                                       Destination::Resuming(row.output, options_.force, options_.dryRun, options_.form));
+        const ConversionResult result =
+            songs_.Convert(context_.statusWindow, row.slot->slotIndex,
+                           Destination::Resuming(row.output, options_.force, options_.dryRun, options_.form));
         progress_.Clear();
         if (!result) {
             row.status = SongStatus::Failed;

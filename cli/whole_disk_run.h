@@ -12,17 +12,17 @@ namespace tembrix {
 
 // What `convert --all` was asked to do with each disk.
 struct BatchOptions {
-    bool force = false;    // replace files that differ from this conversion
-    bool dryRun = false;   // say what would be done, write nothing
-    bool measure = false;  // each file's size and length, for a report
-    MidiForm form{};       // the files' format and title
+    bool force = false;   // replace files that differ from this conversion
+    bool dryRun = false;  // say what would be done, write nothing
+    bool measure = false; // each file's size and length, for a report
+    MidiForm form{};      // the files' format and title
 };
 
 // What converting one disk into one folder came to.
 struct DiskOutcome {
-    std::vector<SongRow> rows;  // one per song, or one for the disk when it was not read
-    int status = kExitOk;       // kExitUnusable: the disk or the folder cannot be used; kExitFailed: a song failed
-    bool interrupted = false;   // AbortRequested stopped it; what it had not done is skipped
+    std::vector<SongRow> rows; // one per song, or one for the disk when it was not read
+    int status = kExitOk;      // kExitUnusable: the disk or the folder cannot be used; kExitFailed: a song failed
+    bool interrupted = false;  // AbortRequested stopped it; what it had not done is skipped
 };
 
 // Converts every song of the disk at `diskPath` into `folder` (made when

@@ -56,8 +56,7 @@ std::string Describe(const Error& error) {
     switch (error.kind) {
     case ErrorKind::SongUnreadable: return fmt::format("cannot read song file {}: {}", path, Reason(error));
     case ErrorKind::NotASong:
-        return fmt::format("{} is not a song file: it is shorter than a song header ({} bytes)", path,
-                           kSongHeaderSize);
+        return fmt::format("{} is not a song file: it is shorter than a song header ({} bytes)", path, kSongHeaderSize);
     case ErrorKind::NotASongFile: return NotASongFile(error);
     case ErrorKind::DiskUnreadable: return fmt::format("cannot open {}: {}", path, FullReason(error));
     case ErrorKind::NotADiskImage: return fmt::format("not a FAT disk image: {}: {}", path, Reason(error));
@@ -85,7 +84,8 @@ std::string Describe(const Error& error) {
         if (path.empty()) return fmt::format("no sound font found: {}", error.detail);
         return fmt::format("cannot use the sound font {}: {}", path, FullReason(error));
     case ErrorKind::SynthUnavailable: return fmt::format("the synthesizer could not start: {}", Reason(error));
-    case ErrorKind::NoAudioDevice: return fmt::format("cannot play: no audio device could be opened ({})", Reason(error));
+    case ErrorKind::NoAudioDevice:
+        return fmt::format("cannot play: no audio device could be opened ({})", Reason(error));
     }
     return fmt::format("{}: {}", path, Reason(error));
 }

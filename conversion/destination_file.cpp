@@ -147,17 +147,20 @@ Expected<DestinationFile> DestinationFile::Open(const std::string& path, Destina
 }
 
 DestinationFile::DestinationFile(DestinationFile&& other) noexcept
-    : fd_(std::move(other.fd_)), path_(std::move(other.path_)), target_(std::move(other.target_)), temporary_(std::exchange(other.temporary_, {})),
-      policy_(other.policy_), straight_(other.straight_), replaces_(other.replaces_) {}
+    : fd_(std::move(other.fd_)), path_(std::move(other.path_)), target_(std::move(other.target_)),
+      temporary_(std::exchange(other.temporary_, {})), policy_(other.policy_), straight_(other.straight_),
+      replaces_(other.replaces_) {}
 
-DestinationFile::~DestinationFile() { Discard(); }
+DestinationFile::~DestinationFile() {
+    Discard();
+}
 
 Expected<void> DestinationFile::Commit() {
     fd_.Reset();
     if (temporary_.empty()) return {};
-    const int error = policy_ == DestinationPolicy::CreateNew ? RenameNoReplace(temporary_, target_)
+    const int error = policy_ == DestinationPolicy::CreateNew              ? RenameNoReplace(temporary_, target_)
                       : ::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0
-                                                                          : errno;
+                                                                           : errno;
     if (error != 0) {
         Discard();
         return Refused(error == EEXIST ? ErrorKind::DestinationExists : ErrorKind::DestinationUnavailable, path_,

@@ -28,10 +28,10 @@ std::vector<FileIdentity> IdentityOfDescriptor(int fd);
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
 
 enum class DestinationPolicy {
-    Replace,         // a path the user typed: created, or an existing file replaced (through a link, as typed);
-                     // one that names a descriptor of ours (/dev/stdout) is written through it
-    CreateNew,       // a name chosen by us: what is already there stays
-    ReplaceNoLinks,  // the same, but an existing file or link is replaced; a link is never followed
+    Replace,        // a path the user typed: created, or an existing file replaced (through a link, as typed);
+                    // one that names a descriptor of ours (/dev/stdout) is written through it
+    CreateNew,      // a name chosen by us: what is already there stays
+    ReplaceNoLinks, // the same, but an existing file or link is replaced; a link is never followed
 };
 
 // A MIDI file on its way to `path`. A regular file is written under a
@@ -54,7 +54,7 @@ public:
 
     DestinationFile(DestinationFile&&) noexcept;
     DestinationFile& operator=(DestinationFile&&) = delete;
-    ~DestinationFile();  // discards, unless committed
+    ~DestinationFile(); // discards, unless committed
 
     // The open descriptor, to be written and closed by the caller (once).
     UniqueFd TakeDescriptor() { return std::move(fd_); }
@@ -76,15 +76,15 @@ public:
     std::string WhatFailureLeaves() const;
 
 private:
-    DestinationFile(UniqueFd fd, std::string path, std::string target, std::string temporary,
-                    DestinationPolicy policy, bool replaces)
+    DestinationFile(UniqueFd fd, std::string path, std::string target, std::string temporary, DestinationPolicy policy,
+                    bool replaces)
         : fd_(std::move(fd)), path_(std::move(path)), target_(std::move(target)), temporary_(std::move(temporary)),
           policy_(policy), straight_(temporary_.empty()), replaces_(replaces) {}
 
     UniqueFd fd_;
-    std::string path_;       // as given, for messages
-    std::string target_;     // where the file ends up: a link followed, under Replace
-    std::string temporary_;  // empty when written straight through, or once committed or discarded
+    std::string path_;      // as given, for messages
+    std::string target_;    // where the file ends up: a link followed, under Replace
+    std::string temporary_; // empty when written straight through, or once committed or discarded
     DestinationPolicy policy_;
     bool straight_;
     bool replaces_;

@@ -11,10 +11,10 @@ namespace tembrix {
 
 // What a name already holds, against the bytes a conversion would put there.
 enum class ExistingFile {
-    None,     // nothing by that name
-    Same,     // a regular file of exactly these bytes
-    Differs,  // a regular file of other bytes
-    Other,    // anything else: a link not followed, a folder, a device, what cannot be read or is `guarded`
+    None,    // nothing by that name
+    Same,    // a regular file of exactly these bytes
+    Differs, // a regular file of other bytes
+    Other,   // anything else: a link not followed, a folder, a device, what cannot be read or is `guarded`
 };
 
 // Links are followed only when `followLinks`, as the destination's policy reads the name.

@@ -4,8 +4,8 @@ namespace tembrix {
 
 namespace {
 
-constexpr std::uint32_t kHeaderType = 0x4D546864;  // "MThd"
-constexpr std::uint32_t kTrackType = 0x4D54726B;   // "MTrk"
+constexpr std::uint32_t kHeaderType = 0x4D546864; // "MThd"
+constexpr std::uint32_t kTrackType = 0x4D54726B;  // "MTrk"
 
 // The bytes of a chunk, read front to back. A read past the end gives zeros
 // and leaves the reader failed.
@@ -123,7 +123,7 @@ std::string ReadMidiFile(std::span<const std::uint8_t> bytes, MidiFileVisitor& v
         const std::uint32_t type = file.Number(4);
         const auto body = file.Span(file.Number(4));
         if (file.Failed()) return "a chunk is cut short";
-        if (type != kTrackType) continue;  // chunks of other types are skipped, as readers must
+        if (type != kTrackType) continue; // chunks of other types are skipped, as readers must
         if (std::string problem = ReadTrack(track++, body, visitor); !problem.empty()) return problem;
     }
     return {};

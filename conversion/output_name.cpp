@@ -16,7 +16,7 @@ constexpr std::string_view kFallbackFolder = "Disk";
 // Besides the separators, what Windows refuses in a name; ':' would also
 // name a drive or a stream there.
 bool Forbidden(unsigned char c) {
-    if (c < 0x20 || c >= 0x7F) return true;  // control bytes, and the disk's own character set
+    if (c < 0x20 || c >= 0x7F) return true; // control bytes, and the disk's own character set
     switch (c) {
     case '/':
     case '\\':
@@ -31,7 +31,9 @@ bool Forbidden(unsigned char c) {
     }
 }
 
-bool Trimmed(char c) { return c == ' ' || c == '.'; }
+bool Trimmed(char c) {
+    return c == ' ' || c == '.';
+}
 
 void TrimEnd(std::string& text) {
     while (!text.empty() && Trimmed(text.back())) text.pop_back();

@@ -34,7 +34,8 @@ Error Named(Error error, const std::string& path) {
 
 ConversionReport Reported(const std::string& songName, std::string destination, const ConvertedSong& converted,
                           std::vector<std::uint8_t> midi) {
-    ConversionReport report{songName, std::move(destination), converted.cancelled, converted.damage, std::move(midi), {}};
+    ConversionReport report{songName,         std::move(destination), converted.cancelled,
+                            converted.damage, std::move(midi),        {}};
     for (const PortClash& clash : converted.portClashes) report.warnings.push_back(DescribePortClash(songName, clash));
     return report;
 }
@@ -52,7 +53,8 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
         return Reported(songName, {}, *converted, sink.Bytes());
     }
     if (wanted.resumes) {
-        ConversionResult inMemory = ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        ConversionResult inMemory =
+            ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
         if (!inMemory) return inMemory;
         inMemory->destination = wanted.path;
         if (inMemory->cancelled) return inMemory;
@@ -93,7 +95,9 @@ UsedSlot ListedSlot(const std::vector<UsedSlot>& songs, int slotIndex) {
 }
 
 // A song's name without a directory to give one: its file's, less the extension.
-std::string FileTitle(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string FileTitle(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
 
 // A song file the disk could not give, named as the song, which names the
 // disk too. A missing one keeps the disk as context, its file name as detail.
@@ -133,19 +137,21 @@ Expected<void> CheckSongFile(ByteSource& source, std::uint64_t size, const std::
 
 // A song file given alone, by its path or on a descriptor.
 struct GivenSong {
-    std::string name;   // as messages name it
-    std::string path;   // empty for a descriptor that came without one
-    std::string title;  // empty when it has no name to give
+    std::string name;  // as messages name it
+    std::string path;  // empty for a descriptor that came without one
+    std::string title; // empty when it has no name to give
     FileIdentity identity{};
     bool isDirectoryFile = false;
-    bool stream = false;  // read whole, from a pipe or the like
+    bool stream = false; // read whole, from a pipe or the like
 };
 
 // A path such as /dev/fd/63 names no song.
-std::string TitleOf(const std::string& path) { return DescriptorNamed(path) >= 0 ? std::string() : FileTitle(path); }
+std::string TitleOf(const std::string& path) {
+    return DescriptorNamed(path) >= 0 ? std::string() : FileTitle(path);
+}
 
-ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
-                              const GivenSong& song, const Destination& destination) {
+ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size, const GivenSong& song,
+                              const Destination& destination) {
     const std::string fileName = std::filesystem::path(song.path).filename().string();
     if (Expected<void> kind = CheckSongFile(source, size, fileName, song.isDirectoryFile); !kind) {
         Error error = Named(kind.error(), song.name);
@@ -153,7 +159,8 @@ ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, st
         if (song.stream) error.context = song.name;
         return Fail(std::move(error));
     }
-    ConversionResult result = ConvertInto(statusWindow, source, size, song.name, song.title, destination, {song.identity});
+    ConversionResult result =
+        ConvertInto(statusWindow, source, size, song.name, song.title, destination, {song.identity});
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;

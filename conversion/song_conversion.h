@@ -16,44 +16,48 @@ namespace tembrix {
 struct Destination {
     std::string path;
     DestinationPolicy policy = DestinationPolicy::Replace;
-    bool inMemory = false;  // no file: the bytes come back in the report
-    MidiForm form{};        // format 0, the song's name on the first track
+    bool inMemory = false; // no file: the bytes come back in the report
+    MidiForm form{};       // format 0, the song's name on the first track
     // For a folder that an earlier run may have filled, to be run again until
     // it is complete: the song is converted in memory, and written only when
     // `path` does not already hold exactly its bytes. A file that differs is
     // kept (DestinationDiffers) unless the policy replaces it; a cancelled
     // conversion writes nothing.
     bool resumes = false;
-    bool dryRun = false;  // with `resumes`: decides as above, but writes nothing
+    bool dryRun = false; // with `resumes`: decides as above, but writes nothing
 
     // The MIDI file as `convert` would write it, for a look inside.
     static Destination Memory(MidiForm form = {}) { return {{}, DestinationPolicy::Replace, true, form}; }
     // A name of ours in such a folder; what differs is replaced only when
     // `replaceDiffering`, and a link there is never followed.
     static Destination Resuming(std::string path, bool replaceDiffering, bool dryRun = false, MidiForm form = {}) {
-        return {std::move(path), replaceDiffering ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew,
-                false, form, true, dryRun};
+        return {std::move(path),
+                replaceDiffering ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew,
+                false,
+                form,
+                true,
+                dryRun};
     }
 };
 
 // What became of the destination's name.
 enum class FileOutcome {
-    Written,       // the file is in place (a memory destination: the bytes are in the report)
-    Unchanged,     // it held these very bytes already, and was left as it was
-    WouldWrite,    // a dry run: nothing is there yet
-    WouldReplace,  // a dry run: what is there would be replaced
+    Written,      // the file is in place (a memory destination: the bytes are in the report)
+    Unchanged,    // it held these very bytes already, and was left as it was
+    WouldWrite,   // a dry run: nothing is there yet
+    WouldReplace, // a dry run: what is there would be replaced
 };
 
 // What a conversion that ran did, for the front-ends to put into words.
 struct ConversionReport {
-    std::string song;         // the song, as messages name it
-    std::string destination;  // the file written
+    std::string song;        // the song, as messages name it
+    std::string destination; // the file written
     // AbortRequested stopped it; the partial file stays under its name,
     // unless the destination resumes: then nothing was written. Stopped
     // while the song was still being read, it has no destination at all.
     bool cancelled = false;
-    std::string damage;       // what the disk and the conversion found damaged; empty when none
-    std::vector<std::uint8_t> midi;  // the file, for a memory or resuming destination
+    std::string damage;             // what the disk and the conversion found damaged; empty when none
+    std::vector<std::uint8_t> midi; // the file, for a memory or resuming destination
     // What the form asked for could not keep, one line each; not damage:
     // the file holds the whole song.
     std::vector<std::string> warnings{};
@@ -107,7 +111,7 @@ private:
     std::vector<UsedSlot> songs_;
     std::vector<std::string> warnings_;
     std::vector<FileIdentity> guarded_;
-    std::vector<FileIdentity> directoryFile_;  // on a folder: a song file may be a link to it
+    std::vector<FileIdentity> directoryFile_; // on a folder: a song file may be a link to it
 };
 
 // "slot 3 "Waltz" (tnb00003.sng)", the name made safe to print.

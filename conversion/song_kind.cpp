@@ -26,8 +26,10 @@ constexpr Signature kSignatures[] = {
     {"\x89PNG\r\n\x1a\n", "a PNG picture"},
     {"\x1f\x8b\x08", "a gzip-compressed file"},
     {"PK\x03\x04", "a zip archive"},
-    {"PK\x05\x06", "a zip archive"},  // an empty one
-    {"\x7f" "ELF", "an ELF program or library"},
+    {"PK\x05\x06", "a zip archive"}, // an empty one
+    {"\x7f"
+     "ELF",
+     "an ELF program or library"},
     {"%PDF", "a PDF document"},
 };
 
@@ -37,7 +39,9 @@ bool StartsWith(Bytes bytes, std::string_view signature) {
                       [](char wanted, std::uint8_t got) { return static_cast<std::uint8_t>(wanted) == got; });
 }
 
-bool HasBootSignature(Bytes sector) { return ReadLe16(sector, 510) == 0xAA55; }
+bool HasBootSignature(Bytes sector) {
+    return ReadLe16(sector, 510) == 0xAA55;
+}
 
 // The disk reader refuses FAT32, so its parser cannot say yes to one; these
 // are the fields a FAT32 volume must have that no FAT12 or FAT16 one has.
@@ -50,13 +54,14 @@ bool IsFat32BootSector(Bytes sector) {
     const std::uint64_t totalSectors = *ReadLe32(sector, 32);
     const std::uint64_t fatSectors = *ReadLe32(sector, 36);
     const std::uint32_t rootCluster = *ReadLe32(sector, 44);
-    const bool sectorSize = bytesPerSector == 512 || bytesPerSector == 1024 || bytesPerSector == 2048 ||
-                            bytesPerSector == 4096;
-    const bool clusterSize = sectorsPerCluster != 0 && sectorsPerCluster <= 128 &&
-                             (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
-    const bool fat16FieldsUnused = *ReadLe16(sector, 17) == 0 && *ReadLe16(sector, 19) == 0 && *ReadLe16(sector, 22) == 0;
-    return sectorSize && clusterSize && reservedSectors != 0 && fatCount != 0 && fat16FieldsUnused &&
-           fatSectors != 0 && rootCluster >= kFirstCluster && reservedSectors + fatCount * fatSectors < totalSectors;
+    const bool sectorSize =
+        bytesPerSector == 512 || bytesPerSector == 1024 || bytesPerSector == 2048 || bytesPerSector == 4096;
+    const bool clusterSize =
+        sectorsPerCluster != 0 && sectorsPerCluster <= 128 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+    const bool fat16FieldsUnused =
+        *ReadLe16(sector, 17) == 0 && *ReadLe16(sector, 19) == 0 && *ReadLe16(sector, 22) == 0;
+    return sectorSize && clusterSize && reservedSectors != 0 && fatCount != 0 && fat16FieldsUnused && fatSectors != 0 &&
+           rootCluster >= kFirstCluster && reservedSectors + fatCount * fatSectors < totalSectors;
 }
 
 // A partition table: every entry empty or one that a partitioning tool could
@@ -84,7 +89,9 @@ bool IsDiskImage(Bytes firstBytes) {
     return ParseBootSector(sector) || IsFat32BootSector(sector) || IsPartitionTable(sector);
 }
 
-Unexpected Refused(std::string_view kind) { return Fail({ErrorKind::NotASongFile, {}, 0, std::string(kind)}); }
+Unexpected Refused(std::string_view kind) {
+    return Fail({ErrorKind::NotASongFile, {}, 0, std::string(kind)});
+}
 
 } // namespace
 

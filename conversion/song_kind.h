@@ -23,7 +23,6 @@ inline constexpr std::string_view kDiskImageKind = "a disk image";
 // are its first kSongKindBytes bytes, or all of a shorter file. Anything
 // else, however odd, is left to the converter. The Error's path is for the
 // caller to add.
-Expected<void> CheckSongKind(std::span<const std::uint8_t> firstBytes, std::string_view fileName,
-                             bool isDirectoryFile);
+Expected<void> CheckSongKind(std::span<const std::uint8_t> firstBytes, std::string_view fileName, bool isDirectoryFile);
 
 } // namespace tembrix

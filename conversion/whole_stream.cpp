@@ -36,7 +36,9 @@ Expected<std::vector<std::uint8_t>> ReadWholeStream(int fd, std::uint64_t limit)
         bytes.resize(done + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0) return bytes;
         if (bytes.size() > limit)
-            return Fail({ErrorKind::SongUnreadable, {}, 0,
+            return Fail({ErrorKind::SongUnreadable,
+                         {},
+                         0,
                          fmt::format("it holds more than {} bytes, too many for a song file", limit)});
         // A signal only stops the read when it asks the whole run to stop.
         if (error == 0 || (error == EINTR && !AbortRequested)) continue;

@@ -18,24 +18,20 @@ public:
     std::size_t Offset() const { return offset_; }
     std::size_t Left() const { return bytes_.size() - offset_; }
 
-    std::optional<std::uint8_t> Byte()
-    {
+    std::optional<std::uint8_t> Byte() {
         const auto value = ReadLe8(bytes_, offset_);
         offset_ += value.has_value();
         return value;
     }
 
-    std::optional<std::uint16_t> Le16()
-    {
+    std::optional<std::uint16_t> Le16() {
         const auto value = ReadLe16(bytes_, offset_);
         offset_ += value ? 2 : 0;
         return value;
     }
 
-    std::optional<std::span<const std::uint8_t>> Take(std::size_t count)
-    {
-        if (count > Left())
-            return std::nullopt;
+    std::optional<std::span<const std::uint8_t>> Take(std::size_t count) {
+        if (count > Left()) return std::nullopt;
         const auto taken = bytes_.subspan(offset_, count);
         offset_ += count;
         return taken;

@@ -25,7 +25,7 @@ struct FatGeometry {
     std::uint32_t clusterCount = 0; // data clusters, numbered 2 to clusterCount + 1
 
     std::uint64_t fatOffset = 0;
-    std::uint64_t fatBytes = 0; // one copy
+    std::uint64_t fatBytes = 0;     // one copy
     std::uint64_t fatBytesUsed = 0; // the whole sectors of one copy that clusters 0 to LastCluster() take
     std::uint64_t rootOffset = 0;
     std::uint64_t rootBytes = 0;
@@ -35,8 +35,7 @@ struct FatGeometry {
     std::uint64_t ClusterBytes() const { return std::uint64_t{sectorsPerCluster} * bytesPerSector; }
     std::uint32_t LastCluster() const { return clusterCount + kFirstCluster - 1; }
     // `cluster` must lie in kFirstCluster..LastCluster().
-    std::uint64_t ClusterOffset(std::uint32_t cluster) const
-    {
+    std::uint64_t ClusterOffset(std::uint32_t cluster) const {
         return dataOffset + std::uint64_t{cluster - kFirstCluster} * ClusterBytes();
     }
 };

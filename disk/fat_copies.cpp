@@ -13,19 +13,19 @@ namespace tembrix {
 namespace {
 
 struct Tally {
-    std::uint64_t fromCopy = 0;   // the first copy failed, the second gave it
-    std::uint64_t asDamaged = 0;  // every copy damaged: the entries are used as read
+    std::uint64_t fromCopy = 0;  // the first copy failed, the second gave it
+    std::uint64_t asDamaged = 0; // every copy damaged: the entries are used as read
     std::uint64_t lost = 0;
     std::uint64_t copyUnsound = 0; // the first copy is sound, the second is not
-    std::uint64_t differing = 0;  // both sound, not alike
+    std::uint64_t differing = 0;   // both sound, not alike
 };
 
-std::vector<std::string> Notes(const Tally& tally, bool hasCopy)
-{
+std::vector<std::string> Notes(const Tally& tally, bool hasCopy) {
     std::vector<std::string> notes;
     if (tally.fromCopy != 0)
-        notes.push_back(fmt::format("{} of its first FAT could not be read, so the entries there come from its second FAT",
-                                    Plural(tally.fromCopy, "sector")));
+        notes.push_back(
+            fmt::format("{} of its first FAT could not be read, so the entries there come from its second FAT",
+                        Plural(tally.fromCopy, "sector")));
     if (tally.asDamaged != 0)
         notes.push_back(fmt::format("{} of its FAT came off the disk damaged in every copy, as the image records; the "
                                     "entries there are used as read",
@@ -44,20 +44,17 @@ std::vector<std::string> Notes(const Tally& tally, bool hasCopy)
 
 // Every FAT starts with the media byte (0xF0 or more) in an entry whose other
 // bits are all set.
-bool StartsWithMediaByte(std::span<const std::uint8_t> fat, FatType type)
-{
+bool StartsWithMediaByte(std::span<const std::uint8_t> fat, FatType type) {
     return fat.size() >= 2 && fat[0] >= 0xF0 && (type == FatType::Fat16 ? fat[1] == 0xFF : (fat[1] & 0x0F) == 0x0F);
 }
 
 } // namespace
 
-Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometry)
-{
+Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometry) {
     const std::uint32_t bps = geometry.bytesPerSector;
     const std::uint64_t used = geometry.fatBytesUsed;
     auto first = ReadSectors(image, geometry.fatOffset, used, bps, "FAT");
-    if (!first)
-        return Fail(first.error());
+    if (!first) return Fail(first.error());
     // The second copy is read whole, to be compared; a copy past the image's end is no help.
     std::optional<SectorRegion> second;
     if (geometry.fatCount >= 2) {
@@ -80,8 +77,7 @@ Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometr
     for (std::size_t s = 0; s < first->states.size(); ++s) {
         const auto here = sectorOf(fat.bytes, s);
         if (first->states[s] == SectorState::Sound) {
-            if (!second)
-                continue;
+            if (!second) continue;
             if (second->states[s] != SectorState::Sound)
                 ++tally.copyUnsound;
             else if (!std::equal(here.begin(), here.end(), sectorOf(second->bytes, s).begin()))

@@ -14,8 +14,7 @@ namespace tembrix {
 
 namespace {
 
-Unexpected Named(Error error, const std::string& location)
-{
+Unexpected Named(Error error, const std::string& location) {
     error.path = location;
     return Fail(std::move(error));
 }
@@ -26,16 +25,13 @@ constexpr std::uint8_t kDeletedEntry = 0xE5;
 constexpr std::size_t kEntryBytes = 32;
 
 Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const FatGeometry& geometry,
-                                                      std::vector<std::string>& notes)
-{
+                                                      std::vector<std::string>& notes) {
     auto root = ReadSectors(image, geometry.rootOffset, geometry.rootBytes, geometry.bytesPerSector, "root directory");
-    if (!root)
-        return Fail(root.error());
+    if (!root) return Fail(root.error());
     std::uint64_t lost = 0;
     std::uint64_t damaged = 0;
     for (std::size_t s = 0; s < root->states.size(); ++s) {
-        if (root->states[s] == SectorState::Sound)
-            continue;
+        if (root->states[s] == SectorState::Sound) continue;
         if (root->states[s] == SectorState::Damaged) {
             ++damaged;
             continue;
@@ -45,8 +41,7 @@ Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const 
         const std::size_t to = std::min<std::size_t>(from + geometry.bytesPerSector, root->bytes.size());
         std::fill(root->bytes.begin() + static_cast<std::ptrdiff_t>(from),
                   root->bytes.begin() + static_cast<std::ptrdiff_t>(to), 0);
-        for (std::size_t entry = from; entry < to; entry += kEntryBytes)
-            root->bytes[entry] = kDeletedEntry;
+        for (std::size_t entry = from; entry < to; entry += kEntryBytes) root->bytes[entry] = kDeletedEntry;
     }
     if (lost != 0)
         notes.push_back(fmt::format("{} of its root directory could not be read, so files listed there are missing",
@@ -63,15 +58,11 @@ Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const 
 FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry,
                    FatTable table, std::vector<FatFileEntry> files, std::string warning)
     : image_(std::move(image)), location_(std::move(location)), geometry_(geometry), table_(std::move(table)),
-      files_(std::move(files)), warning_(std::move(warning))
-{
-}
+      files_(std::move(files)), warning_(std::move(warning)) {}
 
-Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location)
-{
+Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location) {
     auto volume = LocateVolume(*image);
-    if (!volume)
-        return Named(volume.error(), location);
+    if (!volume) return Named(volume.error(), location);
     if (volume->offset != 0 || volume->bytes != image->Size())
         image = std::make_unique<ImageSlice>(std::move(image), volume->offset, volume->bytes);
     const FatGeometry& geometry = volume->geometry;
@@ -79,12 +70,10 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
 
     // Only the part the clusters use: a boot sector may declare a FAT of 256 MiB.
     auto fat = ReadFatCopies(*image, geometry);
-    if (!fat)
-        return Named(fat.error(), location);
+    if (!fat) return Named(fat.error(), location);
     notes.insert(notes.end(), fat->notes.begin(), fat->notes.end());
     auto root = ReadRootDirectory(*image, geometry, notes);
-    if (!root)
-        return Named(root.error(), location);
+    if (!root) return Named(root.error(), location);
     // A form that can tell where its damage lies names the sectors under the file system.
     if (const auto named = image->DescribeDamage(0, geometry.dataOffset); !named.empty())
         notes.push_back("its boot sector, FAT or root directory lies in damaged sectors: " + Join(named, ", "));
@@ -95,14 +84,11 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
                                                   ListRootFiles(*root), std::move(warning)));
 }
 
-Expected<DiskFile> FatImage::ReadFile(std::string_view name)
-{
+Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
     const auto entry = FindRootFile(files_, name);
-    if (!entry)
-        return Fail({ErrorKind::NoSuchFile, location_, 0, std::string(name)});
+    if (!entry) return Fail({ErrorKind::NoSuchFile, location_, 0, std::string(name)});
     DiskFile file;
-    if (entry->size == 0)
-        return file;
+    if (entry->size == 0) return file;
     const std::uint32_t first = entry->firstCluster;
     if (first < kFirstCluster || first > geometry_.LastCluster()) {
         Error error(ErrorKind::FileUnreadable, entry->name, 0,
@@ -116,9 +102,9 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name)
     const std::uint64_t clusterBytes = geometry_.ClusterBytes();
     const std::size_t needed = static_cast<std::size_t>((entry->size + clusterBytes - 1) / clusterBytes);
     std::vector<std::string> problems;
-    if (!chain.problem.empty())
-        problems.push_back(chain.problem);
-    const std::string sizeText = std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs";
+    if (!chain.problem.empty()) problems.push_back(chain.problem);
+    const std::string sizeText =
+        std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs";
     if (chain.clusters.size() < needed)
         problems.push_back("its cluster chain holds " + Plural(chain.clusters.size(), "cluster") + ", short of the " +
                            sizeText);
@@ -133,14 +119,12 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name)
     if (file.bytes.size() < entry->size)
         problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
                            " bytes could be placed");
-    if (!problems.empty())
-        file.damage = entry->name + ": " + Join(problems, "; ");
+    if (!problems.empty()) file.damage = entry->name + ": " + Join(problems, "; ");
     return file;
 }
 
 std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
-                                                 std::vector<std::string>& problems)
-{
+                                                 std::vector<std::string>& problems) {
     const std::uint32_t bps = geometry_.bytesPerSector;
     const std::uint64_t imageSize = image_->Size();
     std::vector<std::uint8_t> bytes;
@@ -163,32 +147,28 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
                 break;
             }
             // The last sector of a cut image gives what it holds.
-            const auto part = std::span(sector).first(static_cast<std::size_t>(std::min<std::uint64_t>(bps, imageSize - offset)));
+            const auto part =
+                std::span(sector).first(static_cast<std::size_t>(std::min<std::uint64_t>(bps, imageSize - offset)));
             // A song's sectors in consecutive clusters come in one read; a run
             // that fails, and a cut last sector, are read sector by sector.
             if (part.size() == bps && !run.Holds(offset, bps))
                 run.Read(*image_, offset, RunBytes(clusters.subspan(c), s, size - bytes.size()));
             const bool inRun = part.size() == bps && run.read && run.Holds(offset, bps);
             const SectorState state = inRun && run.Copy(*image_, offset, part) ? StateOf(*image_, offset, part)
-                                                                              : ReadSector(*image_, offset, part);
+                                                                               : ReadSector(*image_, offset, part);
             // A form that can tell where its damage lies names the sector, which is then not counted.
             const auto named = state == SectorState::Damaged || state == SectorState::Failed
                                    ? image_->DescribeDamage(offset, part.size())
                                    : std::vector<std::string>{};
             problems.insert(problems.end(), named.begin(), named.end());
             switch (named.empty() ? state : SectorState::Sound) {
-            case SectorState::Sound:
-                break;
-            case SectorState::Damaged:
-                ++damagedSectors;
-                break;
+            case SectorState::Sound: break;
+            case SectorState::Damaged: ++damagedSectors; break;
             case SectorState::Marked:
                 ++markedSectors;
                 std::fill(part.begin(), part.end(), std::uint8_t{0});
                 break;
-            case SectorState::Failed:
-                ++failedSectors;
-                break;
+            case SectorState::Failed: ++failedSectors; break;
             }
             const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(part.size(), size - bytes.size()));
             bytes.insert(bytes.end(), part.begin(), part.begin() + take);
@@ -199,22 +179,21 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
                 break;
             }
         }
-        if (cut)
-            break;
+        if (cut) break;
     }
     if (markedSectors != 0)
         problems.push_back(Plural(markedSectors, "sector") + " could not be read by the imager (zero-filled)");
-    if (failedSectors != 0)
-        problems.push_back(Plural(failedSectors, "sector") + " could not be read (zero-filled)");
+    if (failedSectors != 0) problems.push_back(Plural(failedSectors, "sector") + " could not be read (zero-filled)");
     if (damagedSectors != 0)
-        problems.push_back(Plural(damagedSectors, "sector") + " came off the disk damaged, as the image records (kept as read)");
+        problems.push_back(Plural(damagedSectors, "sector") +
+                           " came off the disk damaged, as the image records (kept as read)");
     return bytes;
 }
 
 std::uint64_t FatImage::RunBytes(std::span<const std::uint32_t> clusters, std::uint32_t firstSector,
-                                 std::uint64_t wanted) const
-{
-    const std::uint64_t start = geometry_.ClusterOffset(clusters[0]) + std::uint64_t{firstSector} * geometry_.bytesPerSector;
+                                 std::uint64_t wanted) const {
+    const std::uint64_t start =
+        geometry_.ClusterOffset(clusters[0]) + std::uint64_t{firstSector} * geometry_.bytesPerSector;
     std::uint64_t bytes = geometry_.ClusterBytes() - std::uint64_t{firstSector} * geometry_.bytesPerSector;
     for (std::size_t c = 1; c < clusters.size() && clusters[c] == clusters[c - 1] + 1 && bytes < wanted; ++c)
         bytes += geometry_.ClusterBytes();
@@ -224,24 +203,20 @@ std::uint64_t FatImage::RunBytes(std::span<const std::uint32_t> clusters, std::u
     return std::min({bytes, inImage, wantedSectors * geometry_.bytesPerSector, kMaxRunBytes});
 }
 
-bool FatImage::SectorRun::Holds(std::uint64_t offset, std::size_t count) const
-{
+bool FatImage::SectorRun::Holds(std::uint64_t offset, std::size_t count) const {
     return offset >= start && offset - start <= size && count <= size - (offset - start);
 }
 
-void FatImage::SectorRun::Read(ImageReader& image, std::uint64_t offset, std::uint64_t bytes)
-{
+void FatImage::SectorRun::Read(ImageReader& image, std::uint64_t offset, std::uint64_t bytes) {
     start = offset;
     size = bytes;
     buffer.resize(static_cast<std::size_t>(bytes));
     read = image.ReadAt(offset, buffer);
 }
 
-bool FatImage::SectorRun::Copy(ImageReader& image, std::uint64_t offset, std::span<std::uint8_t> out) const
-{
+bool FatImage::SectorRun::Copy(ImageReader& image, std::uint64_t offset, std::span<std::uint8_t> out) const {
     // A run that failed as a whole is read sector by sector, to find which sectors fail.
-    if (!read)
-        return image.ReadAt(offset, out);
+    if (!read) return image.ReadAt(offset, out);
     std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(offset - start), out.size(), out.begin());
     return true;
 }

@@ -12,15 +12,12 @@ struct EntryMarks {
     std::uint32_t endFrom; // end-of-chain marks up to the top
 };
 
-EntryMarks MarksOf(FatType type)
-{
-    if (type == FatType::Fat12)
-        return {0xFF0, 0xFF7, 0xFF8};
+EntryMarks MarksOf(FatType type) {
+    if (type == FatType::Fat12) return {0xFF0, 0xFF7, 0xFF8};
     return {0xFFF0, 0xFFF7, 0xFFF8};
 }
 
-std::string Hex(std::uint32_t value)
-{
+std::string Hex(std::uint32_t value) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
     do {
@@ -32,16 +29,13 @@ std::string Hex(std::uint32_t value)
 
 } // namespace
 
-std::uint32_t FatTable::Entry(std::uint32_t cluster) const
-{
-    if (type_ == FatType::Fat16)
-        return ReadLe16(bytes_, std::size_t{cluster} * 2).value_or(0);
+std::uint32_t FatTable::Entry(std::uint32_t cluster) const {
+    if (type_ == FatType::Fat16) return ReadLe16(bytes_, std::size_t{cluster} * 2).value_or(0);
     const std::uint16_t pair = ReadLe16(bytes_, std::size_t{cluster} * 3 / 2).value_or(0);
     return (cluster & 1) ? pair >> 4 : pair & 0xFFFu;
 }
 
-bool FatTable::EntryLost(std::uint32_t cluster) const
-{
+bool FatTable::EntryLost(std::uint32_t cluster) const {
     const std::size_t first = type_ == FatType::Fat16 ? std::size_t{cluster} * 2 : std::size_t{cluster} * 3 / 2;
     const auto lost = [this](std::size_t byte) {
         const std::size_t sector = byte / sectorBytes_;
@@ -50,8 +44,7 @@ bool FatTable::EntryLost(std::uint32_t cluster) const
     return lost(first) || lost(first + 1);
 }
 
-ClusterChain FollowChain(const FatTable& table, std::uint32_t first)
-{
+ClusterChain FollowChain(const FatTable& table, std::uint32_t first) {
     const EntryMarks marks = MarksOf(table.Type());
     const std::uint32_t last = table.LastCluster();
     ClusterChain chain;
@@ -72,8 +65,7 @@ ClusterChain FollowChain(const FatTable& table, std::uint32_t first)
             return chain;
         }
         const std::uint32_t next = table.Entry(cluster);
-        if (next >= marks.endFrom)
-            return chain;
+        if (next >= marks.endFrom) return chain;
         if (next == marks.bad) {
             chain.problem = at + "the FAT marks it bad";
             return chain;
@@ -87,8 +79,8 @@ ClusterChain FollowChain(const FatTable& table, std::uint32_t first)
             return chain;
         }
         if (next > last) {
-            chain.problem = at + "it points to cluster " + std::to_string(next) + ", past the last cluster " +
-                            std::to_string(last);
+            chain.problem =
+                at + "it points to cluster " + std::to_string(next) + ", past the last cluster " + std::to_string(last);
             return chain;
         }
         cluster = next;

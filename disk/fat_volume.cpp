@@ -12,30 +12,25 @@ namespace tembrix {
 
 namespace {
 
-Unexpected Refused(std::string why) { return Fail({ErrorKind::NotADiskImage, {}, 0, std::move(why)}); }
+Unexpected Refused(std::string why) {
+    return Fail({ErrorKind::NotADiskImage, {}, 0, std::move(why)});
+}
 
 // Why a boot sector is unreadable; empty when it reads as it was written.
-std::string Unreadable(SectorState state, std::span<const std::uint8_t> boot)
-{
+std::string Unreadable(SectorState state, std::span<const std::uint8_t> boot) {
     switch (state) {
-    case SectorState::Failed:
-        return "the image could not deliver it";
-    case SectorState::Marked:
-        return "it holds the imager's bad-sector text";
-    case SectorState::Damaged:
-        return "the image marks it damaged";
-    case SectorState::Sound:
-        break;
+    case SectorState::Failed: return "the image could not deliver it";
+    case SectorState::Marked: return "it holds the imager's bad-sector text";
+    case SectorState::Damaged: return "the image marks it damaged";
+    case SectorState::Sound: break;
     }
-    if (std::all_of(boot.begin(), boot.end(), [](std::uint8_t byte) { return byte == 0; }))
-        return "it is all zeros";
+    if (std::all_of(boot.begin(), boot.end(), [](std::uint8_t byte) { return byte == 0; })) return "it is all zeros";
     return {};
 }
 
 // True when a copy of a floppy's FAT starts with its media byte: the first
 // FAT12 entry is 0xF00 with the media byte in its low byte.
-bool FatStartsWithMediaByte(ImageReader& image, const StandardFloppy& floppy)
-{
+bool FatStartsWithMediaByte(ImageReader& image, const StandardFloppy& floppy) {
     std::vector<std::uint8_t> sector(kBootSectorSize);
     for (std::uint64_t copy = 0; copy < 2; ++copy) {
         const SectorState state = ReadSector(image, kBootSectorSize * (1 + copy * floppy.fatSectors), sector);
@@ -46,34 +41,33 @@ bool FatStartsWithMediaByte(ImageReader& image, const StandardFloppy& floppy)
     return false;
 }
 
-Expected<FatVolume> AsStandardFloppy(ImageReader& image, const std::string& why)
-{
+Expected<FatVolume> AsStandardFloppy(ImageReader& image, const std::string& why) {
     const StandardFloppy* floppy = StandardFloppyOfSize(image.Size());
     if (!floppy)
         return Refused(fmt::format("its boot sector cannot be read ({}), and at {} bytes it is not a standard floppy "
                                    "whose layout could stand in",
                                    why, image.Size()));
     if (!FatStartsWithMediaByte(image, *floppy))
-        return Refused(fmt::format("its boot sector cannot be read ({}), and its FAT does not start with the media byte "
-                                   "0x{:02X} of a standard {} floppy",
-                                   why, floppy->media, floppy->name));
+        return Refused(
+            fmt::format("its boot sector cannot be read ({}), and its FAT does not start with the media byte "
+                        "0x{:02X} of a standard {} floppy",
+                        why, floppy->media, floppy->name));
     const Expected<FatGeometry> geometry = ParseBootSector(StandardBootSector(*floppy));
-    if (!geometry)
-        return Fail(geometry.error());
-    return FatVolume{0, image.Size(), *geometry,
+    if (!geometry) return Fail(geometry.error());
+    return FatVolume{0,
+                     image.Size(),
+                     *geometry,
                      {fmt::format("its boot sector cannot be read ({}), so it is read as a standard {} floppy, as its "
                                   "size and the media byte 0x{:02X} of its FAT say",
                                   why, floppy->name, floppy->media)}};
 }
 
-Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>& partitions)
-{
+Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>& partitions) {
     auto chosen = ChooseFatPartition(partitions, image.Size());
-    if (!chosen)
-        return Fail(chosen.error());
-    const std::string name = fmt::format("partition {} (type 0x{:02X})", chosen->partition.number, chosen->partition.type);
-    if (chosen->bytes < kBootSectorSize)
-        return Refused("its " + name + " is too small to hold a boot sector");
+    if (!chosen) return Fail(chosen.error());
+    const std::string name =
+        fmt::format("partition {} (type 0x{:02X})", chosen->partition.number, chosen->partition.type);
+    if (chosen->bytes < kBootSectorSize) return Refused("its " + name + " is too small to hold a boot sector");
     std::vector<std::uint8_t> boot(kBootSectorSize);
     const SectorState state = ReadSector(image, chosen->offset, boot);
     if (const std::string why = Unreadable(state, boot); !why.empty() && state != SectorState::Damaged)
@@ -94,8 +88,7 @@ Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>
     return volume;
 }
 
-FatVolume WholeImage(ImageReader& image, const FatGeometry& geometry)
-{
+FatVolume WholeImage(ImageReader& image, const FatGeometry& geometry) {
     FatVolume volume{0, image.Size(), geometry, {}};
     if (image.Size() != geometry.TotalBytes())
         volume.notes.push_back(fmt::format("the image is {} bytes, but its boot sector describes {} ({} sectors of {} "
@@ -107,8 +100,7 @@ FatVolume WholeImage(ImageReader& image, const FatGeometry& geometry)
 
 } // namespace
 
-Expected<FatVolume> LocateVolume(ImageReader& image)
-{
+Expected<FatVolume> LocateVolume(ImageReader& image) {
     if (image.Size() < kBootSectorSize)
         return Refused("too small to hold a boot sector (" + std::to_string(image.Size()) + " bytes)");
     std::vector<std::uint8_t> boot(kBootSectorSize);
@@ -116,25 +108,21 @@ Expected<FatVolume> LocateVolume(ImageReader& image)
     const std::string why = Unreadable(state, boot);
     const Expected<FatGeometry> geometry = ParseBootSector(boot);
     if (why.empty()) {
-        if (geometry)
-            return WholeImage(image, *geometry);
-        if (const auto partitions = ReadPartitionTable(boot))
-            return InPartition(image, *partitions);
+        if (geometry) return WholeImage(image, *geometry);
+        if (const auto partitions = ReadPartitionTable(boot)) return InPartition(image, *partitions);
         return Fail(geometry.error());
     }
     // What an unreadable boot sector says is not to be trusted while a
     // standard layout fits the image.
     auto standard = AsStandardFloppy(image, why);
-    if (standard || state != SectorState::Damaged)
-        return standard;
+    if (standard || state != SectorState::Damaged) return standard;
     // A damaged one that still makes sense beats none.
     if (geometry) {
         FatVolume volume = WholeImage(image, *geometry);
         volume.notes.insert(volume.notes.begin(), "the image marks its boot sector damaged");
         return volume;
     }
-    if (const auto partitions = ReadPartitionTable(boot))
-        return InPartition(image, *partitions);
+    if (const auto partitions = ReadPartitionTable(boot)) return InPartition(image, *partitions);
     return standard;
 }
 

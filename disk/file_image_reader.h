@@ -25,7 +25,8 @@ public:
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
 private:
-    FileImageReader(UniqueFd fd, std::uint64_t size, PositionalRead read) : fd_(std::move(fd)), size_(size), read_(read) {}
+    FileImageReader(UniqueFd fd, std::uint64_t size, PositionalRead read)
+        : fd_(std::move(fd)), size_(size), read_(read) {}
 
     UniqueFd fd_;
     std::uint64_t size_;

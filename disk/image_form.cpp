@@ -18,21 +18,15 @@ namespace {
 
 enum class Form { Raw, Hfe, Imd, Td0, Compressed };
 
-bool StartsWith(std::span<const std::uint8_t> start, std::string_view signature)
-{
+bool StartsWith(std::span<const std::uint8_t> start, std::string_view signature) {
     return start.size() >= signature.size() && std::equal(signature.begin(), signature.end(), start.begin());
 }
 
-Form FormOf(std::span<const std::uint8_t> start)
-{
-    if (StartsWith(start, kHfeV1Signature) || StartsWith(start, kHfeV3Signature))
-        return Form::Hfe;
-    if (StartsWith(start, kImdSignature))
-        return Form::Imd;
-    if (IsTd0Header(start))
-        return Form::Td0;
-    if (IsCompressed(start))
-        return Form::Compressed;
+Form FormOf(std::span<const std::uint8_t> start) {
+    if (StartsWith(start, kHfeV1Signature) || StartsWith(start, kHfeV3Signature)) return Form::Hfe;
+    if (StartsWith(start, kImdSignature)) return Form::Imd;
+    if (IsTd0Header(start)) return Form::Td0;
+    if (IsCompressed(start)) return Form::Compressed;
     return Form::Raw;
 }
 
@@ -40,15 +34,12 @@ Form FormOf(std::span<const std::uint8_t> start)
 class InflatedImage final : public ImageReader {
 public:
     InflatedImage(std::unique_ptr<ImageReader> image, std::string container)
-        : image_(std::move(image)), container_(std::move(container))
-    {
-    }
+        : image_(std::move(image)), container_(std::move(container)) {}
 
     std::uint64_t Size() const override { return image_->Size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return image_->ReadAt(offset, out); }
     bool Damaged(std::uint64_t offset, std::uint64_t size) override { return image_->Damaged(offset, size); }
-    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override
-    {
+    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override {
         return image_->DescribeDamage(offset, size);
     }
     std::string Form() const override { return fmt::format("{}, {}-compressed", image_->Form(), container_); }
@@ -58,50 +49,40 @@ private:
     std::string container_;
 };
 
-Expected<std::vector<std::uint8_t>> WholeFile(ImageReader& file)
-{
+Expected<std::vector<std::uint8_t>> WholeFile(ImageReader& file) {
     if (file.Size() > kMaxTrackFileBytes)
         return UnsoundImage(fmt::format("it is {} bytes, more than an image of a floppy in its form", file.Size()));
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
-    if (!file.ReadAt(0, bytes))
-        return UnsoundImage("it cannot be read");
+    if (!file.ReadAt(0, bytes)) return UnsoundImage("it cannot be read");
     return bytes;
 }
 
-Expected<std::unique_ptr<ImageReader>> OpenForm(std::unique_ptr<ImageReader> file, bool inArchive)
-{
-    std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(file->Size(), kFormSignatureBytes)));
-    if (!file->ReadAt(0, start))
-        start.clear();
+Expected<std::unique_ptr<ImageReader>> OpenForm(std::unique_ptr<ImageReader> file, bool inArchive) {
+    std::vector<std::uint8_t> start(
+        static_cast<std::size_t>(std::min<std::uint64_t>(file->Size(), kFormSignatureBytes)));
+    if (!file->ReadAt(0, start)) start.clear();
     const Form form = FormOf(start);
-    if (form == Form::Raw)
-        return file;
-    if (form == Form::Hfe)
-        return OpenHfeImage(*file);
+    if (form == Form::Raw) return file;
+    if (form == Form::Hfe) return OpenHfeImage(*file);
     auto bytes = WholeFile(*file);
-    if (!bytes)
-        return Fail(bytes.error());
-    if (form == Form::Imd)
-        return OpenImdImage(*bytes);
-    if (form == Form::Td0)
-        return OpenTd0Image(*bytes);
-    if (inArchive)
-        return UnsoundImage("it is compressed twice; it should hold a disk image");
+    if (!bytes) return Fail(bytes.error());
+    if (form == Form::Imd) return OpenImdImage(*bytes);
+    if (form == Form::Td0) return OpenTd0Image(*bytes);
+    if (inArchive) return UnsoundImage("it is compressed twice; it should hold a disk image");
     auto inflated = Inflate(*bytes);
-    if (!inflated)
-        return Fail(inflated.error());
+    if (!inflated) return Fail(inflated.error());
     auto inner = OpenForm(std::make_unique<MemoryImageReader>(std::move(inflated->bytes)), true);
-    if (!inner)
-        return Fail(inner.error());
+    if (!inner) return Fail(inner.error());
     return std::unique_ptr<ImageReader>(std::make_unique<InflatedImage>(std::move(*inner), inflated->container));
 }
 
 } // namespace
 
-bool HasImageFormSignature(std::span<const std::uint8_t> start) { return FormOf(start) != Form::Raw; }
+bool HasImageFormSignature(std::span<const std::uint8_t> start) {
+    return FormOf(start) != Form::Raw;
+}
 
-Expected<std::unique_ptr<ImageReader>> OpenImageForm(std::unique_ptr<ImageReader> file)
-{
+Expected<std::unique_ptr<ImageReader>> OpenImageForm(std::unique_ptr<ImageReader> file) {
     return OpenForm(std::move(file), false);
 }
 

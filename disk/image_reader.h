@@ -27,8 +27,7 @@ public:
     // each by its place on the disk, one phrase a run ("cylinder 3 head 1
     // sector 5: bad CRC"). A form that keeps sectors whole (a raw image)
     // cannot tell, and names none.
-    virtual std::vector<std::string> DescribeDamage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const
-    {
+    virtual std::vector<std::string> DescribeDamage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const {
         return {};
     }
 

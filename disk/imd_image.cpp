@@ -22,14 +22,11 @@ constexpr std::uint8_t kFirstErrorRecord = 5;
 
 } // namespace
 
-Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t> file)
-{
-    if (file.size() < kImdSignature.size() ||
-        !std::equal(kImdSignature.begin(), kImdSignature.end(), file.begin()))
+Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t> file) {
+    if (file.size() < kImdSignature.size() || !std::equal(kImdSignature.begin(), kImdSignature.end(), file.begin()))
         return UnsoundImage("it has no IMD signature");
     const auto commentEnd = std::find(file.begin(), file.end(), kCommentEnd);
-    if (commentEnd == file.end())
-        return UnsoundImage("its IMD comment has no end (byte 0x1A)");
+    if (commentEnd == file.end()) return UnsoundImage("its IMD comment has no end (byte 0x1A)");
     ByteCursor in(file.subspan(static_cast<std::size_t>(commentEnd - file.begin()) + 1));
     const std::size_t base = file.size() - in.Left();
 
@@ -47,11 +44,10 @@ Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t
         const std::uint8_t head = headByte & ~(kCylinderMapFollows | kHeadMapFollows);
         if (mode > kLastMode)
             return UnsoundImage(fmt::format("the IMD track at byte {} has mode {}, not 0 to {}", at, mode, kLastMode));
-        if (head > 1)
-            return UnsoundImage(fmt::format("the IMD track at byte {} is on head {}", at, head));
+        if (head > 1) return UnsoundImage(fmt::format("the IMD track at byte {} is on head {}", at, head));
         if (sizeCode > kMaxMfmSizeCode)
-            return UnsoundImage(fmt::format("the IMD track at byte {} has size code {}, not 0 to {}", at, sizeCode,
-                                       kMaxMfmSizeCode));
+            return UnsoundImage(
+                fmt::format("the IMD track at byte {} has size code {}, not 0 to {}", at, sizeCode, kMaxMfmSizeCode));
         const auto numbers = in.Take(count);
         if (!numbers || ((headByte & kCylinderMapFollows) && !in.Take(count)) ||
             ((headByte & kHeadMapFollows) && !in.Take(count)))
@@ -61,29 +57,28 @@ Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t
         for (const std::uint8_t number : *numbers) {
             const std::size_t recordAt = base + in.Offset();
             const auto type = in.Byte();
-            if ((cut = !type))
-                break;
+            if ((cut = !type)) break;
             if (*type > kLastRecordType)
                 return UnsoundImage(fmt::format("the IMD sector record at byte {} has type {}, not 0 to {}", recordAt,
-                                           *type, kLastRecordType));
-            if (*type == 0)
-                continue; // the imager found no data for it
-            FoundSector sector{cylinder, head, number, sizeCode,
-                               *type >= kFirstErrorRecord ? SectorFault::DataError : SectorFault::None, {}};
+                                                *type, kLastRecordType));
+            if (*type == 0) continue; // the imager found no data for it
+            FoundSector sector{cylinder,
+                               head,
+                               number,
+                               sizeCode,
+                               *type >= kFirstErrorRecord ? SectorFault::DataError : SectorFault::None,
+                               {}};
             // Odd types hold the bytes, even ones one byte that fills the sector.
             if (*type % 2 == 1) {
                 const auto bytes = in.Take(size);
-                if ((cut = !bytes))
-                    break;
+                if ((cut = !bytes)) break;
                 sector.bytes.assign(bytes->begin(), bytes->end());
             } else {
                 const auto fill = in.Byte();
-                if ((cut = !fill))
-                    break;
+                if ((cut = !fill)) break;
                 sector.bytes.assign(size, *fill);
             }
-            if (!collector.Add(std::move(sector)))
-                return UnsoundImage(TooManySectorBytes());
+            if (!collector.Add(std::move(sector))) return UnsoundImage(TooManySectorBytes());
         }
     }
     return SectorImage::Build(std::move(collector), cylinders, "IMD");

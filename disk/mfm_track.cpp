@@ -28,13 +28,13 @@ constexpr std::size_t kSlackCells = 2048;
 // For each 16 cells, how far into the sync word's period they start, when
 // they are a piece of a run of syncs: every sync holds such a piece at the
 // first whole byte of its cells, so only bytes need looking at, not cells.
-const std::array<std::uint8_t, 65536>& SyncRotations()
-{
+const std::array<std::uint8_t, 65536>& SyncRotations() {
     static const auto table = [] {
         std::array<std::uint8_t, 65536> rotations;
         rotations.fill(kNoRotation);
         for (unsigned o = 0; o < 16; ++o)
-            rotations[static_cast<std::uint16_t>(kSyncWord << o | kSyncWord >> (16 - o))] = static_cast<std::uint8_t>(o);
+            rotations[static_cast<std::uint16_t>(kSyncWord << o | kSyncWord >> (16 - o))] =
+                static_cast<std::uint8_t>(o);
         return rotations;
     }();
     return table;
@@ -44,19 +44,16 @@ const std::array<std::uint8_t, 65536>& SyncRotations()
 // across the index reads straight on.
 class CircularCells {
 public:
-    explicit CircularCells(const PackedCells& cells) : turn_(cells.count)
-    {
+    explicit CircularCells(const PackedCells& cells) : turn_(cells.count) {
         const std::size_t total = 2 * turn_ + kSlackCells;
         bytes_.reserve(total / 8 + 16);
         if (turn_ % 8 == 0) {
             const auto whole = cells.bytes.begin() + static_cast<std::ptrdiff_t>(turn_ / 8);
-            while (bytes_.size() * 8 < total)
-                bytes_.insert(bytes_.end(), cells.bytes.begin(), whole);
+            while (bytes_.size() * 8 < total) bytes_.insert(bytes_.end(), cells.bytes.begin(), whole);
         } else {
             PackedCells unrolled;
             while (unrolled.count < total) {
-                for (std::size_t i = 0; i < turn_ / 8; ++i)
-                    unrolled.Append(cells.bytes[i]);
+                for (std::size_t i = 0; i < turn_ / 8; ++i) unrolled.Append(cells.bytes[i]);
                 unrolled.Append(cells.bytes[turn_ / 8], static_cast<unsigned>(turn_ % 8));
             }
             bytes_ = std::move(unrolled.bytes);
@@ -70,8 +67,7 @@ public:
     bool Holds(std::size_t at, std::size_t cells) const { return at + cells <= cellsHeld_; }
 
     // Up to 57 cells from `at`, the first the most significant.
-    std::uint64_t Cells(std::size_t at, unsigned count) const
-    {
+    std::uint64_t Cells(std::size_t at, unsigned count) const {
         const std::uint8_t* b = bytes_.data() + at / 8;
         const std::uint64_t word = std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
                                    std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
@@ -80,18 +76,15 @@ public:
     }
 
     // The byte whose 16 cells start at `at`: every second cell is a data bit.
-    std::uint8_t Byte(std::size_t at) const
-    {
+    std::uint8_t Byte(std::size_t at) const {
         const auto cells = static_cast<unsigned>(Cells(at, 16));
         return static_cast<std::uint8_t>((cells >> 7 & 0x80) | (cells >> 6 & 0x40) | (cells >> 5 & 0x20) |
                                          (cells >> 4 & 0x10) | (cells >> 3 & 0x08) | (cells >> 2 & 0x04) |
                                          (cells >> 1 & 0x02) | (cells & 0x01));
     }
 
-    void Bytes(std::size_t at, std::span<std::uint8_t> out) const
-    {
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = Byte(at + i * kByteCells);
+    void Bytes(std::size_t at, std::span<std::uint8_t> out) const {
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = Byte(at + i * kByteCells);
     }
 
 private:
@@ -101,8 +94,7 @@ private:
 };
 
 // The CRC of a field after its sync and mark, with its own CRC bytes: 0 when sound.
-std::uint16_t FieldCrc(std::uint8_t mark, std::span<const std::uint8_t> field)
-{
+std::uint16_t FieldCrc(std::uint8_t mark, std::span<const std::uint8_t> field) {
     const std::array<std::uint8_t, 4> head{0xA1, 0xA1, 0xA1, mark};
     return CrcCcitt(field, CrcCcitt(head));
 }
@@ -115,25 +107,19 @@ struct PendingId {
 
 } // namespace
 
-void PackedCells::Append(std::uint8_t byte, unsigned cells)
-{
+void PackedCells::Append(std::uint8_t byte, unsigned cells) {
     const unsigned used = count % 8;
-    if (used == 0)
-        bytes.push_back(0);
+    if (used == 0) bytes.push_back(0);
     bytes.back() = static_cast<std::uint8_t>(bytes.back() | byte >> used);
-    if (used + cells > 8)
-        bytes.push_back(static_cast<std::uint8_t>(byte << (8 - used)));
+    if (used + cells > 8) bytes.push_back(static_cast<std::uint8_t>(byte << (8 - used)));
     count += cells;
     // Cells past `count` in the last byte stay clear for the next append.
-    if (count % 8 != 0)
-        bytes.back() = static_cast<std::uint8_t>(bytes.back() & (0xFF00 >> (count % 8)));
+    if (count % 8 != 0) bytes.back() = static_cast<std::uint8_t>(bytes.back() & (0xFF00 >> (count % 8)));
 }
 
-std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed)
-{
+std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed) {
     std::vector<MfmSector> found;
-    if (packed.count < kSyncLength + kByteCells)
-        return found;
+    if (packed.count < kSyncLength + kByteCells) return found;
     const CircularCells cells(packed);
     const std::size_t n = cells.Turn();
     const auto& rotations = SyncRotations();
@@ -146,19 +132,16 @@ std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed)
         const std::size_t here = byteAt;
         byteAt += 8;
         const std::uint8_t o = rotations[cells.Cells(here, 16)];
-        if (o >= 8 || here < o || here - o < next || here - o >= limit)
-            continue;
+        if (o >= 8 || here < o || here - o < next || here - o >= limit) continue;
         const std::size_t start = here - o;
-        if (cells.Cells(start, kSyncLength) != kSyncCells)
-            continue;
+        if (cells.Cells(start, kSyncLength) != kSyncCells) continue;
         const std::size_t markAt = start + kSyncLength;
         const std::uint8_t mark = cells.Byte(markAt);
         next = start + 1;
         if (mark == kIdMark && start < n) {
             cells.Bytes(markAt + kByteCells, id.field);
             id.valid = FieldCrc(mark, id.field) == 0 && id.field[3] <= kMaxMfmSizeCode;
-            if (!id.valid)
-                continue;
+            if (!id.valid) continue;
             id.end = markAt + kByteCells * (1 + id.field.size());
             limit = std::max(limit, id.end + kMaxIdToDataCells + 1);
             next = id.end;

@@ -31,8 +31,8 @@ std::optional<std::vector<Partition>> ReadPartitionTable(std::span<const std::ui
 struct ChosenPartition {
     Partition partition;
     std::uint64_t offset = 0;
-    std::uint64_t bytes = 0;          // cut to what the image holds
-    std::vector<std::string> notes;   // other FAT partitions left unread, a partition cut short
+    std::uint64_t bytes = 0;        // cut to what the image holds
+    std::vector<std::string> notes; // other FAT partitions left unread, a partition cut short
 };
 
 // The first FAT12 or FAT16 partition (types 0x01, 0x04, 0x06, 0x0E) of an

@@ -14,19 +14,15 @@ using Key = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>;
 
 // The value seen most often; ties go to the larger.
 template <typename Counts>
-auto MostCommon(const Counts& counts)
-{
+auto MostCommon(const Counts& counts) {
     auto best = counts.begin();
     for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it->second >= best->second)
-            best = it;
+        if (it->second >= best->second) best = it;
     return best->first;
 }
 
-const char* FaultText(const FoundSector* sector)
-{
-    if (!sector)
-        return "missing";
+const char* FaultText(const FoundSector* sector) {
+    if (!sector) return "missing";
     switch (sector->fault) {
     case SectorFault::BadCrc: return "bad CRC";
     case SectorFault::DataError: return "data error";
@@ -36,56 +32,46 @@ const char* FaultText(const FoundSector* sector)
 }
 
 // The size a sound boot sector gives its volume, in bytes; 0 when it gives none.
-std::uint64_t BootSectorBytes(const FoundSector* boot, std::uint32_t sectorBytes)
-{
-    if (!boot || boot->fault != SectorFault::None || boot->bytes.size() < 512)
-        return 0;
-    if (ReadLe16(boot->bytes, 11).value_or(0) != sectorBytes)
-        return 0;
+std::uint64_t BootSectorBytes(const FoundSector* boot, std::uint32_t sectorBytes) {
+    if (!boot || boot->fault != SectorFault::None || boot->bytes.size() < 512) return 0;
+    if (ReadLe16(boot->bytes, 11).value_or(0) != sectorBytes) return 0;
     std::uint64_t total = ReadLe16(boot->bytes, 19).value_or(0);
-    if (total == 0)
-        total = ReadLe32(boot->bytes, 32).value_or(0);
+    if (total == 0) total = ReadLe32(boot->bytes, 32).value_or(0);
     return total * sectorBytes;
 }
 
 } // namespace
 
-bool SectorCollector::Add(FoundSector sector)
-{
+bool SectorCollector::Add(FoundSector sector) {
     const Key key{sector.cylinder, sector.head, sector.number};
     const auto found = sectors_.find(key);
     if (found != sectors_.end()) {
         // The first sound copy wins; a sound copy displaces a faulty one.
-        if (found->second.fault == SectorFault::None || sector.fault != SectorFault::None)
-            return true;
-        if (bytes_ - found->second.bytes.size() + sector.bytes.size() > kMaxSectorBytes)
-            return false;
+        if (found->second.fault == SectorFault::None || sector.fault != SectorFault::None) return true;
+        if (bytes_ - found->second.bytes.size() + sector.bytes.size() > kMaxSectorBytes) return false;
         bytes_ = bytes_ - found->second.bytes.size() + sector.bytes.size();
         found->second = std::move(sector);
         return true;
     }
-    if (bytes_ + sector.bytes.size() > kMaxSectorBytes)
-        return false;
+    if (bytes_ + sector.bytes.size() > kMaxSectorBytes) return false;
     bytes_ += sector.bytes.size();
     sectors_.emplace(key, std::move(sector));
     return true;
 }
 
-Unexpected UnsoundImage(std::string why) { return Fail({ErrorKind::DiskUnreadable, {}, 0, std::move(why)}); }
+Unexpected UnsoundImage(std::string why) {
+    return Fail({ErrorKind::DiskUnreadable, {}, 0, std::move(why)});
+}
 
-std::string TooManySectorBytes()
-{
+std::string TooManySectorBytes() {
     return fmt::format("its sectors come to more than {} MiB, more than a floppy holds", kMaxSectorBytes >> 20);
 }
 
 Expected<std::unique_ptr<ImageReader>> SectorImage::Build(SectorCollector collected, unsigned declaredCylinders,
-                                                          std::string form)
-{
-    if (collected.sectors_.empty())
-        return UnsoundImage(fmt::format("its {} tracks hold no sector", form));
+                                                          std::string form) {
+    if (collected.sectors_.empty()) return UnsoundImage(fmt::format("its {} tracks hold no sector", form));
     std::map<std::uint8_t, unsigned> sizeCodes;
-    for (const auto& [key, sector] : collected.sectors_)
-        ++sizeCodes[sector.sizeCode];
+    for (const auto& [key, sector] : collected.sectors_) ++sizeCodes[sector.sizeCode];
     const std::uint8_t sizeCode = MostCommon(sizeCodes);
 
     // The highest sector number of each track, and how many tracks end there.
@@ -96,8 +82,7 @@ Expected<std::unique_ptr<ImageReader>> SectorImage::Build(SectorCollector collec
             last = std::max(last, sector.number);
         }
     std::map<std::uint8_t, unsigned> trackEnds;
-    for (const auto& [track, last] : lastOfTrack)
-        ++trackEnds[last];
+    for (const auto& [track, last] : lastOfTrack) ++trackEnds[last];
 
     std::unique_ptr<SectorImage> image(new SectorImage());
     image->form_ = std::move(form);
@@ -122,22 +107,18 @@ Expected<std::unique_ptr<ImageReader>> SectorImage::Build(SectorCollector collec
     return std::unique_ptr<ImageReader>(std::move(image));
 }
 
-const FoundSector* SectorImage::At(std::uint64_t index) const
-{
+const FoundSector* SectorImage::At(std::uint64_t index) const {
     const std::uint64_t track = index / sectorsPerTrack_;
     const std::uint64_t cylinder = track / heads_;
-    if (cylinder > 0xFF)
-        return nullptr;
+    if (cylinder > 0xFF) return nullptr;
     const auto number = static_cast<std::uint8_t>(index % sectorsPerTrack_ + kFirstSectorNumber);
-    const auto found = sectors_.find(
-        Key{static_cast<std::uint8_t>(cylinder), static_cast<std::uint8_t>(track % heads_), number});
+    const auto found =
+        sectors_.find(Key{static_cast<std::uint8_t>(cylinder), static_cast<std::uint8_t>(track % heads_), number});
     return found == sectors_.end() ? nullptr : &found->second;
 }
 
-bool SectorImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out)
-{
-    if (offset > size_ || size_ - offset < out.size())
-        return false;
+bool SectorImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (offset > size_ || size_ - offset < out.size()) return false;
     bool whole = true;
     std::size_t done = 0;
     while (done < out.size()) {
@@ -153,11 +134,9 @@ bool SectorImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out)
     return whole;
 }
 
-std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::uint64_t size) const
-{
+std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::uint64_t size) const {
     std::vector<std::string> runs;
-    if (size == 0 || offset >= size_)
-        return runs;
+    if (size == 0 || offset >= size_) return runs;
     const std::uint64_t first = offset / sectorBytes_;
     const std::uint64_t last = (std::min(offset + size, size_) - 1) / sectorBytes_;
     for (std::uint64_t index = first; index <= last;) {
@@ -168,8 +147,7 @@ std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::
         }
         // A run ends with its track or its kind of fault.
         std::uint64_t end = index;
-        while (end < last && (end + 1) % sectorsPerTrack_ != 0 && FaultText(At(end + 1)) == fault)
-            ++end;
+        while (end < last && (end + 1) % sectorsPerTrack_ != 0 && FaultText(At(end + 1)) == fault) ++end;
         const std::uint64_t track = index / sectorsPerTrack_;
         const std::uint64_t number = index % sectorsPerTrack_ + kFirstSectorNumber;
         const std::string where = fmt::format("cylinder {} head {}", track / heads_, track % heads_);

@@ -21,8 +21,8 @@ inline constexpr std::uint8_t kFirstSectorNumber = 1;
 
 enum class SectorFault {
     None,
-    BadCrc,     // we decoded it and its CRC does not match
-    DataError,  // the imager that made the file marked it as read with an error
+    BadCrc,    // we decoded it and its CRC does not match
+    DataError, // the imager that made the file marked it as read with an error
 };
 
 // One sector as an image form holds it.

@@ -16,7 +16,9 @@ namespace tembrix {
 namespace {
 
 // The engine knows no paths: whoever gave it the song names the files.
-Unexpected EngineError(ErrorKind kind, int systemError = 0) { return Fail({kind, {}, systemError}); }
+Unexpected EngineError(ErrorKind kind, int systemError = 0) {
+    return Fail({kind, {}, systemError});
+}
 
 } // namespace
 

@@ -16,7 +16,7 @@ class ByteSink;
 
 // A conversion that ran: to its end, or until AbortRequested stopped it.
 struct ConvertedSong {
-    bool cancelled = false;  // the partial file stays, each chunk closed
+    bool cancelled = false; // the partial file stays, each chunk closed
     // What was found damaged, for people; empty when the song read soundly.
     // A damaged song converts as far as it goes.
     std::string damage;
@@ -27,8 +27,8 @@ struct ConvertedSong {
 // What the file is to be beyond what every conversion writes first: format
 // 1, "Setup" and "Track 1" to "Track 8".
 struct MidiForm {
-    bool formatZero = false;  // one track holding every event, for players that read nothing else
-    bool songTitle = false;   // the first track named after the song rather than "Setup"
+    bool formatZero = false; // one track holding every event, for players that read nothing else
+    bool songTitle = false;  // the first track named after the song rather than "Setup"
 };
 
 // A conversion that could not start (NotASong, SongUnreadable) or whose

@@ -38,10 +38,10 @@ struct Error {
         : kind(kind_), path(std::move(path_)), systemError(systemError_), detail(std::move(detail_)) {}
 
     ErrorKind kind = ErrorKind::SongUnreadable;
-    std::string path;      // the file or disk it concerns
-    int systemError = 0;   // the errno behind it, 0 when none
-    std::string detail;    // anything else people need to hear, without the path
-    std::string context;   // what else the path belongs to (the disk of a song file)
+    std::string path;    // the file or disk it concerns
+    int systemError = 0; // the errno behind it, 0 when none
+    std::string detail;  // anything else people need to hear, without the path
+    std::string context; // what else the path belongs to (the disk of a song file)
 };
 
 } // namespace tembrix

@@ -12,7 +12,9 @@ struct Unexpected {
     Error error;
 };
 
-inline Unexpected Fail(Error error) { return Unexpected{std::move(error)}; }
+inline Unexpected Fail(Error error) {
+    return Unexpected{std::move(error)};
+}
 
 // A value or the Error that kept it from being made. Shaped like C++23's
 // std::expected<T, Error>, which clang 14 (our fuzzing compiler) cannot

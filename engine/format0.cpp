@@ -14,7 +14,7 @@ constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::uint8_t kTrackName = 0x03;
 constexpr std::uint8_t kMidiPort = 0x21;
 constexpr std::uint8_t kEndOfTrack = 0x2F;
-constexpr std::size_t kChunkHead = 8;  // type and length
+constexpr std::size_t kChunkHead = 8; // type and length
 
 std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
@@ -28,7 +28,8 @@ std::vector<std::span<const std::uint8_t>> TrackBodies(std::span<const std::uint
     for (std::size_t at = 0; file.size() - at >= kChunkHead;) {
         const std::uint32_t length = BigEndian32(file.subspan(at + 4, 4));
         if (length > file.size() - at - kChunkHead) break;
-        if (std::ranges::equal(file.subspan(at, 4), kTrackType)) bodies.push_back(file.subspan(at + kChunkHead, length));
+        if (std::ranges::equal(file.subspan(at, 4), kTrackType))
+            bodies.push_back(file.subspan(at + kChunkHead, length));
         at += kChunkHead + length;
     }
     return bodies;
@@ -67,7 +68,7 @@ public:
         if (event.status == kMeta || event.status == 0xF0 || event.status == 0xF7) {
             if (event.status == kMeta) {
                 if (at_ >= body_.size()) return Stop();
-                ++at_;  // its type
+                ++at_; // its type
             }
             const std::optional<std::uint32_t> length = Quantity();
             if (!length || *length > body_.size() - at_) return Stop();
@@ -77,7 +78,7 @@ public:
         } else if (event.status >= 0xF0) {
             return Stop();
         } else {
-            const std::size_t size = (event.status & 0xE0) == 0xC0 ? 1 : 2;  // program change and pressure: one
+            const std::size_t size = (event.status & 0xE0) == 0xC0 ? 1 : 2; // program change and pressure: one
             if (size > body_.size() - at_) return Stop();
             at_ += size;
             running_ = event.status;
@@ -216,7 +217,7 @@ void WriteRetitled(std::span<const std::uint8_t> format1, std::string_view title
     const std::vector<std::uint8_t> event = TrackNameEvent(title);
     std::uint32_t length = static_cast<std::uint32_t>(event.size() + rest.size());
     PutBigEndian32(&length);
-    destination.Write(format1.first(start - 4));  // everything up to the first chunk's length
+    destination.Write(format1.first(start - 4)); // everything up to the first chunk's length
     destination.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
     destination.Write(event);
     destination.Write(rest);

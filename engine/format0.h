@@ -14,11 +14,11 @@ namespace tembrix {
 // one track cannot keep them apart.
 struct PortClash {
     struct Player {
-        std::string track;  // the track's name in the format 1 file
+        std::string track; // the track's name in the format 1 file
         int port = 0;
     };
-    int channel = 0;              // 0 to 15
-    std::vector<Player> players;  // in track order
+    int channel = 0;             // 0 to 15
+    std::vector<Player> players; // in track order
 };
 
 // Passes over a format 1 file as ConvertSong writes it, so that every form

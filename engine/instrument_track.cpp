@@ -57,7 +57,9 @@ private:
 // bits of its status: none for a record that is not converted.
 constexpr std::array<std::uint8_t, 16> kChannelEventSizes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3, 2, 2, 3, 0};
 
-std::size_t ChannelEventSize(std::uint8_t status) { return kChannelEventSizes[status >> 4]; }
+std::size_t ChannelEventSize(std::uint8_t status) {
+    return kChannelEventSizes[status >> 4];
+}
 
 // A MIDI reader would take such a byte for a status byte. Only the bytes
 // that are written count: data2 of a two-byte event is dropped anyway.
@@ -95,8 +97,8 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
 
     std::int32_t currentTime = 0;
     TrackChunk chunk(destination);
-    const std::array<std::uint8_t, 11> name = {0x00, 0xFF, 0x03, 0x07, 'T', 'r', 'a', 'c', 'k', ' ',
-                                               static_cast<std::uint8_t>(number.back())};
+    const std::array<std::uint8_t, 11> name = {
+        0x00, 0xFF, 0x03, 0x07, 'T', 'r', 'a', 'c', 'k', ' ', static_cast<std::uint8_t>(number.back())};
     chunk.Write(name);
     const std::array<std::uint8_t, 4> port = {0xFF, 0x21, 0x01, PortNumber(output)};
     chunk.WriteEvent(0, port);

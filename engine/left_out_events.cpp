@@ -5,7 +5,9 @@
 
 namespace tembrix {
 
-int LeftOutEvents::Total() const { return std::accumulate(perTrack_.begin(), perTrack_.end(), 0); }
+int LeftOutEvents::Total() const {
+    return std::accumulate(perTrack_.begin(), perTrack_.end(), 0);
+}
 
 std::string LeftOutEvents::Describe() const {
     const int total = Total();

@@ -11,8 +11,8 @@ namespace tembrix {
 // A time signature in force from the measure that starts at `startTick`.
 struct TimeSignatureEntry {
     std::int32_t startTick = 0;
-    std::uint8_t numerator = 0;    // beats per measure
-    std::uint8_t denominator = 0;  // 2, 4, 8 or 16
+    std::uint8_t numerator = 0;   // beats per measure
+    std::uint8_t denominator = 0; // 2, 4, 8 or 16
 };
 
 // The song's time signatures, one entry per change, in order of startTick.

@@ -37,7 +37,9 @@ TrackChunk::TrackChunk(ByteSink& sink) : sink_(sink) {
     sink_.Write(std::span(reinterpret_cast<const std::uint8_t*>(&length), sizeof length));
 }
 
-void TrackChunk::Write(std::span<const std::uint8_t> bytes) { sink_.Write(bytes); }
+void TrackChunk::Write(std::span<const std::uint8_t> bytes) {
+    sink_.Write(bytes);
+}
 
 void TrackChunk::WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes) {
     // Every event the writers make fits: one write instead of two.

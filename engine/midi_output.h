@@ -50,12 +50,12 @@ inline std::uint16_t EncodeDeltaTime(std::int32_t value, std::span<std::uint8_t,
 // The bytes of `bytes` as a number, the first in the lowest byte: ready to be
 // stored whole, in the order they stand.
 template <std::size_t N>
-    requires(N <= 8)
-constexpr std::uint64_t InLowBytes(const std::array<std::uint8_t, N>& bytes) {
+requires(N <= 8) constexpr std::uint64_t InLowBytes(const std::array<std::uint8_t, N>& bytes) {
     // Spelled out rather than a loop, which an optimiser may leave a loop.
     return [&bytes]<std::size_t... I>(std::index_sequence<I...>) {
         return ((std::uint64_t{bytes[I]} << (8 * I)) | ... | std::uint64_t{0});
-    }(std::make_index_sequence<N>());
+    }
+    (std::make_index_sequence<N>());
 }
 
 // Writes `value` as a variable-length quantity; returns the bytes written.
@@ -74,11 +74,11 @@ public:
     // The same for the first `size` of up to eight bytes that the writers
     // keep in an array: the events every record makes, in one store or two.
     template <std::size_t N>
-        requires(N <= 8)
-    void WriteEvent(std::int32_t deltaTime, const std::array<std::uint8_t, N>& bytes, std::size_t size = N) {
+    requires(N <= 8) void WriteEvent(std::int32_t deltaTime, const std::array<std::uint8_t, N>& bytes,
+                                     std::size_t size = N) {
         const PackedDeltaTime delta = PackDeltaTime(deltaTime);
         const std::uint64_t event = InLowBytes(bytes);
-        const unsigned shift = 8 * delta.count;  // 8 to 32
+        const unsigned shift = 8 * delta.count; // 8 to 32
         if constexpr (N <= 4)
             sink_.WriteLowBytes(delta.bytes | (event << shift), delta.count + size);
         else

@@ -10,11 +10,11 @@ namespace tembrix {
 
 // One pending note-off. Velocity is not kept: every note-off is written with 64.
 struct NoteOffEntry {
-    std::uint16_t inUse = 0;  // 1 while pending; the walk sets 0 once it is written
-    std::int32_t dueTime = 0; // absolute tick
+    std::uint16_t inUse = 0;    // 1 while pending; the walk sets 0 once it is written
+    std::int32_t dueTime = 0;   // absolute tick
     std::uint8_t offStatus = 0; // 0x80 + channel
     std::uint8_t offKey = 0;
-    std::uint32_t order = 0;  // queueing order, to break ties
+    std::uint32_t order = 0; // queueing order, to break ties
 };
 
 // The pending note-offs of one track, earliest due first and, at the same
@@ -70,13 +70,14 @@ void CompactNoteOffHeap(NoteOffQueue& queue);
 // A pending entry put together in two words, to be stored whole. One stored
 // field by field and soon copied whole, as the queue moves its entries, is
 // read back only after a stall.
-inline NoteOffEntry PendingEntry(std::int32_t dueTime, std::uint8_t offStatus, std::uint8_t offKey, std::uint32_t order) {
+inline NoteOffEntry PendingEntry(std::int32_t dueTime, std::uint8_t offStatus, std::uint8_t offKey,
+                                 std::uint32_t order) {
     if constexpr (std::endian::native == std::endian::little && sizeof(NoteOffEntry) == 16 &&
                   offsetof(NoteOffEntry, dueTime) == 4 && offsetof(NoteOffEntry, offStatus) == 8 &&
                   offsetof(NoteOffEntry, offKey) == 9 && offsetof(NoteOffEntry, order) == 12) {
-        const std::array<std::uint64_t, 2> words = {
-            1 | std::uint64_t{static_cast<std::uint32_t>(dueTime)} << 32,
-            offStatus | std::uint64_t{offKey} << 8 | std::uint64_t{order} << 32};
+        const std::array<std::uint64_t, 2> words = {1 | std::uint64_t{static_cast<std::uint32_t>(dueTime)} << 32,
+                                                    offStatus | std::uint64_t{offKey} << 8 |
+                                                        std::uint64_t{order} << 32};
         return std::bit_cast<NoteOffEntry>(words);
     } else {
         return {1, dueTime, offStatus, offKey, order};
@@ -123,6 +124,8 @@ inline void PopNoteOff(NoteOffQueue& queue) {
     }
 }
 
-inline std::size_t PendingNoteOffs(const NoteOffQueue& queue) { return queue.entries.size() - queue.front; }
+inline std::size_t PendingNoteOffs(const NoteOffQueue& queue) {
+    return queue.entries.size() - queue.front;
+}
 
 } // namespace tembrix

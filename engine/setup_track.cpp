@@ -21,7 +21,8 @@ void WriteSetTempo(TrackChunk& chunk, std::int32_t deltaTime, std::uint32_t temp
 // Time signatures of `table`, written one by one as their ticks come up.
 class TimeSignatureWriter {
 public:
-    TimeSignatureWriter(StatusWindow& statusWindow, TrackChunk& chunk, const MeasureTable& table, std::int32_t& currentTime)
+    TimeSignatureWriter(StatusWindow& statusWindow, TrackChunk& chunk, const MeasureTable& table,
+                        std::int32_t& currentTime)
         : statusWindow_(statusWindow), chunk_(chunk), table_(table), currentTime_(currentTime) {}
 
     bool Remaining() const { return next_ < table_.entries.size(); }
@@ -52,7 +53,8 @@ void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& des
     // The header was checked whole before any track: a miss here is a source
     // that lost bytes since, and counts as an empty track.
     const std::uint8_t baseTempo = song.ReadU8(kBaseTempoOffset, "the song header").value_or(0);
-    const BlockPointer pointer = song.ReadBlockPointer(kSetupTrackPointerOffset, "the song header").value_or(BlockPointer{});
+    const BlockPointer pointer =
+        song.ReadBlockPointer(kSetupTrackPointerOffset, "the song header").value_or(BlockPointer{});
 
     std::int32_t currentTime = 0;
     TrackChunk chunk(destination);

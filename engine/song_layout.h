@@ -19,8 +19,12 @@ inline constexpr std::uint64_t kMeasureListPointerOffset = 32;
 inline constexpr std::uint64_t kSetupTrackPointerOffset = 48;
 inline constexpr std::uint64_t kBaseTempoOffset = 241;
 inline constexpr int kInstrumentTrackCount = 8;
-constexpr std::uint64_t InstrumentTrackPointerOffset(int track) { return 64 + 16 * static_cast<std::uint64_t>(track); }
-constexpr std::uint64_t TrackOutputOffset(int track) { return 384 + 16 * static_cast<std::uint64_t>(track); }
+constexpr std::uint64_t InstrumentTrackPointerOffset(int track) {
+    return 64 + 16 * static_cast<std::uint64_t>(track);
+}
+constexpr std::uint64_t TrackOutputOffset(int track) {
+    return 384 + 16 * static_cast<std::uint64_t>(track);
+}
 // One past the last header field read: a song file holds at least this much.
 inline constexpr std::uint64_t kSongHeaderSize = TrackOutputOffset(kInstrumentTrackCount - 1) + 1;
 
@@ -122,7 +126,7 @@ private:
 
     ByteSource& source_;
     std::uint64_t size_;
-    std::unique_ptr<std::uint8_t[]> bytes_;  // as the first read delivered them; not cleared first
+    std::unique_ptr<std::uint8_t[]> bytes_; // as the first read delivered them; not cleared first
     SpanReader held_;
     std::string damage_;
 };

@@ -47,7 +47,9 @@ public:
     }
 
     // The little-endian number in the two bytes at `bytes`.
-    static std::uint16_t Le16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)); }
+    static std::uint16_t Le16(const std::uint8_t* bytes) {
+        return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    }
 
 private:
     std::span<const std::uint8_t> bytes_;

@@ -68,7 +68,7 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
     while (!synth.Finished()) {
         if (AbortRequested) {
             rendered.cancelled = true;
-            return rendered;  // the destination discards what was written
+            return rendered; // the destination discards what was written
         }
         synth.Render(left, right);
         for (std::size_t i = 0; i < kBlockFrames; ++i) {

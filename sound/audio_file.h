@@ -22,7 +22,7 @@ const char* ExtensionOf(AudioFormat format);
 
 struct RenderedAudio {
     std::int64_t frames = 0;
-    bool cancelled = false;  // AbortRequested stopped it: nothing was put in place
+    bool cancelled = false; // AbortRequested stopped it: nothing was put in place
 };
 
 // Renders `synth` to its end, tail included, as fast as it goes, into a

@@ -37,7 +37,10 @@ Unexpected NoDevice(const std::string& driver) {
     std::string reason = TakeFluidError();
     while (!reason.empty() && (reason.back() == '.' || reason.back() == '\n')) reason.pop_back();
     // Some drivers (FluidSynth's file driver) refuse a render callback without a word.
-    return Fail({ErrorKind::NoAudioDevice, {}, 0, fmt::format("{}: {}", driver, reason.empty() ? "it would not open" : reason)});
+    return Fail({ErrorKind::NoAudioDevice,
+                 {},
+                 0,
+                 fmt::format("{}: {}", driver, reason.empty() ? "it would not open" : reason)});
 }
 
 } // namespace

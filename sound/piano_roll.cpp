@@ -5,8 +5,8 @@
 #include <map>
 #include <utility>
 
-#include "sound/damage_places.h"
 #include "conversion/midi_file_reader.h"
+#include "sound/damage_places.h"
 
 namespace tembrix {
 
@@ -97,12 +97,14 @@ std::vector<RollBar> Bars(const PianoRoll& roll) {
 
 int PianoRoll::LowestKey() const {
     if (notes.empty()) return -1;
-    return std::min_element(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.key < b.key; })->key;
+    return std::min_element(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.key < b.key; })
+        ->key;
 }
 
 int PianoRoll::HighestKey() const {
     if (notes.empty()) return -1;
-    return std::max_element(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.key < b.key; })->key;
+    return std::max_element(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.key < b.key; })
+        ->key;
 }
 
 PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, std::string_view damage) {

@@ -10,12 +10,12 @@ namespace tembrix {
 
 // Where ticks and keys land in a piano roll picture.
 struct RollLayout {
-    int left = 0;              // x of tick 0
+    int left = 0; // x of tick 0
     double pixelsPerTick = 0;
-    int rollTop = 0;           // y of the top of the highest key's row
+    int rollTop = 0; // y of the top of the highest key's row
     int keyHeight = 0;
-    int highestKey = 0;        // the top row's key
-    int lowestKey = 0;         // the bottom row's key
+    int highestKey = 0; // the top row's key
+    int lowestKey = 0;  // the bottom row's key
 
     int X(std::int64_t tick) const;
     int KeyTop(int key) const;

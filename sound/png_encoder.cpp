@@ -28,7 +28,7 @@ std::vector<std::uint8_t> Compressed(const RasterImage& image) {
     std::vector<std::uint8_t> raw;
     raw.reserve((rowBytes + 1) * static_cast<std::size_t>(image.Height()));
     for (int y = 0; y < image.Height(); ++y) {
-        raw.push_back(0);  // filter: none
+        raw.push_back(0); // filter: none
         raw.insert(raw.end(), image.Row(y), image.Row(y) + rowBytes);
     }
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> EncodePng(const RasterImage& image) {
     std::vector<std::uint8_t> header;
     PutBigEndian32(header, static_cast<std::uint32_t>(image.Width()));
     PutBigEndian32(header, static_cast<std::uint32_t>(image.Height()));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter method, not interlaced
+    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, no filter method, not interlaced
     PutChunk(png, "IHDR", header);
     PutChunk(png, "IDAT", Compressed(image));
     PutChunk(png, "IEND", {});

@@ -17,7 +17,7 @@ struct Bar {
 
 // 4/4 for four bars, 3/4 for two, 4/4 again to the end.
 const std::vector<Bar>& Bars() {
-    static const std::vector<Bar> bars = {{0, 4},     {384, 4},  {768, 4},  {1152, 4},
+    static const std::vector<Bar> bars = {{0, 4},    {384, 4},  {768, 4},  {1152, 4},
                                           {1536, 3}, {1824, 3}, {2112, 4}, {2496, 4}};
     return bars;
 }
@@ -27,7 +27,7 @@ struct TempoChange {
     std::int32_t tick;
     std::uint16_t factor;
 };
-const TempoChange kTempoChanges[] = {{1536, 288}, {2112, 224}};  // 126 and 98 beats a minute
+const TempoChange kTempoChanges[] = {{1536, 288}, {2112, 224}}; // 126 and 98 beats a minute
 
 struct Note {
     std::int32_t tick;
@@ -57,17 +57,31 @@ void AddNotes(Part& part, std::initializer_list<Played> notes, std::uint8_t velo
 
 Part Melody() {
     Part part{0, {{0, ProgramChangeRecord(0, 0, 73)}, {0, ControlChangeRecord(0, 0, 7, 100)}}, {}};
-    AddNotes(part, {{0, 76, 1},  {1, 74, 1},  {2, 72, 1},  {3, 74, 1},  {4, 76, 1},  {5, 76, 1},  {6, 76, 2},
-                {8, 74, 1},  {9, 74, 1},  {10, 74, 2}, {12, 76, 1}, {13, 79, 1}, {14, 79, 2}, {16, 76, 1},
-                {17, 74, 1}, {18, 72, 1}, {19, 74, 1}, {20, 76, 1}, {21, 76, 1}, {22, 74, 1}, {23, 74, 1},
-                {24, 76, 1}, {25, 74, 1}, {26, 72, 4}}, 96);
+    AddNotes(part,
+             {{0, 76, 1},  {1, 74, 1},  {2, 72, 1},  {3, 74, 1},  {4, 76, 1},  {5, 76, 1},  {6, 76, 2},  {8, 74, 1},
+              {9, 74, 1},  {10, 74, 2}, {12, 76, 1}, {13, 79, 1}, {14, 79, 2}, {16, 76, 1}, {17, 74, 1}, {18, 72, 1},
+              {19, 74, 1}, {20, 76, 1}, {21, 76, 1}, {22, 74, 1}, {23, 74, 1}, {24, 76, 1}, {25, 74, 1}, {26, 72, 4}},
+             96);
     return part;
 }
 
 Part Bass() {
     Part part{1, {{0, ProgramChangeRecord(0, 1, 33)}, {0, ControlChangeRecord(0, 1, 7, 110)}}, {}};
-    AddNotes(part, {{0, 48, 2},  {2, 43, 2},  {4, 48, 2},  {6, 43, 2},  {8, 43, 2},  {10, 50, 2}, {12, 48, 2},
-                {14, 43, 2}, {16, 48, 3}, {19, 43, 3}, {22, 43, 2}, {24, 50, 2}, {26, 48, 4}}, 90);
+    AddNotes(part,
+             {{0, 48, 2},
+              {2, 43, 2},
+              {4, 48, 2},
+              {6, 43, 2},
+              {8, 43, 2},
+              {10, 50, 2},
+              {12, 48, 2},
+              {14, 43, 2},
+              {16, 48, 3},
+              {19, 43, 3},
+              {22, 43, 2},
+              {24, 50, 2},
+              {26, 48, 4}},
+             90);
     return part;
 }
 
@@ -131,7 +145,8 @@ std::vector<std::string> DemoExpectations() {
                         std::to_string(static_cast<double>(kBaseTempo) * change.factor / 256));
     std::uint8_t beats = 0;
     for (const Bar& bar : Bars()) {
-        if (bar.beats != beats) lines.push_back("timesig " + std::to_string(bar.start) + " " + std::to_string(bar.beats) + " 4");
+        if (bar.beats != beats)
+            lines.push_back("timesig " + std::to_string(bar.start) + " " + std::to_string(bar.beats) + " 4");
         beats = bar.beats;
     }
     return lines;

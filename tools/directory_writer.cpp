@@ -6,8 +6,7 @@
 
 namespace tembrix {
 
-std::vector<std::uint8_t> MakeDirectoryFile(const std::vector<SlotRecord>& slots)
-{
+std::vector<std::uint8_t> MakeDirectoryFile(const std::vector<SlotRecord>& slots) {
     std::vector<std::uint8_t> file(kDirectoryFileSize, 0);
     for (const SlotRecord& slot : slots) {
         const std::size_t offset = kSlotsOffset + kSlotSize * static_cast<std::size_t>(slot.slotIndex);

@@ -27,18 +27,17 @@ struct Note {
 };
 
 // One track of notes on `channel`, after a program change and an end at `end`.
-std::vector<SongRecord> Track(std::uint8_t channel, std::uint8_t program, const std::vector<Note>& notes, std::int32_t end)
-{
+std::vector<SongRecord> Track(std::uint8_t channel, std::uint8_t program, const std::vector<Note>& notes,
+                              std::int32_t end) {
     std::vector<TimedRecord> records = {{0, ProgramChangeRecord(0, channel, program)}};
     for (const Note& note : notes)
-        records.push_back({note.tick, NoteRecord(0, channel, note.key, note.velocity,
-                                                 static_cast<std::uint16_t>(note.length))});
+        records.push_back(
+            {note.tick, NoteRecord(0, channel, note.key, note.velocity, static_cast<std::uint16_t>(note.length))});
     records.push_back({end, EndRecord()});
     return AtTicks(records);
 }
 
-SongSpec Song(std::uint8_t tempo, std::uint8_t beatCode, std::uint8_t beats, int bars)
-{
+SongSpec Song(std::uint8_t tempo, std::uint8_t beatCode, std::uint8_t beats, int bars) {
     SongSpec song;
     song.baseTempo = tempo;
     song.trackOutputs.fill(kPort0);
@@ -47,8 +46,7 @@ SongSpec Song(std::uint8_t tempo, std::uint8_t beatCode, std::uint8_t beats, int
     return song;
 }
 
-SongSpec MajorScale()
-{
+SongSpec MajorScale() {
     SongSpec song = Song(100, 0xF4, 4, 4);
     const std::uint8_t steps[] = {60, 62, 64, 65, 67, 69, 71, 72, 72, 71, 69, 67, 65, 64, 62, 60};
     std::vector<Note> notes;
@@ -58,8 +56,7 @@ SongSpec MajorScale()
     return song;
 }
 
-SongSpec Waltz()
-{
+SongSpec Waltz() {
     constexpr std::int32_t kBar = 3 * kQuarter;
     SongSpec song = Song(150, 0xF4, 3, 8);
     const std::uint8_t roots[] = {43, 50, 43, 50, 48, 43, 50, 43}; // G D G D C G D G
@@ -69,33 +66,30 @@ SongSpec Waltz()
         bass.push_back({bar * kBar, root, kQuarter - 8, 100});
         for (std::int32_t beat = 1; beat < 3; ++beat)
             for (const int interval : {12, 16, 19})
-                chords.push_back({bar * kBar + beat * kQuarter, static_cast<std::uint8_t>(root + interval), kQuarter / 2, 70});
+                chords.push_back(
+                    {bar * kBar + beat * kQuarter, static_cast<std::uint8_t>(root + interval), kQuarter / 2, 70});
     }
     song.tracks[0] = Track(0, 32, bass, 8 * kBar);
     song.tracks[1] = Track(1, 48, chords, 8 * kBar);
     return song;
 }
 
-SongSpec DrumPattern()
-{
+SongSpec DrumPattern() {
     constexpr std::uint8_t kKick = 36, kSnare = 38, kHat = 42, kOpenHat = 46;
     SongSpec song = Song(120, 0xF4, 4, 4);
     std::vector<Note> hits;
     for (std::int32_t eighth = 0; eighth < 32; ++eighth) {
         const std::int32_t tick = eighth * kQuarter / 2;
         hits.push_back({tick, eighth % 8 == 7 ? kOpenHat : kHat, 24, eighth % 2 ? std::uint8_t{60} : std::uint8_t{90}});
-        if (eighth % 4 == 0 || eighth % 16 == 11)
-            hits.push_back({tick, kKick, 24, 110});
-        if (eighth % 4 == 2)
-            hits.push_back({tick, kSnare, 24, 105});
+        if (eighth % 4 == 0 || eighth % 16 == 11) hits.push_back({tick, kKick, 24, 110});
+        if (eighth % 4 == 2) hits.push_back({tick, kSnare, 24, 105});
     }
     song.tracks[0] = Track(9, 0, hits, 16 * kQuarter);
     return song;
 }
 
 // Sixteenth-note arpeggios in 6/8, slowing down in the second half.
-SongSpec Arpeggio()
-{
+SongSpec Arpeggio() {
     constexpr std::int32_t kEighth = kQuarter / 2;
     constexpr std::int32_t kBar = 6 * kEighth;
     SongSpec song = Song(90, 0xF2, 6, 4);
@@ -115,32 +109,26 @@ struct DemoDiskSong {
 };
 
 // Free slots between used ones, and names from three to sixteen characters.
-std::vector<DemoDiskSong> DemoDiskSongs()
-{
+std::vector<DemoDiskSong> DemoDiskSongs() {
     return {
-        {0, "Demo Song", DemoSong()},
-        {2, "C Major Scale", MajorScale()},
-        {3, "Waltz", Waltz()},
-        {5, "Drum Pattern 120", DrumPattern()},
+        {0, "Demo Song", DemoSong()}, {2, "C Major Scale", MajorScale()},
+        {3, "Waltz", Waltz()},        {5, "Drum Pattern 120", DrumPattern()},
         {10, "Arp", Arpeggio()},
     };
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
+bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out)
-        std::cerr << "tembrix-make-demo-disk: cannot write " << path.string() << '\n';
+    if (!out) std::cerr << "tembrix-make-demo-disk: cannot write " << path.string() << '\n';
     return static_cast<bool>(out);
 }
 
 } // namespace
 } // namespace tembrix
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace tembrix;
     if (argc != 2) {
         std::cerr << "usage: tembrix-make-demo-disk FOLDER\n";

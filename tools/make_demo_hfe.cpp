@@ -9,8 +9,7 @@
 #include "tests/support/hfe_writer.h"
 #include "tests/support/track_fixture.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: tembrix-make-demo-hfe IN.img OUT.hfe\n";
         return 2;

@@ -98,7 +98,8 @@ std::vector<SongRecord> AtTicks(std::vector<TimedRecord> records) {
 std::vector<std::uint8_t> BuildSongFile(const SongSpec& song) {
     std::vector<std::uint8_t> file(kFirstListOffset, 0);
     file[kBaseTempo] = song.baseTempo;
-    for (std::size_t t = 0; t < song.trackOutputs.size(); ++t) file[kFirstTrackOutput + kTrackStride * t] = song.trackOutputs[t];
+    for (std::size_t t = 0; t < song.trackOutputs.size(); ++t)
+        file[kFirstTrackOutput + kTrackStride * t] = song.trackOutputs[t];
 
     std::vector<std::uint8_t> measures;
     for (const MeasureListEntry& m : song.measures) measures.insert(measures.end(), {m.beatCode, m.unused, m.beats});

@@ -49,9 +49,9 @@ struct MeasureListEntry {
 };
 
 struct ListPlacement {
-    std::optional<std::uint16_t> offset;  // where the list's bytes go; default: after the previous list
-    std::optional<std::uint16_t> length;  // what the header claims; default: the list's size in bytes
-    std::uint8_t unusedByte = 0;          // byte 2 of the header's pointer
+    std::optional<std::uint16_t> offset; // where the list's bytes go; default: after the previous list
+    std::optional<std::uint16_t> length; // what the header claims; default: the list's size in bytes
+    std::uint8_t unusedByte = 0;         // byte 2 of the header's pointer
 };
 
 struct SongSpec {

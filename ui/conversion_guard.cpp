@@ -10,32 +10,32 @@ namespace {
 
 int running = 0;
 
-std::vector<std::function<void()>>& Waiting()
-{
+std::vector<std::function<void()>>& Waiting() {
     static std::vector<std::function<void()>> work;
     return work;
 }
 
 } // namespace
 
-ConversionGuard::ConversionGuard() { ++running; }
-
-ConversionGuard::~ConversionGuard()
-{
-    if (--running > 0)
-        return;
-    for (const auto& work : std::exchange(Waiting(), {}))
-        work();
+ConversionGuard::ConversionGuard() {
+    ++running;
 }
 
-bool ConversionGuard::Running() { return running > 0; }
+ConversionGuard::~ConversionGuard() {
+    if (--running > 0) return;
+    for (const auto& work : std::exchange(Waiting(), {})) work();
+}
 
-bool ConversionGuard::WorkWaiting() { return !Waiting().empty(); }
+bool ConversionGuard::Running() {
+    return running > 0;
+}
 
-bool DeferUntilConversionEnds(std::function<void()> work)
-{
-    if (!ConversionGuard::Running())
-        return false;
+bool ConversionGuard::WorkWaiting() {
+    return !Waiting().empty();
+}
+
+bool DeferUntilConversionEnds(std::function<void()> work) {
+    if (!ConversionGuard::Running()) return false;
     AbortRequested = 1;
     Waiting().push_back(std::move(work));
     return true;

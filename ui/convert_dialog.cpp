@@ -35,32 +35,30 @@
 namespace tembrix {
 namespace {
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // What the user must hear of one conversion: nothing when the song
 // converted cleanly or the user cancelled it; what the file's form could
 // not keep only warns.
-Telling WhatToTell(const DiskSongConversion& converted)
-{
-    if (!converted.problem.empty())
-        return {converted.problem};
+Telling WhatToTell(const DiskSongConversion& converted) {
+    if (!converted.problem.empty()) return {converted.problem};
     const ConversionReport& report = converted.report;
     // What the user stopped needs no word, damaged or not.
-    if (report.cancelled)
-        return {};
+    if (report.cancelled) return {};
     Telling telling{DescribeDamage(report), MessageIcon::Stop};
-    if (telling.text.empty() && !report.warnings.empty())
-        telling.icon = MessageIcon::Exclamation;
-    for (const std::string& warning : report.warnings)
-        telling.text += (telling.text.empty() ? "" : "\n") + warning;
+    if (telling.text.empty() && !report.warnings.empty()) telling.icon = MessageIcon::Exclamation;
+    for (const std::string& warning : report.warnings) telling.text += (telling.text.empty() ? "" : "\n") + warning;
     return telling;
 }
 
 // The form of the MIDI files the Preferences ask for.
-MidiForm FileForm() { return {Settings.FormatZero, Settings.SongTitle}; }
+MidiForm FileForm() {
+    return {Settings.FormatZero, Settings.SongTitle};
+}
 
-std::string PlaybackProblem(const Error& error)
-{
+std::string PlaybackProblem(const Error& error) {
     if (error.kind == ErrorKind::SoundFontUnusable && error.path.empty())
         return Describe(error) + "; install one, or choose a Sound Font in Preferences";
     return Describe(error);
@@ -68,15 +66,11 @@ std::string PlaybackProblem(const Error& error)
 
 } // namespace
 
-ConvertDialog::ConvertDialog(QWidget* owner)
-    : TemplateDialog("TEMBRIX_DIALOG", owner)
-    , player_(new SongPlayer(this))
-{
+ConvertDialog::ConvertDialog(QWidget* owner) : TemplateDialog("TEMBRIX_DIALOG", owner), player_(new SongPlayer(this)) {
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
     auto* preview = FindControlAs<PianoRollView>(this, Preview);
-    if (!songs || !destination || !preview)
-        return;
+    if (!songs || !destination || !preview) return;
     connect(songs, &QListWidget::itemDoubleClicked, this, &ConvertDialog::ConvertSelectedSong);
     connect(songs, &QListWidget::itemSelectionChanged, this, &ConvertDialog::ShowSelectedSong);
     connect(player_, &SongPlayer::Moved, preview, [preview](qint64 tick) { preview->ShowPosition(tick); });
@@ -107,13 +101,13 @@ ConvertDialog::ConvertDialog(QWidget* owner)
     destination->setText(Settings.DefaultPath);
 }
 
-void ConvertDialog::ChangeDisk()
-{
+void ConvertDialog::ChangeDisk() {
     StopPlaying();
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     const QString location = ResolveDrivePath(Settings.DriveLetter);
     // Why it did not open goes unsaid: the list's own message says the disk is missing.
-    Expected<std::unique_ptr<DiskSource>> disk = location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(LocalPath(location));
+    Expected<std::unique_ptr<DiskSource>> disk =
+        location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(LocalPath(location));
     {
         // The preview is of the song selected at the end, once.
         const QSignalBlocker quiet(songs);
@@ -123,17 +117,14 @@ void ConvertDialog::ChangeDisk()
         const bool any = songs->count() > 0;
         FindControl(this, ConvertButton)->setEnabled(any);
         FindControl(this, ConvertAllButton)->setEnabled(any);
-        if (any)
-            songs->setCurrentRow(0);
+        if (any) songs->setCurrentRow(0);
     }
     ShowSelectedSong();
 }
 
-void ConvertDialog::ConvertSelectedSong()
-{
+void ConvertDialog::ConvertSelectedSong() {
     const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
-    if (selected.isEmpty() || converting_)
-        return;
+    if (selected.isEmpty() || converting_) return;
     const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
     const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
     RunConversion([&](StatusDialog& status) {
@@ -142,24 +133,20 @@ void ConvertDialog::ConvertSelectedSong()
     });
 }
 
-void ConvertDialog::ConvertAllSongs()
-{
-    if (converting_)
-        return;
+void ConvertDialog::ConvertAllSongs() {
+    if (converting_) return;
     const QString folder = PickDestinationFolder(this, FindControlAs<QLineEdit>(this, DestinationField)->text());
-    if (folder.isEmpty())
-        return;
+    if (folder.isEmpty()) return;
     RunConversion([&](StatusDialog& status) {
-        const WholeDiskOutcome outcome
-            = ConvertWholeDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), LocalPath(folder), FileForm());
+        const WholeDiskOutcome outcome =
+            ConvertWholeDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), LocalPath(folder), FileForm());
         return TellWholeDisk(outcome, LocalPath(folder));
     });
 }
 
-void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& conversion)
-{
+void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& conversion) {
     StopPlaying();
-    ConversionGuard guard;  // last to go: what waits for the conversion runs after the clean-up
+    ConversionGuard guard; // last to go: what waits for the conversion runs after the clean-up
     converting_ = true;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -176,10 +163,8 @@ void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& c
         ShowMessageBox(this, QString::fromStdString(Sentence(told.text)), windowTitle(), told.icon);
 }
 
-void ConvertDialog::ShowSelectedSong()
-{
-    if (converting_)
-        return;
+void ConvertDialog::ShowSelectedSong() {
+    if (converting_) return;
     StopPlaying();
     auto* preview = FindControlAs<PianoRollView>(this, Preview);
     const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
@@ -208,16 +193,15 @@ void ConvertDialog::ShowSelectedSong()
     } else {
         // One track holds everything in format 0: the same events drawn from
         // format 1 keep the tracks apart in their colours, and place the damage.
-        const DiskSongConversion tracks = ConvertDiskSong(silent, disk, slotIndex, Destination::Memory({false, form.songTitle}));
+        const DiskSongConversion tracks =
+            ConvertDiskSong(silent, disk, slotIndex, Destination::Memory({false, form.songTitle}));
         preview->ShowRoll(BuildPianoRoll(tracks.report.midi, tracks.report.damage));
     }
     EnablePlayButtons();
 }
 
-void ConvertDialog::PlaySelectedSong()
-{
-    if (previewMidi_.empty() || converting_)
-        return;
+void ConvertDialog::PlaySelectedSong() {
+    if (previewMidi_.empty() || converting_) return;
     const Expected<void> playing = player_->Play(previewMidi_, LocalPath(Settings.SoundFont));
     EnablePlayButtons();
     if (!playing)
@@ -225,22 +209,21 @@ void ConvertDialog::PlaySelectedSong()
                        MessageIcon::Stop);
 }
 
-void ConvertDialog::StopPlaying() { player_->Stop(); }
+void ConvertDialog::StopPlaying() {
+    player_->Stop();
+}
 
-void ConvertDialog::EnablePlayButtons()
-{
+void ConvertDialog::EnablePlayButtons() {
     FindControl(this, PlayButton)->setEnabled(!previewMidi_.empty() && !player_->Playing());
     FindControl(this, StopButton)->setEnabled(player_->Playing());
 }
 
-void ConvertDialog::done(int result)
-{
+void ConvertDialog::done(int result) {
     StopPlaying();
     TemplateDialog::done(result);
 }
 
-void ConvertDialog::closeEvent(QCloseEvent* event)
-{
+void ConvertDialog::closeEvent(QCloseEvent* event) {
     // A conversion in progress is stopped with the status dialog's Cancel.
     if (converting_) {
         event->ignore();
@@ -249,25 +232,19 @@ void ConvertDialog::closeEvent(QCloseEvent* event)
     TemplateDialog::closeEvent(event);
 }
 
-void ConvertDialog::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!converting_ && DroppedDisk(event->mimeData()))
-        event->acceptProposedAction();
+void ConvertDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!converting_ && DroppedDisk(event->mimeData())) event->acceptProposedAction();
 }
 
-void ConvertDialog::dropEvent(QDropEvent* event)
-{
-    if (!converting_)
-        TakeDroppedDisk(event, this, [this] { ChangeDisk(); });
+void ConvertDialog::dropEvent(QDropEvent* event) {
+    if (!converting_) TakeDroppedDisk(event, this, [this] { ChangeDisk(); });
 }
 
-void ConvertDialog::PickDestinationFile()
-{
+void ConvertDialog::PickDestinationFile() {
     AskIntoField(this, FindControlAs<QLineEdit>(this, DestinationField), PickDestination);
 }
 
-void RunConvertDialog(QWidget* owner)
-{
+void RunConvertDialog(QWidget* owner) {
     ConvertDialog dialog(owner);
     dialog.exec();
 }

@@ -6,8 +6,7 @@
 
 namespace tembrix {
 
-void ApplyDialogColouring(QWidget* dialog)
-{
+void ApplyDialogColouring(QWidget* dialog) {
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, DialogGrey);
     palette.setColor(QPalette::Button, DialogGrey);
@@ -16,8 +15,7 @@ void ApplyDialogColouring(QWidget* dialog)
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
     // Static texts fill their own rectangle, as the old statics did.
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        label->setAutoFillBackground(true);
+    for (QLabel* label : dialog->findChildren<QLabel*>()) label->setAutoFillBackground(true);
 }
 
 } // namespace tembrix

@@ -10,26 +10,22 @@
 namespace tembrix {
 namespace {
 
-QStringList ReadStyle(const QJsonValue& value)
-{
+QStringList ReadStyle(const QJsonValue& value) {
     QStringList notes;
-    for (const QJsonValue& note : value.toArray())
-        notes << note.toString();
+    for (const QJsonValue& note : value.toArray()) notes << note.toString();
     return notes;
 }
 
 // Position and size, in dialog units.
 template <typename Item>
-void ReadBox(const QJsonObject& json, Item& item)
-{
+void ReadBox(const QJsonObject& json, Item& item) {
     item.x = json.value("x").toInt();
     item.y = json.value("y").toInt();
     item.cx = json.value("cx").toInt();
     item.cy = json.value("cy").toInt();
 }
 
-ControlTemplate ReadControl(const QJsonObject& json)
-{
+ControlTemplate ReadControl(const QJsonObject& json) {
     ControlTemplate control;
     control.id = json.value("id").isNull() ? -1 : json.value("id").toInt(-1);
     control.kind = json.value("kind").toString();
@@ -41,15 +37,12 @@ ControlTemplate ReadControl(const QJsonObject& json)
 
 } // namespace
 
-std::optional<DialogTemplate> LoadDialogTemplate(const QString& name)
-{
+std::optional<DialogTemplate> LoadDialogTemplate(const QString& name) {
     EnsureResources();
     QFile file(":/templates/" + name.toLower() + ".json");
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
-        return std::nullopt;
+    if (!document.isObject()) return std::nullopt;
 
     const QJsonObject json = document.object();
     DialogTemplate dialog;

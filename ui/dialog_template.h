@@ -10,22 +10,22 @@ namespace tembrix {
 
 // One control of a dialog template. Positions and sizes are in dialog units.
 struct ControlTemplate {
-    int id = -1;           // -1 for controls that carry no number (static labels)
-    QString kind;          // "static", "edit", "button", "defbutton", "checkbox", "listbox" or "pianoroll"
+    int id = -1;  // -1 for controls that carry no number (static labels)
+    QString kind; // "static", "edit", "button", "defbutton", "checkbox", "listbox" or "pianoroll"
     QString text;
     int x = 0, y = 0, cx = 0, cy = 0;
-    QStringList style;     // notes such as "center", "border", "tabstop", "uppercase"
+    QStringList style; // notes such as "center", "border", "tabstop", "uppercase"
 
     bool Has(const QString& note) const { return style.contains(note); }
 };
 
 struct DialogTemplate {
-    QString name;          // e.g. "ABOUT_DIALOG"
+    QString name; // e.g. "ABOUT_DIALOG"
     QString caption;
     int x = 0, y = 0, cx = 0, cy = 0;
     QString fontFace;
     int fontPoints = 8;
-    QStringList style;     // "caption", "sysmenu", "modalframe", ...
+    QStringList style; // "caption", "sysmenu", "modalframe", ...
     std::vector<ControlTemplate> controls;
 
     bool Has(const QString& note) const { return style.contains(note); }

@@ -8,8 +8,7 @@ namespace tembrix {
 namespace {
 
 // Rounds like MulDiv, which the dialog manager used for every conversion.
-int Scale(int units, int base, int divisor)
-{
+int Scale(int units, int base, int divisor) {
     const long product = static_cast<long>(units) * base;
     const long half = divisor / 2;
     return static_cast<int>(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
@@ -17,28 +16,28 @@ int Scale(int units, int base, int divisor)
 
 } // namespace
 
-int DialogUnits::ToPixelsX(int units) const { return Scale(units, baseX, 4); }
+int DialogUnits::ToPixelsX(int units) const {
+    return Scale(units, baseX, 4);
+}
 
-int DialogUnits::ToPixelsY(int units) const { return Scale(units, baseY, 8); }
+int DialogUnits::ToPixelsY(int units) const {
+    return Scale(units, baseY, 8);
+}
 
-QRect DialogUnits::ToPixels(int x, int y, int cx, int cy) const
-{
+QRect DialogUnits::ToPixels(int x, int y, int cx, int cy) const {
     return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(cx), ToPixelsY(cy));
 }
 
-DialogUnits DialogUnitsFor(const QFont& font)
-{
+DialogUnits DialogUnitsFor(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return DialogUnits{(letters / 26 + 1) / 2, metrics.height()};
 }
 
-QFont DialogFont(const QString& face, int points)
-{
+QFont DialogFont(const QString& face, int points) {
     QFont wanted(face, points);
-    if (QFontInfo(wanted).family().compare(face, Qt::CaseInsensitive) == 0)
-        return wanted;
+    if (QFontInfo(wanted).family().compare(face, Qt::CaseInsensitive) == 0) return wanted;
     QFont fallback = QApplication::font();
     fallback.setPointSize(points);
     return fallback;

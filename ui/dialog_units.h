@@ -9,8 +9,8 @@ namespace tembrix {
 // The scale of dialog units for one font: a horizontal unit is a quarter of
 // the font's average character width, a vertical unit an eighth of its height.
 struct DialogUnits {
-    int baseX = 0;   // average character width in pixels
-    int baseY = 0;   // character height in pixels
+    int baseX = 0; // average character width in pixels
+    int baseY = 0; // character height in pixels
 
     int ToPixelsX(int units) const;
     int ToPixelsY(int units) const;

@@ -12,21 +12,16 @@
 
 namespace tembrix {
 
-std::optional<QString> DroppedDisk(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || Settings.DriveLetter.isEmpty())
-        return std::nullopt;
+std::optional<QString> DroppedDisk(const QMimeData* data) {
+    if (!data || !data->hasUrls() || Settings.DriveLetter.isEmpty()) return std::nullopt;
     const QUrl url = data->urls().value(0);
-    if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile()))
-        return std::nullopt;
+    if (!url.isLocalFile() || !QFileInfo::exists(url.toLocalFile())) return std::nullopt;
     return QFileInfo(url.toLocalFile()).absoluteFilePath();
 }
 
-void TakeDroppedDisk(QDropEvent* event, QWidget* owner, std::function<void()> next)
-{
+void TakeDroppedDisk(QDropEvent* event, QWidget* owner, std::function<void()> next) {
     const std::optional<QString> disk = DroppedDisk(event->mimeData());
-    if (!disk)
-        return;
+    if (!disk) return;
     SetDriveLocation(Settings.DriveLetter, *disk);
     const Expected<void> saved = SaveDriveLocation(Settings.DriveLetter);
     event->acceptProposedAction();

@@ -10,8 +10,7 @@
 namespace tembrix {
 namespace {
 
-QString AskInDialogs(QWidget* owner, const QString& current)
-{
+QString AskInDialogs(QWidget* owner, const QString& current) {
     // No standard dialog picks a folder and a file alike, so ask which first.
     QMenu menu(owner);
     QAction* folder = menu.addAction(QObject::tr("&Folder..."));
@@ -21,8 +20,7 @@ QString AskInDialogs(QWidget* owner, const QString& current)
 
     const QFileInfo info(current);
     const QString start = current.isEmpty() ? QString() : (info.isDir() ? current : info.absolutePath());
-    if (chosen == folder)
-        return QFileDialog::getExistingDirectory(owner, QObject::tr("Disk Folder"), start);
+    if (chosen == folder) return QFileDialog::getExistingDirectory(owner, QObject::tr("Disk Folder"), start);
     if (chosen == image)
         // The form is told from the content; the names only help people find the files.
         return QFileDialog::getOpenFileName(
@@ -31,16 +29,19 @@ QString AskInDialogs(QWidget* owner, const QString& current)
     return {};
 }
 
-FileQuestion& Question()
-{
+FileQuestion& Question() {
     static FileQuestion question(AskInDialogs);
     return question;
 }
 
 } // namespace
 
-QString PickDiskLocation(QWidget* owner, const QString& current) { return Question().Ask(owner, current); }
+QString PickDiskLocation(QWidget* owner, const QString& current) {
+    return Question().Ask(owner, current);
+}
 
-DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker) { return Question().SetStandIn(std::move(picker)); }
+DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker) {
+    return Question().SetStandIn(std::move(picker));
+}
 
 } // namespace tembrix

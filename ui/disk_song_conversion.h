@@ -9,8 +9,8 @@ namespace tembrix {
 // What converting one song of the drive's disk came to: the conversion's
 // report, or why it could not run.
 struct DiskSongConversion {
-    std::string problem;      // in one line, for the user; empty when the conversion ran
-    ConversionReport report;  // what it did, when it ran
+    std::string problem;     // in one line, for the user; empty when the conversion ran
+    ConversionReport report; // what it did, when it ran
 };
 
 // Converts the song in `slotIndex` of the disk at `diskPath` (empty: the

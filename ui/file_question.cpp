@@ -6,21 +6,17 @@
 
 namespace tembrix {
 
-QString FileQuestion::Ask(QWidget* owner, const QString& current) const
-{
+QString FileQuestion::Ask(QWidget* owner, const QString& current) const {
     return standIn_ ? standIn_(owner, current) : dialog_(owner, current);
 }
 
-FileQuestion::Answer FileQuestion::SetStandIn(Answer standIn)
-{
+FileQuestion::Answer FileQuestion::SetStandIn(Answer standIn) {
     return std::exchange(standIn_, std::move(standIn));
 }
 
-void AskIntoField(QWidget* owner, QLineEdit* field, const FileQuestion::Answer& ask)
-{
+void AskIntoField(QWidget* owner, QLineEdit* field, const FileQuestion::Answer& ask) {
     const QString picked = ask(owner, field->text());
-    if (!picked.isEmpty())
-        field->setText(picked);
+    if (!picked.isEmpty()) field->setText(picked);
 }
 
 } // namespace tembrix

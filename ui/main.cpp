@@ -5,8 +5,7 @@
 #include "program_name.h"
 #include "settings.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     tembrix::NameTheProgram();
 

@@ -20,9 +20,7 @@
 
 namespace tembrix {
 
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent)
-{
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     EnsureResources();
     setObjectName("tembrix_main_window");
     setWindowTitle("Tembrix File Converter");
@@ -40,8 +38,7 @@ MainWindow::MainWindow(QWidget* parent)
         connect(action, &QAction::triggered, this, [this, action] { RunCommand(action->data().toInt()); });
 
     // The system picks the size, as it did for a default-sized window.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableSize() * 3 / 4);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableSize() * 3 / 4);
 
     setAcceptDrops(true);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainWindow::RaiseOnActivation);
@@ -50,10 +47,11 @@ MainWindow::MainWindow(QWidget* parent)
 #endif
 }
 
-void MainWindow::SetConvertCommand(DialogCommand command) { convertCommand_ = std::move(command); }
+void MainWindow::SetConvertCommand(DialogCommand command) {
+    convertCommand_ = std::move(command);
+}
 
-void MainWindow::RunCommand(int id)
-{
+void MainWindow::RunCommand(int id) {
     switch (id) {
     case AboutCommand: {
         AboutDialog dialog(this);
@@ -65,53 +63,39 @@ void MainWindow::RunCommand(int id)
         dialog.exec();
         break;
     }
-    case ExitCommand:
-        close();
-        break;
+    case ExitCommand: close(); break;
     case ConvertCommand:
-        if (convertCommand_)
-            convertCommand_(this);
+        if (convertCommand_) convertCommand_(this);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-void MainWindow::EndSession()
-{
+void MainWindow::EndSession() {
     // A running conversion first closes its chunk and returns; then we end.
-    if (DeferUntilConversionEnds([this] { EndSession(); }))
-        return;
+    if (DeferUntilConversionEnds([this] { EndSession(); })) return;
     for (QDialog* dialog : findChildren<QDialog*>())
-        if (dialog->isVisible())
-            dialog->done(0);
+        if (dialog->isVisible()) dialog->done(0);
     close();
     QCoreApplication::exit(0);
 }
 
-QAction* MainWindow::CommandAction(int id) const
-{
+QAction* MainWindow::CommandAction(int id) const {
     for (QAction* action : commands_)
-        if (action->data().toInt() == id)
-            return action;
+        if (action->data().toInt() == id) return action;
     return nullptr;
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (DroppedDisk(event->mimeData()))
-        event->acceptProposedAction();
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedDisk(event->mimeData())) event->acceptProposedAction();
 }
 
-void MainWindow::dropEvent(QDropEvent* event)
-{
+void MainWindow::dropEvent(QDropEvent* event) {
     TakeDroppedDisk(event, this, [this] { RunCommand(ConvertCommand); });
 }
 
-void MainWindow::RaiseOnActivation(Qt::ApplicationState state)
-{
-    if (state == Qt::ApplicationActive)
-        RaiseWithOwnedWindows(this);
+void MainWindow::RaiseOnActivation(Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) RaiseWithOwnedWindows(this);
 }
 
 } // namespace tembrix

@@ -12,13 +12,11 @@
 
 namespace tembrix {
 
-QList<QAction*> BuildMenuBar(QMenuBar* bar, const QString& name)
-{
+QList<QAction*> BuildMenuBar(QMenuBar* bar, const QString& name) {
     EnsureResources();
     QList<QAction*> actions;
     QFile file(":/" + name.toLower() + ".json");
-    if (!file.open(QIODevice::ReadOnly))
-        return actions;
+    if (!file.open(QIODevice::ReadOnly)) return actions;
     const QJsonObject menu = QJsonDocument::fromJson(file.readAll()).object();
     for (const QJsonValue& popupValue : menu.value("popups").toArray()) {
         const QJsonObject popup = popupValue.toObject();

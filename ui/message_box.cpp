@@ -5,14 +5,12 @@
 namespace tembrix {
 namespace {
 
-MessageBoxHandler& Handler()
-{
+MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
 
-QMessageBox::Icon ToQt(MessageIcon icon)
-{
+QMessageBox::Icon ToQt(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information: return QMessageBox::Information;
     case MessageIcon::Exclamation: return QMessageBox::Warning;
@@ -23,8 +21,7 @@ QMessageBox::Icon ToQt(MessageIcon icon)
 
 } // namespace
 
-void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon)
-{
+void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, MessageIcon icon) {
     if (Handler()) {
         Handler()(MessageBoxRequest{owner, text, caption, icon});
         return;
@@ -33,8 +30,7 @@ void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
     box.exec();
 }
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
-{
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return std::exchange(Handler(), std::move(handler));
 }
 

@@ -30,8 +30,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // Installs a handler for the life of one scope.
 class ScopedMessageBoxHandler {
 public:
-    explicit ScopedMessageBoxHandler(MessageBoxHandler handler)
-        : previous_(SetMessageBoxHandler(std::move(handler))) {}
+    explicit ScopedMessageBoxHandler(MessageBoxHandler handler) : previous_(SetMessageBoxHandler(std::move(handler))) {}
     ~ScopedMessageBoxHandler() { SetMessageBoxHandler(std::move(previous_)); }
     ScopedMessageBoxHandler(const ScopedMessageBoxHandler&) = delete;
     ScopedMessageBoxHandler& operator=(const ScopedMessageBoxHandler&) = delete;

@@ -13,9 +13,11 @@ namespace {
 
 constexpr int Margin = 3;
 constexpr int LabelGap = 4;
-constexpr int LabelRows = 3;  // bar numbers, time signatures, tempos
+constexpr int LabelRows = 3; // bar numbers, time signatures, tempos
 
-QColor ToQColor(Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+QColor ToQColor(Rgb rgb) {
+    return {rgb.red, rgb.green, rgb.blue};
+}
 
 // The picture's shades, so that the window and the PNG look alike.
 const QColor Background = ToQColor(kRollBackground);
@@ -31,11 +33,9 @@ const QColor MessageText{110, 110, 110};
 class LabelRow {
 public:
     LabelRow(QPainter& painter, const QRectF& row) : painter_(painter), row_(row) {}
-    void Put(double x, const QString& text, const QColor& colour)
-    {
+    void Put(double x, const QString& text, const QColor& colour) {
         const double width = painter_.fontMetrics().horizontalAdvance(text);
-        if (x < freeFrom_ || x + width > row_.right())
-            return;
+        if (x < freeFrom_ || x + width > row_.right()) return;
         painter_.setPen(colour);
         painter_.drawText(QRectF(x, row_.top(), width + 1, row_.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         freeFrom_ = x + width + LabelGap;
@@ -49,26 +49,21 @@ private:
 
 } // namespace
 
-PianoRollView::PianoRollView(QWidget* parent)
-    : QFrame(parent)
-{
+PianoRollView::PianoRollView(QWidget* parent) : QFrame(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PianoRollView::ShowRoll(PianoRoll roll)
-{
+void PianoRollView::ShowRoll(PianoRoll roll) {
     roll_ = std::move(roll);
     message_.clear();
     position_.reset();
     QStringList damage;
-    for (const RollDamage& place : roll_.damage)
-        damage << QString::fromStdString(place.what);
+    for (const RollDamage& place : roll_.damage) damage << QString::fromStdString(place.what);
     setToolTip(damage.join('\n'));
     update();
 }
 
-void PianoRollView::ShowMessage(const QString& text)
-{
+void PianoRollView::ShowMessage(const QString& text) {
     roll_ = PianoRoll{};
     message_ = text;
     position_.reset();
@@ -76,35 +71,36 @@ void PianoRollView::ShowMessage(const QString& text)
     update();
 }
 
-void PianoRollView::ShowPosition(std::optional<std::int64_t> tick)
-{
-    if (tick == position_)
-        return;
+void PianoRollView::ShowPosition(std::optional<std::int64_t> tick) {
+    if (tick == position_) return;
     position_ = tick;
     update();
 }
 
-QColor PianoRollView::NoteColour(int track) { return ToQColor(TrackColour(track)); }
+QColor PianoRollView::NoteColour(int track) {
+    return ToQColor(TrackColour(track));
+}
 
-QColor PianoRollView::DamageColour() { return ToQColor(kDamageColour); }
+QColor PianoRollView::DamageColour() {
+    return ToQColor(kDamageColour);
+}
 
-QFont PianoRollView::LabelFont() const
-{
+QFont PianoRollView::LabelFont() const {
     QFont small = font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
     return small;
 }
 
-int PianoRollView::LabelRowHeight() const { return QFontMetrics(LabelFont()).height(); }
+int PianoRollView::LabelRowHeight() const {
+    return QFontMetrics(LabelFont()).height();
+}
 
-RollGeometry PianoRollView::Geometry() const
-{
+RollGeometry PianoRollView::Geometry() const {
     const QRect inside = contentsRect().adjusted(Margin, Margin, -Margin, -Margin);
     return RollGeometry(roll_, QRectF(inside.adjusted(0, LabelRows * LabelRowHeight() + Margin, 0, 0)));
 }
 
-void PianoRollView::paintEvent(QPaintEvent* event)
-{
+void PianoRollView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
         painter.fillRect(contentsRect(), Background);
@@ -117,10 +113,8 @@ void PianoRollView::paintEvent(QPaintEvent* event)
             const QRectF& area = geometry.Area();
             for (int key = geometry.LowestKey(); key <= geometry.HighestKey(); ++key) {
                 const QRectF row(area.left(), geometry.KeyTop(key), area.width(), geometry.KeyHeight());
-                if (IsBlackKey(key))
-                    painter.fillRect(row, BlackKeyRow);
-                if (key % 12 == 0)
-                    painter.fillRect(QRectF(row.left(), row.bottom() - 1, row.width(), 1), OctaveLine);
+                if (IsBlackKey(key)) painter.fillRect(row, BlackKeyRow);
+                if (key % 12 == 0) painter.fillRect(QRectF(row.left(), row.bottom() - 1, row.width(), 1), OctaveLine);
             }
             DrawRuler(painter, geometry);
             // A gap between neighbouring keys where there is room for one.
@@ -135,11 +129,10 @@ void PianoRollView::paintEvent(QPaintEvent* event)
                                  PositionColour);
         }
     }
-    QFrame::paintEvent(event);  // the frame, over the picture's edge
+    QFrame::paintEvent(event); // the frame, over the picture's edge
 }
 
-void PianoRollView::DrawRuler(QPainter& painter, const RollGeometry& geometry) const
-{
+void PianoRollView::DrawRuler(QPainter& painter, const RollGeometry& geometry) const {
     const QRectF& area = geometry.Area();
     const int rowHeight = LabelRowHeight();
     const double top = contentsRect().top() + Margin;

@@ -21,8 +21,7 @@ namespace {
 class UppercaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
+    State validate(QString& input, int&) const override {
         input = input.toUpper();
         return Acceptable;
     }
@@ -30,16 +29,13 @@ public:
 
 } // namespace
 
-PreferencesDialog::PreferencesDialog(QWidget* owner)
-    : TemplateDialog("DEFAULTS_DIALOG", owner)
-{
+PreferencesDialog::PreferencesDialog(QWidget* owner) : TemplateDialog("DEFAULTS_DIALOG", owner) {
     auto* drive = FindControlAs<QLineEdit>(this, DriveField);
     auto* path = FindControlAs<QLineEdit>(this, PathField);
     auto* location = FindControlAs<QLineEdit>(this, LocationField);
     auto* formatZero = FindControlAs<QCheckBox>(this, FormatZeroBox);
     auto* songTitle = FindControlAs<QCheckBox>(this, SongTitleBox);
-    if (!drive || !path || !location || !formatZero || !songTitle)
-        return;
+    if (!drive || !path || !location || !formatZero || !songTitle) return;
 
     drive->setText(Settings.DriveLetter);
     path->setText(Settings.DefaultPath);
@@ -74,27 +70,22 @@ PreferencesDialog::PreferencesDialog(QWidget* owner)
         connect(cancel, &QPushButton::clicked, this, [this] { done(0); });
 }
 
-void PreferencesDialog::ShowLocationFor(const QString& letter)
-{
+void PreferencesDialog::ShowLocationFor(const QString& letter) {
     auto* location = FindControlAs<QLineEdit>(this, LocationField);
     typedLocations_.insert(shownLetter_, location->text());
     shownLetter_ = letter;
-    location->setText(typedLocations_.contains(letter) ? typedLocations_.value(letter)
-                                                       : ResolveDrivePath(letter));
+    location->setText(typedLocations_.contains(letter) ? typedLocations_.value(letter) : ResolveDrivePath(letter));
 }
 
-void PreferencesDialog::Browse()
-{
+void PreferencesDialog::Browse() {
     AskIntoField(this, FindControlAs<QLineEdit>(this, LocationField), PickDiskLocation);
 }
 
-void PreferencesDialog::BrowseSoundFont()
-{
+void PreferencesDialog::BrowseSoundFont() {
     AskIntoField(this, FindControlAs<QLineEdit>(this, SoundFontField), PickSoundFont);
 }
 
-void PreferencesDialog::Save()
-{
+void PreferencesDialog::Save() {
     // Memory first, then the file; a failed write leaves the new values in use.
     Settings.DriveLetter = FindControlAs<QLineEdit>(this, DriveField)->text().left(DriveKey.limit);
     Settings.DefaultPath = FindControlAs<QLineEdit>(this, PathField)->text().left(PathKey.limit);

@@ -12,27 +12,22 @@ namespace tembrix {
 namespace {
 
 // The name of the section that `line` opens, or nothing.
-std::optional<QString> SectionName(const QString& line)
-{
+std::optional<QString> SectionName(const QString& line) {
     const QString trimmed = line.trimmed();
-    if (!trimmed.startsWith('['))
-        return std::nullopt;
+    if (!trimmed.startsWith('[')) return std::nullopt;
     const qsizetype end = trimmed.indexOf(']');
     return trimmed.mid(1, end < 0 ? -1 : end - 1).trimmed();
 }
 
 // The key of a key=value line, or nothing for comments and other lines.
-std::optional<QString> KeyName(const QString& line)
-{
+std::optional<QString> KeyName(const QString& line) {
     const QString trimmed = line.trimmed();
     const qsizetype equals = trimmed.indexOf('=');
-    if (trimmed.startsWith(';') || equals < 0)
-        return std::nullopt;
+    if (trimmed.startsWith(';') || equals < 0) return std::nullopt;
     return trimmed.left(equals).trimmed();
 }
 
-bool SameName(const QString& a, const QString& b)
-{
+bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -43,37 +38,30 @@ struct SectionRange {
     qsizetype end = -1;
 };
 
-SectionRange FindSection(const QStringList& lines, const QString& section)
-{
+SectionRange FindSection(const QStringList& lines, const QString& section) {
     SectionRange range;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const std::optional<QString> name = SectionName(lines[i]);
-        if (!name)
-            continue;
+        if (!name) continue;
         if (range.header >= 0) {
             range.end = i;
             return range;
         }
-        if (SameName(*name, section))
-            range.header = i;
+        if (SameName(*name, section)) range.header = i;
     }
-    if (range.header >= 0)
-        range.end = lines.size();
+    if (range.header >= 0) range.end = lines.size();
     return range;
 }
 
-qsizetype FindKey(const QStringList& lines, const SectionRange& range, const QString& key)
-{
+qsizetype FindKey(const QStringList& lines, const SectionRange& range, const QString& key) {
     for (qsizetype i = range.header + 1; i < range.end; ++i) {
         const std::optional<QString> name = KeyName(lines[i]);
-        if (name && SameName(*name, key))
-            return i;
+        if (name && SameName(*name, key)) return i;
     }
     return -1;
 }
 
-Unexpected Unwritable(const QString& path, int systemError, const QString& detail)
-{
+Unexpected Unwritable(const QString& path, int systemError, const QString& detail) {
     Error error;
     error.kind = ErrorKind::DestinationUnavailable;
     error.path = path.toStdString();
@@ -84,52 +72,41 @@ Unexpected Unwritable(const QString& path, int systemError, const QString& detai
 
 } // namespace
 
-ProfileFile ProfileFile::Read(const QString& path)
-{
+ProfileFile ProfileFile::Read(const QString& path) {
     ProfileFile profile;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return profile;
+    if (!file.open(QIODevice::ReadOnly)) return profile;
     QString text = QString::fromUtf8(file.readAll());
     text.remove('\r');
     profile.lines_ = text.split('\n');
     // A final line feed ends the last line rather than starting another.
-    if (!profile.lines_.isEmpty() && profile.lines_.constLast().isEmpty())
-        profile.lines_.removeLast();
+    if (!profile.lines_.isEmpty() && profile.lines_.constLast().isEmpty()) profile.lines_.removeLast();
     return profile;
 }
 
-std::optional<QString> ProfileFile::Value(const QString& section, const QString& key) const
-{
+std::optional<QString> ProfileFile::Value(const QString& section, const QString& key) const {
     const SectionRange range = FindSection(lines_, section);
-    if (range.header < 0)
-        return std::nullopt;
+    if (range.header < 0) return std::nullopt;
     const qsizetype line = FindKey(lines_, range, key);
-    if (line < 0)
-        return std::nullopt;
+    if (line < 0) return std::nullopt;
     const QString& text = lines_[line];
     return text.mid(text.indexOf('=') + 1).trimmed();
 }
 
-QStringList ProfileFile::Keys(const QString& section) const
-{
+QStringList ProfileFile::Keys(const QString& section) const {
     const SectionRange range = FindSection(lines_, section);
-    if (range.header < 0)
-        return {};
+    if (range.header < 0) return {};
     QStringList keys;
     for (qsizetype i = range.header + 1; i < range.end; ++i)
-        if (const std::optional<QString> name = KeyName(lines_[i]))
-            keys << *name;
+        if (const std::optional<QString> name = KeyName(lines_[i])) keys << *name;
     return keys;
 }
 
-void ProfileFile::SetValue(const QString& section, const QString& key, const QString& value)
-{
+void ProfileFile::SetValue(const QString& section, const QString& key, const QString& value) {
     const QString entry = key + '=' + value;
     const SectionRange range = FindSection(lines_, section);
     if (range.header < 0) {
-        if (!lines_.isEmpty() && !lines_.constLast().trimmed().isEmpty())
-            lines_ << QString();
+        if (!lines_.isEmpty() && !lines_.constLast().trimmed().isEmpty()) lines_ << QString();
         lines_ << '[' + section + ']' << entry;
         return;
     }
@@ -139,37 +116,28 @@ void ProfileFile::SetValue(const QString& section, const QString& key, const QSt
     }
     // After the section's last non-blank line, so a blank separator stays put.
     qsizetype at = range.end;
-    while (at > range.header + 1 && lines_[at - 1].trimmed().isEmpty())
-        --at;
+    while (at > range.header + 1 && lines_[at - 1].trimmed().isEmpty()) --at;
     lines_.insert(at, entry);
 }
 
-void ProfileFile::Remove(const QString& section, const QString& key)
-{
+void ProfileFile::Remove(const QString& section, const QString& key) {
     const SectionRange range = FindSection(lines_, section);
-    if (range.header < 0)
-        return;
+    if (range.header < 0) return;
     for (qsizetype i = range.end - 1; i > range.header; --i) {
         const std::optional<QString> name = KeyName(lines_[i]);
-        if (name && SameName(*name, key))
-            lines_.removeAt(i);
+        if (name && SameName(*name, key)) lines_.removeAt(i);
     }
 }
 
-Expected<void> ProfileFile::Write(const QString& path) const
-{
+Expected<void> ProfileFile::Write(const QString& path) const {
     std::error_code failure;
     std::filesystem::create_directories(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), failure);
-    if (failure)
-        return Unwritable(path, failure.value(), {});
+    if (failure) return Unwritable(path, failure.value(), {});
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Unwritable(path, 0, file.errorString());
-    for (const QString& line : lines_)
-        file.write((line + '\n').toUtf8());
+    if (!file.open(QIODevice::WriteOnly)) return Unwritable(path, 0, file.errorString());
+    for (const QString& line : lines_) file.write((line + '\n').toUtf8());
     // A write that failed fails the commit, with its reason.
-    if (!file.commit())
-        return Unwritable(path, 0, file.errorString());
+    if (!file.commit()) return Unwritable(path, 0, file.errorString());
     return {};
 }
 

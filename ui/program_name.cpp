@@ -4,8 +4,7 @@
 
 namespace tembrix {
 
-void NameTheProgram()
-{
+void NameTheProgram() {
     // The application name, not a display name: the platform appends a
     // display name to every window title ("Preferences — Tembrix"), while
     // the application name is shown only where a window has no title.

@@ -5,16 +5,12 @@
 
 namespace tembrix {
 
-void QtMessagePump::PumpPendingMessage()
-{
+void QtMessagePump::PumpPendingMessage() {
     // No pump from inside the events below may run Qt again.
-    if (running_)
-        return;
-    if (++callsSinceClockRead_ < callsPerClockRead_)
-        return;
+    if (running_) return;
+    if (++callsSinceClockRead_ < callsPerClockRead_) return;
     callsSinceClockRead_ = 0;
-    if (now_() < due_)
-        return;
+    if (now_() < due_) return;
     running_ = true;
     ++runs_;
     QCoreApplication::processEvents(QEventLoop::AllEvents);

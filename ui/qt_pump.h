@@ -28,12 +28,10 @@ public:
     // together rather than costing a run of Qt each.
     static constexpr std::chrono::milliseconds DefaultHurryFloor{1};
 
-    explicit QtMessagePump(Clock::duration interval = DefaultInterval,
-                           int callsPerClockRead = DefaultCallsPerClockRead,
-                           Clock::duration hurryFloor = DefaultHurryFloor,
-                           ClockReader now = Clock::now)
-        : now_(std::move(now)), interval_(interval), hurryFloor_(hurryFloor),
-          callsPerClockRead_(callsPerClockRead), callsSinceClockRead_(callsPerClockRead) {}
+    explicit QtMessagePump(Clock::duration interval = DefaultInterval, int callsPerClockRead = DefaultCallsPerClockRead,
+                           Clock::duration hurryFloor = DefaultHurryFloor, ClockReader now = Clock::now)
+        : now_(std::move(now)), interval_(interval), hurryFloor_(hurryFloor), callsPerClockRead_(callsPerClockRead),
+          callsSinceClockRead_(callsPerClockRead) {}
 
     // A new line should be seen at once, so the pump runs soon.
     void SetStatusLine(int, std::string_view) override { Hurry(); }
@@ -44,8 +42,7 @@ public:
 
     // Makes the next pump run, unless Qt ran less than the hurry floor ago;
     // then a pump soon after the floor runs.
-    void Hurry()
-    {
+    void Hurry() {
         due_ = std::min(due_, lastRun_ + hurryFloor_);
         callsSinceClockRead_ = callsPerClockRead_;
     }
@@ -60,7 +57,7 @@ private:
     Clock::duration interval_;
     Clock::duration hurryFloor_;
     int callsPerClockRead_;
-    int callsSinceClockRead_;  // starts full, so the first pump runs
+    int callsSinceClockRead_; // starts full, so the first pump runs
     bool running_ = false;
     Clock::time_point lastRun_{};
     Clock::time_point due_{};

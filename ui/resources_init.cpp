@@ -2,15 +2,13 @@
 
 #include <QtGlobal>
 
-static void RegisterTembrixResources()
-{
+static void RegisterTembrixResources() {
     Q_INIT_RESOURCE(resources);
 }
 
 namespace tembrix {
 
-void EnsureResources()
-{
+void EnsureResources() {
     static const bool registered = (RegisterTembrixResources(), true);
     (void)registered;
 }

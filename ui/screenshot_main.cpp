@@ -33,11 +33,9 @@
 
 namespace {
 
-bool Shoot(QWidget& window, const QString& folder, const QString& name)
-{
+bool Shoot(QWidget& window, const QString& folder, const QString& name) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return false;
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
     QTest::qWait(100);
     return window.grab().save(QDir(folder).filePath(name + ".png"));
 }
@@ -46,8 +44,7 @@ bool Shoot(QWidget& window, const QString& folder, const QString& name)
 // the position is looked at then, so a picture catches it at a chosen time.
 class PicturePlayback {
 public:
-    PicturePlayback()
-    {
+    PicturePlayback() {
         tembrix::SetPlaybackDevices({
             [this](tembrix::SongSynth& synth) -> tembrix::Expected<std::unique_ptr<tembrix::AudioOutput>> {
                 synth_ = &synth;
@@ -58,13 +55,10 @@ public:
     }
     ~PicturePlayback() { tembrix::SetPlaybackDevices({}); }
 
-    void Pass(int seconds)
-    {
+    void Pass(int seconds) {
         std::vector<float> left(tembrix::kSampleRate), right(left.size());
-        for (int second = 0; synth_ && second < seconds; ++second)
-            synth_->Render(left, right);
-        if (look_)
-            look_();
+        for (int second = 0; synth_ && second < seconds; ++second) synth_->Render(left, right);
+        if (look_) look_();
     }
 
 private:
@@ -84,13 +78,13 @@ private:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     tembrix::NameTheProgram();
     const QStringList args = QApplication::arguments();
     const QString folder = args.size() > 1 ? args.at(1) : QStringLiteral("screenshots");
-    const QString demoDisk = QFileInfo(args.size() > 2 ? args.at(2) : QStringLiteral("examples/demo-disk")).absoluteFilePath();
+    const QString demoDisk =
+        QFileInfo(args.size() > 2 ? args.at(2) : QStringLiteral("examples/demo-disk")).absoluteFilePath();
     QDir().mkpath(folder);
 
     // A throw-away profile, so the pictures never depend on the user's own.
@@ -146,8 +140,7 @@ int main(int argc, char* argv[])
             auto* status = convert.findChild<tembrix::StatusDialog*>();
             if (status) // every line a run of its own, so the third track is seen
                 status->Pump().SetHurryFloor(tembrix::QtMessagePump::Clock::duration::zero());
-            if (shot || !status || tembrix::FindControlAs<QLabel>(status, 103)->text().isEmpty())
-                return;
+            if (shot || !status || tembrix::FindControlAs<QLabel>(status, 103)->text().isEmpty()) return;
             shot = true;
             ok = Shoot(*status, folder, "status_dialog") && ok;
             ok = window.screen()->grabWindow(0).save(QDir(folder).filePath("screen_converting.png")) && ok;
@@ -165,11 +158,10 @@ int main(int argc, char* argv[])
         whileConvertingAll.setInterval(0);
         QObject::connect(&whileConvertingAll, &QTimer::timeout, [&] {
             auto* status = convert.findChild<tembrix::StatusDialog*>();
-            if (status)
-                status->Pump().SetHurryFloor(tembrix::QtMessagePump::Clock::duration::zero());
-            if (shotAll || !status
-                || !tembrix::FindControlAs<QLabel>(status, tembrix::StatusDialog::SongLine)->text().startsWith("Song 3")
-                || tembrix::FindControlAs<QLabel>(status, 102)->text().isEmpty())
+            if (status) status->Pump().SetHurryFloor(tembrix::QtMessagePump::Clock::duration::zero());
+            if (shotAll || !status ||
+                !tembrix::FindControlAs<QLabel>(status, tembrix::StatusDialog::SongLine)->text().startsWith("Song 3") ||
+                tembrix::FindControlAs<QLabel>(status, 102)->text().isEmpty())
                 return;
             shotAll = true;
             ok = Shoot(*status, folder, "status_dialog_all") && ok;
@@ -188,8 +180,7 @@ int main(int argc, char* argv[])
     {
         tembrix::ScopedMessageBoxHandler quiet([&](const tembrix::MessageBoxRequest& request) {
             // Play refused (no sound font, say): the picture would not show it.
-            if (request.icon == tembrix::MessageIcon::Stop)
-                ok = false;
+            if (request.icon == tembrix::MessageIcon::Stop) ok = false;
         });
         PicturePlayback playback;
         tembrix::ConvertDialog convert(&window);

@@ -13,21 +13,17 @@ SettingsRecord Settings;
 
 namespace {
 
-QString& ProfilePathOverride()
-{
+QString& ProfilePathOverride() {
     static QString path;
     return path;
 }
 
-QString LoadValue(const ProfileFile& profile, const ProfileKey& key, const QString& name)
-{
+QString LoadValue(const ProfileFile& profile, const ProfileKey& key, const QString& name) {
     return profile.Value(key.section, name).value_or(key.fallback).left(key.limit);
 }
 
-void PutDriveLocation(ProfileFile& profile, const QString& letter)
-{
-    if (letter.isEmpty())
-        return;
+void PutDriveLocation(ProfileFile& profile, const QString& letter) {
+    if (letter.isEmpty()) return;
     const QString location = ResolveDrivePath(letter);
     if (location.isEmpty())
         profile.Remove(DriveLocationKey.section, letter);
@@ -36,8 +32,7 @@ void PutDriveLocation(ProfileFile& profile, const QString& letter)
 }
 
 // Reads the file once, so that its other lines stay, and writes it once.
-Expected<void> EditProfile(const std::function<void(ProfileFile&)>& edit)
-{
+Expected<void> EditProfile(const std::function<void(ProfileFile&)>& edit) {
     const QString path = ProfilePath();
     ProfileFile profile = ProfileFile::Read(path);
     edit(profile);
@@ -46,18 +41,16 @@ Expected<void> EditProfile(const std::function<void(ProfileFile&)>& edit)
 
 } // namespace
 
-QString ProfilePath()
-{
-    if (!ProfilePathOverride().isEmpty())
-        return ProfilePathOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + "/tembrix/" + ProfileFileName;
+QString ProfilePath() {
+    if (!ProfilePathOverride().isEmpty()) return ProfilePathOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tembrix/" + ProfileFileName;
 }
 
-void SetProfilePath(const QString& path) { ProfilePathOverride() = path; }
+void SetProfilePath(const QString& path) {
+    ProfilePathOverride() = path;
+}
 
-void LoadSettings()
-{
+void LoadSettings() {
     const ProfileFile profile = ProfileFile::Read(ProfilePath());
     Settings.DriveLetter = LoadValue(profile, DriveKey, DriveKey.key);
     Settings.DefaultPath = LoadValue(profile, PathKey, PathKey.key);
@@ -69,8 +62,7 @@ void LoadSettings()
         SetDriveLocation(letter, LoadValue(profile, DriveLocationKey, letter));
 }
 
-Expected<void> SaveSettings()
-{
+Expected<void> SaveSettings() {
     return EditProfile([](ProfileFile& profile) {
         profile.SetValue(DriveKey.section, DriveKey.key, Settings.DriveLetter);
         profile.SetValue(PathKey.section, PathKey.key, Settings.DefaultPath);
@@ -84,10 +76,8 @@ Expected<void> SaveSettings()
     });
 }
 
-Expected<void> SaveDriveLocation(const QString& letter)
-{
-    if (letter.isEmpty())
-        return {};
+Expected<void> SaveDriveLocation(const QString& letter) {
+    if (letter.isEmpty()) return {};
     return EditProfile([&letter](ProfileFile& profile) { PutDriveLocation(profile, letter); });
 }
 

@@ -9,13 +9,13 @@ namespace tembrix {
 
 // The settings every part of the program reads.
 struct SettingsRecord {
-    QString DriveLetter;   // at most DriveKey.limit characters; may be empty
-    QString DefaultPath;   // at most PathKey.limit characters
+    QString DriveLetter; // at most DriveKey.limit characters; may be empty
+    QString DefaultPath; // at most PathKey.limit characters
     // Each drive letter's disk, by case-folded letter (drive_location.h).
     QMap<QString, QString> DriveLocations{};
-    bool FormatZero = false;  // MIDI files of one track, for players that read only format 0
-    bool SongTitle = false;   // the first track named after the song rather than "Setup"
-    QString SoundFont{};   // the SoundFont file to play with; empty: the system's default
+    bool FormatZero = false; // MIDI files of one track, for players that read only format 0
+    bool SongTitle = false;  // the first track named after the song rather than "Setup"
+    QString SoundFont{};     // the SoundFont file to play with; empty: the system's default
 };
 
 // Empty until LoadSettings; changed by the Preferences dialog's Ok and by a
@@ -26,9 +26,9 @@ extern SettingsRecord Settings;
 // many characters a loaded value keeps.
 struct ProfileKey {
     const char* section;
-    const char* key;   // null: each drive letter is a key of its own
+    const char* key; // null: each drive letter is a key of its own
     const char* fallback;
-    int limit;         // NoLimit: the whole value
+    int limit; // NoLimit: the whole value
 };
 
 inline constexpr int NoLimit = -1;

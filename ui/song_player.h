@@ -44,7 +44,7 @@ private:
 
     std::unique_ptr<PositionTimer> timer_;
     std::unique_ptr<SongSynth> synth_;
-    std::unique_ptr<AudioOutput> output_;  // after the synth: it goes first
+    std::unique_ptr<AudioOutput> output_; // after the synth: it goes first
 };
 
 } // namespace tembrix

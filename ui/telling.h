@@ -14,10 +14,8 @@ struct Telling {
 };
 
 // A line of Describe's, which starts in lower case, as a box shows it.
-inline std::string Sentence(std::string line)
-{
-    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z')
-        line[0] = static_cast<char>(line[0] - 'a' + 'A');
+inline std::string Sentence(std::string line) {
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
     return line;
 }
 

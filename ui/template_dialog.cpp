@@ -19,15 +19,15 @@ namespace {
 
 const char* const ControlIdProperty = "controlId";
 
-QString ControlName(int id) { return QStringLiteral("control_%1").arg(id); }
+QString ControlName(int id) {
+    return QStringLiteral("control_%1").arg(id);
+}
 
-QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog)
-{
+QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog) {
     if (control.kind == "static") {
         auto* label = new QLabel(control.text, dialog);
         label->setWordWrap(true);
-        label->setAlignment(Qt::AlignTop
-                            | (control.Has("center") ? Qt::AlignHCenter : Qt::AlignLeft));
+        label->setAlignment(Qt::AlignTop | (control.Has("center") ? Qt::AlignHCenter : Qt::AlignLeft));
         return label;
     }
     if (control.kind == "edit") {
@@ -38,8 +38,7 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog)
     if (control.kind == "listbox") {
         auto* list = new QListWidget(dialog);
         list->setFrameShape(control.Has("border") ? QFrame::StyledPanel : QFrame::NoFrame);
-        list->setVerticalScrollBarPolicy(control.Has("vscroll") ? Qt::ScrollBarAsNeeded
-                                                                : Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(control.Has("vscroll") ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         return list;
@@ -54,23 +53,19 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* dialog)
         button->setDefault(control.kind == "defbutton");
         return button;
     }
-    if (control.kind == "checkbox")
-        return new QCheckBox(control.text, dialog);
+    if (control.kind == "checkbox") return new QCheckBox(control.text, dialog);
     return nullptr;
 }
 
 } // namespace
 
-TemplateDialog::TemplateDialog(const QString& templateName, QWidget* owner)
-    : QDialog(owner)
-{
+TemplateDialog::TemplateDialog(const QString& templateName, QWidget* owner) : QDialog(owner) {
     template_ = LoadDialogTemplate(templateName).value_or(DialogTemplate{});
     setObjectName(templateName);
     setWindowTitle(template_.caption);
 
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (template_.Has("sysmenu"))
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (template_.Has("sysmenu")) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
 
     setFont(DialogFont(template_.fontFace, template_.fontPoints));
@@ -79,18 +74,15 @@ TemplateDialog::TemplateDialog(const QString& templateName, QWidget* owner)
     LayOut(DialogUnitsFor(font()));
 }
 
-void TemplateDialog::CreateControls()
-{
+void TemplateDialog::CreateControls() {
     // Created in template order, which Qt takes as the tab order.
     for (std::size_t index = 0; index < template_.controls.size(); ++index) {
         const ControlTemplate& control = template_.controls[index];
         QWidget* widget = CreateControl(control, this);
-        if (!widget)
-            continue;
+        if (!widget) continue;
         controls_.emplace_back(widget, index);
         widget->setProperty(ControlIdProperty, control.id);
-        if (control.id >= 0)
-            widget->setObjectName(ControlName(control.id));
+        if (control.id >= 0) widget->setObjectName(ControlName(control.id));
         if (control.kind == "static" || control.kind == "pianoroll")
             widget->setFocusPolicy(Qt::NoFocus);
         else if (!control.Has("tabstop"))
@@ -98,8 +90,7 @@ void TemplateDialog::CreateControls()
     }
 }
 
-void TemplateDialog::LayOut(const DialogUnits& units)
-{
+void TemplateDialog::LayOut(const DialogUnits& units) {
     units_ = units;
     setFixedSize(units.ToPixelsX(template_.cx), units.ToPixelsY(template_.cy));
     for (const auto& [widget, index] : controls_) {
@@ -109,16 +100,14 @@ void TemplateDialog::LayOut(const DialogUnits& units)
     PlaceNearOwner();
 }
 
-void TemplateDialog::PlaceNearOwner()
-{
+void TemplateDialog::PlaceNearOwner() {
     // Template positions count from the owner's client area.
     QWidget* owner = parentWidget();
-    if (!owner)
-        return;
+    if (!owner) return;
     if (auto* mainWindow = qobject_cast<QMainWindow*>(owner); mainWindow && mainWindow->centralWidget())
         owner = mainWindow->centralWidget();
-    QPoint origin = owner->mapToGlobal(QPoint(0, 0))
-                    + QPoint(units_.ToPixelsX(template_.x), units_.ToPixelsY(template_.y));
+    QPoint origin =
+        owner->mapToGlobal(QPoint(0, 0)) + QPoint(units_.ToPixelsX(template_.x), units_.ToPixelsY(template_.y));
     if (const QScreen* screen = owner->screen()) {
         const QRect area = screen->availableGeometry();
         origin.setX(qBound(area.left(), origin.x(), qMax(area.left(), area.right() - width())));
@@ -127,8 +116,7 @@ void TemplateDialog::PlaceNearOwner()
     move(origin);
 }
 
-void TemplateDialog::keyPressEvent(QKeyEvent* event)
-{
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -136,8 +124,7 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TemplateDialog::closeEvent(QCloseEvent* event)
-{
+void TemplateDialog::closeEvent(QCloseEvent* event) {
     if (!template_.Has("sysmenu")) {
         event->ignore();
         return;
@@ -146,8 +133,7 @@ void TemplateDialog::closeEvent(QCloseEvent* event)
     done(0);
 }
 
-QWidget* FindControl(const QWidget* dialog, int id)
-{
+QWidget* FindControl(const QWidget* dialog, int id) {
     return dialog->findChild<QWidget*>(ControlName(id), Qt::FindDirectChildrenOnly);
 }
 

@@ -42,7 +42,7 @@ private:
 
     DialogTemplate template_;
     DialogUnits units_;
-    std::vector<std::pair<QWidget*, std::size_t>> controls_;  // widget, index in template_
+    std::vector<std::pair<QWidget*, std::size_t>> controls_; // widget, index in template_
 };
 
 // The control numbered `id` among the direct children of `dialog`, or null.
@@ -52,8 +52,7 @@ QWidget* FindControl(const QWidget* dialog, int id);
 // QPushButton, QCheckBox, QListWidget or PianoRollView); null when it is of
 // another class.
 template <typename Widget>
-Widget* FindControlAs(const QWidget* dialog, int id)
-{
+Widget* FindControlAs(const QWidget* dialog, int id) {
     return qobject_cast<Widget*>(FindControl(dialog, id));
 }
 

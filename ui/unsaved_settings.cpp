@@ -9,10 +9,8 @@
 
 namespace tembrix {
 
-void TellIfNotSaved(QWidget* owner, const Expected<void>& saved)
-{
-    if (saved)
-        return;
+void TellIfNotSaved(QWidget* owner, const Expected<void>& saved) {
+    if (saved) return;
     const Error& error = saved.error();
     const std::string reason =
         error.systemError != 0 ? std::generic_category().message(error.systemError) : error.detail;

@@ -21,8 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Puts one song, by its file `name`, where its result says it belongs.
-void Sort(WholeDiskOutcome& outcome, const ConversionResult& result, const std::string& name)
-{
+void Sort(WholeDiskOutcome& outcome, const ConversionResult& result, const std::string& name) {
     if (!result && result.error().kind == ErrorKind::DestinationDiffers) {
         outcome.kept.push_back(name);
         return;
@@ -44,24 +43,20 @@ void Sort(WholeDiskOutcome& outcome, const ConversionResult& result, const std::
 
 // "Converted: 000 Waltz.mid, 001 March.mid" for names, or a heading over
 // one sentence a line; nothing for none.
-void AddSection(std::string& text, const char* heading, const std::vector<std::string>& items, bool sentences)
-{
-    if (items.empty())
-        return;
+void AddSection(std::string& text, const char* heading, const std::vector<std::string>& items, bool sentences) {
+    if (items.empty()) return;
     if (!sentences) {
         text += fmt::format("\n{}: {}", heading, fmt::join(items, ", "));
         return;
     }
     text += fmt::format("\n{}:", heading);
-    for (const std::string& item : items)
-        text += "\n" + Sentence(item);
+    for (const std::string& item : items) text += "\n" + Sentence(item);
 }
 
 } // namespace
 
 WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, const std::string& diskPath, const std::string& folder,
-                                  const MidiForm& form)
-{
+                                  const MidiForm& form) {
     WholeDiskOutcome outcome;
     if (diskPath.empty()) {
         outcome.unusable = kMissingDiskMessage;
@@ -100,10 +95,8 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, const std::string& diskP
     return outcome;
 }
 
-Telling TellWholeDisk(const WholeDiskOutcome& outcome, const std::string& folder)
-{
-    if (!outcome.unusable.empty())
-        return {outcome.unusable, MessageIcon::Stop};
+Telling TellWholeDisk(const WholeDiskOutcome& outcome, const std::string& folder) {
+    if (!outcome.unusable.empty()) return {outcome.unusable, MessageIcon::Stop};
     if (outcome.damaged.empty() && outcome.kept.empty() && outcome.failed.empty() && outcome.warnings.empty())
         return {};
     Telling telling;

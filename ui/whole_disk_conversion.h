@@ -13,14 +13,14 @@ class StatusDialog;
 // What converting every song of a disk into a folder came to. Songs go by
 // their file names in the folder; what needs more words gets a sentence.
 struct WholeDiskOutcome {
-    std::string unusable;                // why the disk or the folder could not be used; then nothing else is set
-    std::vector<std::string> converted;  // written
-    std::vector<std::string> unchanged;  // held these very bytes already
-    std::vector<std::string> damaged;    // converted as far as they go: what was damaged, and where it went
-    std::vector<std::string> kept;       // hold other bytes than this conversion's, left as they were
-    std::vector<std::string> failed;     // why each was not written
-    std::vector<std::string> skipped;    // Cancel came first: the song it stopped and those after it
-    std::vector<std::string> warnings;   // the disk's, and what a file's form could not keep
+    std::string unusable;               // why the disk or the folder could not be used; then nothing else is set
+    std::vector<std::string> converted; // written
+    std::vector<std::string> unchanged; // held these very bytes already
+    std::vector<std::string> damaged;   // converted as far as they go: what was damaged, and where it went
+    std::vector<std::string> kept;      // hold other bytes than this conversion's, left as they were
+    std::vector<std::string> failed;    // why each was not written
+    std::vector<std::string> skipped;   // Cancel came first: the song it stopped and those after it
+    std::vector<std::string> warnings;  // the disk's, and what a file's form could not keep
 };
 
 // Converts every song of the disk at `diskPath` into `folder` (made when

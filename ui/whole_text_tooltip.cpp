@@ -4,8 +4,7 @@
 
 namespace tembrix {
 
-void ShowWholeTextAsToolTip(QLineEdit* field)
-{
+void ShowWholeTextAsToolTip(QLineEdit* field) {
     field->setToolTip(field->text());
     QObject::connect(field, &QLineEdit::textChanged, field, &QWidget::setToolTip);
 }

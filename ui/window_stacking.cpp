@@ -5,16 +5,14 @@
 namespace tembrix {
 namespace {
 
-WindowRaiser& Raiser()
-{
+WindowRaiser& Raiser() {
     static WindowRaiser raiser;
     return raiser;
 }
 
 } // namespace
 
-void RaiseWithOwnedWindows(QWidget* window)
-{
+void RaiseWithOwnedWindows(QWidget* window) {
     if (Raiser())
         Raiser()(window);
     else
@@ -24,6 +22,8 @@ void RaiseWithOwnedWindows(QWidget* window)
             RaiseWithOwnedWindows(owned);
 }
 
-WindowRaiser SetWindowRaiser(WindowRaiser raiser) { return std::exchange(Raiser(), std::move(raiser)); }
+WindowRaiser SetWindowRaiser(WindowRaiser raiser) {
+    return std::exchange(Raiser(), std::move(raiser));
+}
 
 } // namespace tembrix

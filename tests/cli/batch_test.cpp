@@ -20,7 +20,7 @@
 namespace tembrix {
 namespace {
 
-using Tree = std::map<std::string, Bytes>;  // every file below a folder, hidden ones too, by its path there
+using Tree = std::map<std::string, Bytes>; // every file below a folder, hidden ones too, by its path there
 
 Tree FilesBelow(const fs::path& folder) {
     Tree tree;
@@ -102,8 +102,8 @@ private:
 };
 
 struct BoxDisk {
-    std::string path;    // as named on the command line
-    std::string folder;  // its folder in the output
+    std::string path;   // as named on the command line
+    std::string folder; // its folder in the output
     std::vector<DiskSong> songs;
 };
 
@@ -111,9 +111,10 @@ class Box : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        disks_ = {{Path("box/disk1.img"), "disk1", {{0, "First", Song(1)}, {1, "Second", Song(2)}, {2, "Third", Song(3)}}},
-                  {Path("box/disk2"), "disk2", {{3, "Waltz", Song(4)}, {110, "Late", Song(5)}}},
-                  {Path("box/disk3.img"), "disk3", {{0, "Alpha", Song(6)}, {5, "Beta", Song(7)}, {119, "Omega", Song(8)}}}};
+        disks_ = {
+            {Path("box/disk1.img"), "disk1", {{0, "First", Song(1)}, {1, "Second", Song(2)}, {2, "Third", Song(3)}}},
+            {Path("box/disk2"), "disk2", {{3, "Waltz", Song(4)}, {110, "Late", Song(5)}}},
+            {Path("box/disk3.img"), "disk3", {{0, "Alpha", Song(6)}, {5, "Beta", Song(7)}, {119, "Omega", Song(8)}}}};
         fs::create_directories(Path("box"));
         for (const BoxDisk& disk : disks_) {
             if (disk.path.ends_with(".img"))
@@ -172,7 +173,7 @@ protected:
     }
 
     std::vector<BoxDisk> disks_;
-    std::vector<std::string> order_;  // the files in the order a run writes them
+    std::vector<std::string> order_; // the files in the order a run writes them
     Tree expected_;
     std::string out_;
 };
@@ -184,7 +185,7 @@ TEST_F(Box, ARunAgainFindsEverySongUnchangedAndWritesNothing) {
     EXPECT_EQ(Out(), Finished(0));
 
     const auto stamps = Stamps(out_);
-    EXPECT_EQ(Run(Args()), 0) << Err();  // as many disks at once as there are cores
+    EXPECT_EQ(Run(Args()), 0) << Err(); // as many disks at once as there are cores
     EXPECT_EQ(Err(), "");
     EXPECT_EQ(Out(), Finished(order_.size()));
     EXPECT_EQ(Stamps(out_), stamps) << "no file written again";
@@ -219,10 +220,10 @@ TEST_F(Box, InterruptedAtEverySongInTurnLeavesOnlyWholeFilesAndTheNextRunFinishe
                                "interrupted\n",
                                done, skipped);
         EXPECT_EQ(Out(), summary);
-        EXPECT_EQ(Err(), fmt::format("tembrix: error: interrupted: {}{} not converted; the same command again "
-                                     "finishes the job\n",
-                                     Counted(skipped, "song"),
-                                     unstarted == 0 ? "" : " and " + Counted(unstarted, "disk")));
+        EXPECT_EQ(Err(),
+                  fmt::format("tembrix: error: interrupted: {}{} not converted; the same command again "
+                              "finishes the job\n",
+                              Counted(skipped, "song"), unstarted == 0 ? "" : " and " + Counted(unstarted, "disk")));
 
         EXPECT_EQ(Run(Args({"-j", "1"})), 0) << Err();
         EXPECT_EQ(Out(), Finished(done));
@@ -248,7 +249,7 @@ TEST_F(Box, EachSignalGivesItsExitStatusAndTheHandlersGoAway) {
 
 TEST_F(Box, InterruptedBetweenDisksLeavesOnlyDisksToDo) {
     const StatusWindowMaker windows = [](std::size_t disk) -> std::unique_ptr<StatusWindow> {
-        if (disk == 1) std::raise(SIGINT);  // as disk 1 has ended and disk 2 is about to start
+        if (disk == 1) std::raise(SIGINT); // as disk 1 has ended and disk 2 is about to start
         return std::make_unique<SilentStatusWindow>();
     };
     EXPECT_EQ(Run(Args({"-j", "1"}), nullptr, {}, windows), 130);
@@ -330,7 +331,8 @@ TEST_F(Box, WhatEachDiskSaysComesInTheOrderGivenWhateverOrderTheyEndIn) {
     prepare();
     std::latch secondEnded(1), thirdEnded(1);
     const StatusWindowMaker windows = [&](std::size_t disk) -> std::unique_ptr<StatusWindow> {
-        if (disk == 0) return std::make_unique<GateWindow>(std::vector<std::latch*>{&secondEnded, &thirdEnded}, nullptr);
+        if (disk == 0)
+            return std::make_unique<GateWindow>(std::vector<std::latch*>{&secondEnded, &thirdEnded}, nullptr);
         if (disk == 1) return std::make_unique<GateWindow>(std::vector<std::latch*>{&thirdEnded}, &secondEnded);
         return std::make_unique<GateWindow>(std::vector<std::latch*>{}, &thirdEnded);
     };
@@ -361,7 +363,8 @@ TEST_F(Box, ADryRunSaysWhatItWouldDoAndLeavesTheFolderAsItWas) {
                          out_ + "/disk3/119 Omega.mid\n" +
                          Line("disk3", "3 to convert, 0 unchanged, 0 damaged, 0 failed, 0 skipped") +
                          "total of 3 disks: 3 to convert, 4 unchanged, 0 damaged, 1 failed, 0 skipped\n");
-    EXPECT_EQ(Err(), "tembrix: error: " + out_ + "/disk2/003 Waltz.mid differs from this conversion; --force replaces it\n");
+    EXPECT_EQ(Err(),
+              "tembrix: error: " + out_ + "/disk2/003 Waltz.mid differs from this conversion; --force replaces it\n");
 
     EXPECT_EQ(Run(Args({"--dry-run", "--force"})), 0) << Err();
     EXPECT_TRUE(Contains(Out(), "would replace " + out_ + "/disk2/003 Waltz.mid\n")) << Out();
@@ -429,8 +432,8 @@ TEST_F(Box, TheReportHasARowForEverySongAndForADiskNotRead) {
     const Bytes bytes = ReadFile(Path("report.CSV"));
     const std::string csv(bytes.begin(), bytes.end());
     EXPECT_TRUE(csv.starts_with("disk,form,slot,name,output,status,damage,error,size,seconds\r\n")) << csv;
-    EXPECT_TRUE(Contains(csv, fmt::format("\r\n{},folder,110,Late,{}/disk2/110 Late.mid,unchanged,,,{},", disks_[1].path,
-                                          out_, expected_.at("disk2/110 Late.mid").size())))
+    EXPECT_TRUE(Contains(csv, fmt::format("\r\n{},folder,110,Late,{}/disk2/110 Late.mid,unchanged,,,{},",
+                                          disks_[1].path, out_, expected_.at("disk2/110 Late.mid").size())))
         << csv;
     EXPECT_TRUE(Contains(csv, ",1,Second," + out_ + "/disk1/001 Second.mid,converted,,,")) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9);

@@ -86,8 +86,8 @@ protected:
     TempFolder folder_;
     fs::path dir_ = folder_.Path();
     std::ostringstream out_text_, err_text_;
-    const PlayerDevices* devices_ = nullptr;  // what `play` plays through: null for the real ones
-    int in_ = -1;                             // the tool's standard input: none unless a test gives one
+    const PlayerDevices* devices_ = nullptr; // what `play` plays through: null for the real ones
+    int in_ = -1;                            // the tool's standard input: none unless a test gives one
     // All the environment the tool sees, whatever the test process has.
     std::map<std::string, std::string> environment_;
 };

@@ -72,7 +72,7 @@ TEST_F(Cli, NamesTheCauseWhenTheSongOrDestinationCannotBeUsed) {
 }
 
 TEST_F(Cli, RefusesWhatIsPlainlyNotASongAndWritesNothing) {
-    Bytes picture = BuildSongFile(SmallSong());  // a song but for its first bytes
+    Bytes picture = BuildSongFile(SmallSong()); // a song but for its first bytes
     const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::copy(png.begin(), png.end(), picture.begin());
     const std::string picturePath = Path("x.png");
@@ -80,7 +80,7 @@ TEST_F(Cli, RefusesWhatIsPlainlyNotASongAndWritesNothing) {
     WriteFile(picturePath, picture);
     WriteFile(directoryPath, BuildSongFile(SmallSong()));
     Bytes image = ImageDisk({{0, "Song", BuildSongFile(SmallSong())}}).Bytes();
-    image.resize(512);  // no FAT left: it does not open as a disk, so it is taken for a song
+    image.resize(512); // no FAT left: it does not open as a disk, so it is taken for a song
     const std::string imagePath = Path("disk.img");
     WriteFile(imagePath, image);
     const struct {
@@ -101,7 +101,8 @@ TEST_F(Cli, RefusesWhatIsPlainlyNotASongAndWritesNothing) {
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"MC500DIR.TNB", "disk.img", "tnb00000.sng", "x.png"})) << "no MIDI or temporary file";
+    EXPECT_EQ(left, (std::vector<std::string>{"MC500DIR.TNB", "disk.img", "tnb00000.sng", "x.png"}))
+        << "no MIDI or temporary file";
 }
 
 TEST_F(Cli, AWriteFailureExitsOne) {
@@ -113,7 +114,7 @@ TEST_F(Cli, AWriteFailureExitsOne) {
 TEST_F(Cli, ADamagedSongConvertsWithAWarning) {
     SongSpec song = SmallSong();
     song.tracks[0].pop_back();
-    song.trackPlacements[0].length = 60;  // past the end of the file
+    song.trackPlacements[0].length = 60; // past the end of the file
     WriteFile(song_, BuildSongFile(song));
     EXPECT_EQ(Run({"convert", song_, "-o", out_}), 0);
     ExpectOneLineNaming(song_);
@@ -130,8 +131,8 @@ TEST_F(Cli, UsageErrorsExitTwo) {
         {"convert", song_, "-o"},
         {"convert", song_, "-o", out_, "--frobnicate"},
         {"transmogrify"},
-        {"convert", dir_.string(), "-o", out_},  // a folder is a disk, not a song file
-        {"convert", song_, song_, "-o", out_},   // several inputs only with --all
+        {"convert", dir_.string(), "-o", out_}, // a folder is a disk, not a song file
+        {"convert", song_, song_, "-o", out_},  // several inputs only with --all
         {"convert", dir_.string(), "--all", "-o", out_, "--report", Path("report.txt")},
         {"convert", dir_.string(), "--all", "-o", out_, "-j", "0"},
         {"convert", song_, "-o", out_, "--dry-run"},

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "conversion/output_name.h"
+#include "conversion/song_conversion.h"
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
-#include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 #include "tests/support/folder_names.h"
@@ -53,12 +53,12 @@ TEST_F(ConvertAll, NamesThatTryToEscapeStayInsideTheFolder) {
         {8, "Same", BuildSongFile(TinySong(8))},      {9, "dots...  ", BuildSongFile(TinySong(9))},
     };
     WriteFolderDisk(Path("hostile"), hostile);
-    const std::string out = Path("nested/out");  // made when missing
+    const std::string out = Path("nested/out"); // made when missing
     EXPECT_EQ(Run({"convert", Path("hostile"), "--all", "-o", out}), 0) << Err();
     EXPECT_EQ(Err(), "");
     EXPECT_EQ(Names(out), (std::set<std::string>{"000 .._escape.mid", "001 _etc_passwd.mid", "002 Song.mid",
-                                                   "003 a_.._b.mid", "004 CON.mid", "005 nul.mid.mid", "006 Song.mid",
-                                                   "007 Same.mid", "008 Same.mid", "009 dots.mid"}));
+                                                 "003 a_.._b.mid", "004 CON.mid", "005 nul.mid.mid", "006 Song.mid",
+                                                 "007 Same.mid", "008 Same.mid", "009 dots.mid"}));
     EXPECT_EQ(Names(dir_), (std::set<std::string>{"hostile", "nested", "disk"}));
     EXPECT_EQ(Names(Path("nested")), std::set<std::string>{"out"});
     WriteFile(Path("direct.sng"), hostile[4].bytes);
@@ -91,8 +91,8 @@ TEST_F(ConvertAll, AnImageMadeByTheFatToolsWithLowerCaseNamesListsAndConverts) {
     const std::string make = std::string(TEMBRIX_MKFS_FAT) + " -C -F 12 '" + image + "' 720 >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     for (const auto& entry : fs::directory_iterator(disk_)) {
-        const std::string copy = std::string(TEMBRIX_MCOPY) + " -i '" + image + "' '" + entry.path().string() + "' ::" +
-                                 AsciiLower(entry.path().filename().string());
+        const std::string copy = std::string(TEMBRIX_MCOPY) + " -i '" + image + "' '" + entry.path().string() +
+                                 "' ::" + AsciiLower(entry.path().filename().string());
         ASSERT_EQ(std::system(copy.c_str()), 0) << copy;
     }
     EXPECT_EQ(Run({"list", image}), 0) << Err();
@@ -121,7 +121,7 @@ TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     fs::create_directories(out_);
     WriteFile(Path("victim"), {'m', 'i', 'n', 'e'});
     fs::create_symlink(Path("victim"), out_ + "/000 First.mid");
-    fs::create_symlink(Path("would-be-new"), out_ + "/001 Second.mid");  // dangling
+    fs::create_symlink(Path("would-be-new"), out_ + "/001 Second.mid"); // dangling
     fs::create_directory(out_ + "/002 Third.mid");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
@@ -147,13 +147,16 @@ TEST_F(ConvertAll, WhatIsInTheWayIsNamedAndForceOfferedOnlyWhereItHelps) {
     const struct {
         const char* name;
         std::function<void(const std::string&)> put;
-        const char* said;     // after the file's name
+        const char* said; // after the file's name
         bool forceReplaces;
     } rows[] = {
         {"a folder", [](const std::string& path) { fs::create_directory(path); }, " is a folder", false},
-        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, " is a named pipe",
-         false},
-        {"a file that differs", [](const std::string& path) { WriteFile(path, {'o', 'l', 'd'}); },
+        {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         " is a named pipe", false},
+        {"a file that differs",
+         [](const std::string& path) {
+             WriteFile(path, {'o', 'l', 'd'});
+         },
          " differs from this conversion; --force replaces it", true},
         {"a link", [this](const std::string& path) { fs::create_symlink(Path("elsewhere"), path); },
          " already exists; --force replaces it", true},
@@ -182,19 +185,20 @@ TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
     std::vector<std::uint32_t> clusters;
     FatImageBuilder image = ImageDisk(songs_, &clusters);
     image.WriteAt(image.ClusterOffset(clusters[0]) + 512, BadSectorMarker(512));
-    image.WriteAt(image.ClusterOffset(clusters[1]), {'G', 'O', 'N', 'E'});  // renamed away below
+    image.WriteAt(image.ClusterOffset(clusters[1]), {'G', 'O', 'N', 'E'}); // renamed away below
     // The entry of slot 1's file no longer matches its name.
     Bytes bytes = image.Bytes();
     for (std::size_t at = 0; at + 12 < bytes.size(); ++at)
-        if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + 11)) ==
-            "TNB00001SNG") {
+        if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + 11)) == "TNB00001SNG") {
             bytes[at] = 'X';
             break;
         }
     WriteFile(Path("disk.img"), bytes);
     EXPECT_EQ(Run({"convert", Path("disk.img"), "--all", "-o", out_}), 1);
     EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 1 damaged, 1 failed, 0 skipped\n");
-    EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged")) << Err();
+    EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged"))
+        << Err();
     EXPECT_TRUE(Contains(Err(), "error: cannot read " + Path("disk.img") + " slot 1 \"Second\"")) << Err();
     EXPECT_EQ(ErrLines(), 2) << Err();
     EXPECT_EQ(Names(out_), (std::set<std::string>{"000 First.mid", "002 Third.mid"}));
@@ -204,7 +208,7 @@ TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
     InterruptingStatusWindow interrupting(2);
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}, &interrupting), 130);
     EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 songs not converted; the same command again finishes the job\n");
-    AbortRequested = 0;  // left set for whoever runs next, as after any Ctrl-C
+    AbortRequested = 0; // left set for whoever runs next, as after any Ctrl-C
     EXPECT_EQ(Names(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
     EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
     EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 failed, 2 skipped, interrupted\n");

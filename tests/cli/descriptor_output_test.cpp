@@ -66,7 +66,7 @@ TEST(DescriptorOutput, KeepsTheReasonOfTheFirstFailedWrite) {
     {
         DescriptorOutput buffer(fd, false);
         std::ostream out(&buffer);
-        out << std::string(10000, 'x');  // more than the buffer: fails before any flush
+        out << std::string(10000, 'x'); // more than the buffer: fails before any flush
         EXPECT_TRUE(out.bad());
         EXPECT_EQ(buffer.FirstError(), ENOSPC);
         errno = 0;

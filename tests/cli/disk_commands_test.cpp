@@ -31,12 +31,9 @@ std::string HolderName(const ::testing::TestParamInfo<Holder>& info) {
 // a name that is also a slot number and a name no terminal should see raw.
 std::vector<DiskSong> Songs() {
     return {
-        {0, "First", BuildSongFile(TinySong(0))},
-        {2, "Waltz", BuildSongFile(TinySong(2))},
-        {5, "WALTZ", BuildSongFile(TinySong(5))},
-        {7, "Tab\tEsc\x1b[2J", BuildSongFile(TinySong(7))},
-        {10, "2", BuildSongFile(TinySong(10))},
-        {16, "Sixteen Chars!!!", BuildSongFile(TinySong(16))},
+        {0, "First", BuildSongFile(TinySong(0))}, {2, "Waltz", BuildSongFile(TinySong(2))},
+        {5, "WALTZ", BuildSongFile(TinySong(5))}, {7, "Tab\tEsc\x1b[2J", BuildSongFile(TinySong(7))},
+        {10, "2", BuildSongFile(TinySong(10))},   {16, "Sixteen Chars!!!", BuildSongFile(TinySong(16))},
     };
 }
 
@@ -70,21 +67,17 @@ protected:
 
     // A song file's name as the disk shows it: a folder as it stores it (in
     // upper case here), an image by the sequencer's own name.
-    std::string Shown(const std::string& file) const {
-        return GetParam() == Holder::Folder ? AsciiUpper(file) : file;
-    }
+    std::string Shown(const std::string& file) const { return GetParam() == Holder::Folder ? AsciiUpper(file) : file; }
 
     std::string disk_;
 };
 
 TEST_P(DiskCommands, ListsUsedSlotsTabSeparatedWhenNotATerminal) {
     EXPECT_EQ(Run({"list", disk_}), 0);
-    EXPECT_EQ(Out(), "0\tFirst\t" + Shown("tnb00000.sng") + "\n" +
-                     "2\tWaltz\t" + Shown("tnb00002.sng") + "\n" +
-                     "5\tWALTZ\t" + Shown("tnb00005.sng") + "\n" +
-                     "7\tTab\\x09Esc\\x1B[2J\t" + Shown("tnb00007.sng") + "\n" +
-                     "10\t2\t" + Shown("tnb0000a.sng") + "\n" +
-                     "16\tSixteen Chars!!!\t" + Shown("tnb00010.sng") + "\n");
+    EXPECT_EQ(Out(), "0\tFirst\t" + Shown("tnb00000.sng") + "\n" + "2\tWaltz\t" + Shown("tnb00002.sng") + "\n" +
+                         "5\tWALTZ\t" + Shown("tnb00005.sng") + "\n" + "7\tTab\\x09Esc\\x1B[2J\t" +
+                         Shown("tnb00007.sng") + "\n" + "10\t2\t" + Shown("tnb0000a.sng") + "\n" +
+                         "16\tSixteen Chars!!!\t" + Shown("tnb00010.sng") + "\n");
     EXPECT_EQ(Err(), "");
 }
 
@@ -123,8 +116,8 @@ TEST_P(DiskCommands, ASongThatIsNotThereOrNotOneIsAUsageError) {
         std::string choice;
         std::string says;
     } cases[] = {
-        {"waltz", "slots 2, 5"},          // two names ignoring case, none exactly
-        {"2", "slot 10"},                 // a slot number and another song's name
+        {"waltz", "slots 2, 5"}, // two names ignoring case, none exactly
+        {"2", "slot 10"},        // a slot number and another song's name
         {"3", "slot 3 holds no song"},
         {"120", "no slot 120"},
         {"Nope", "no song is named \"Nope\""},
@@ -165,7 +158,7 @@ TEST_P(DiskCommands, InfoOfADiskHasALinePerSongAsItsFileWillBe) {
     std::istringstream lines(Out());
     std::string heading, row;
     std::getline(lines, heading);
-    EXPECT_EQ(heading, "SLOT  NAME               BARS  SECONDS  TEMPO  TRACKS  DAMAGE");  // as wide as the widest name
+    EXPECT_EQ(heading, "SLOT  NAME               BARS  SECONDS  TEMPO  TRACKS  DAMAGE"); // as wide as the widest name
     while (std::getline(lines, row)) EXPECT_EQ(row.find("none"), heading.find("DAMAGE")) << row;
 
     EXPECT_EQ(Run({"info", disk_, "--json"}), 0) << Err();
@@ -206,26 +199,25 @@ TEST_P(DiskCommands, InfoDescribesWhatConvertWrites) {
     EXPECT_EQ(Run({"info", Path("waltz.sng")}), 0) << Err();
     // Past the lines naming the source, a song reads the same from anywhere.
     EXPECT_EQ(Out().substr(Out().find('\n')), fromDisk.substr(fromDisk.find("\nMIDI file:")));
-    EXPECT_EQ(Out().substr(Out().find('\n') + 1),
-              "MIDI file:   format 1, 9 tracks\n"
-              "Base tempo:  102 quarter notes a minute\n"
-              "Length:      384 ticks, 1 bars, 2.35 seconds\n"
-              "Time signatures:\n"
-              "  bar 1 (tick 0): 4/4\n"
-              "  bar 2 (tick 384): 6/8\n"
-              "Tempo changes: none\n"
-              "Tracks:\n"
-              "  TRACK     PORT  EVENTS  NOTES\n"
-              "  Setup        -       0      0\n"
-              "  Track 1      0       5      2\n"
-              "  Track 2      0       0      0\n"
-              "  Track 3      0       0      0\n"
-              "  Track 4      0       0      0\n"
-              "  Track 5      0       0      0\n"
-              "  Track 6      0       0      0\n"
-              "  Track 7      0       0      0\n"
-              "  Track 8      0       0      0\n"
-              "Damage:      none\n");
+    EXPECT_EQ(Out().substr(Out().find('\n') + 1), "MIDI file:   format 1, 9 tracks\n"
+                                                  "Base tempo:  102 quarter notes a minute\n"
+                                                  "Length:      384 ticks, 1 bars, 2.35 seconds\n"
+                                                  "Time signatures:\n"
+                                                  "  bar 1 (tick 0): 4/4\n"
+                                                  "  bar 2 (tick 384): 6/8\n"
+                                                  "Tempo changes: none\n"
+                                                  "Tracks:\n"
+                                                  "  TRACK     PORT  EVENTS  NOTES\n"
+                                                  "  Setup        -       0      0\n"
+                                                  "  Track 1      0       5      2\n"
+                                                  "  Track 2      0       0      0\n"
+                                                  "  Track 3      0       0      0\n"
+                                                  "  Track 4      0       0      0\n"
+                                                  "  Track 5      0       0      0\n"
+                                                  "  Track 6      0       0      0\n"
+                                                  "  Track 7      0       0      0\n"
+                                                  "  Track 8      0       0      0\n"
+                                                  "Damage:      none\n");
 }
 
 // Scripts rely on the fields, their order, their types and their numbers as
@@ -239,14 +231,14 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(listing["disk"], disk_);
     EXPECT_TRUE(listing["warning"].is_null());
     ASSERT_EQ(listing["songs"].size(), 6u);
-    EXPECT_EQ(listing["songs"][3].dump(), R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":")" + Shown("tnb00007.sng") +
-                                              R"(","damage":null})");
+    EXPECT_EQ(listing["songs"][3].dump(),
+              R"({"slot":7,"name":"Tab\tEsc\u001b[2J","file":")" + Shown("tnb00007.sng") + R"(","damage":null})");
 
     EXPECT_EQ(Run({"info", disk_, "--song", "Waltz", "--json"}), 0) << Err();
     const Json info = Json::parse(Out());
-    EXPECT_EQ(Keys(info), (std::vector<std::string>{"schema", "source", "slot", "name", "file", "form", "format",
-                                                    "base_tempo", "length", "time_signatures", "tempo_changes",
-                                                    "tracks", "damage"}));
+    EXPECT_EQ(Keys(info),
+              (std::vector<std::string>{"schema", "source", "slot", "name", "file", "form", "format", "base_tempo",
+                                        "length", "time_signatures", "tempo_changes", "tracks", "damage"}));
     EXPECT_EQ(info["schema"], 1);
     EXPECT_EQ(info["source"], disk_);
     EXPECT_EQ(info["slot"], 2);
@@ -255,8 +247,9 @@ TEST_P(DiskCommands, ListAndInfoWriteJsonForScripts) {
     EXPECT_EQ(info["format"], 1);
     EXPECT_EQ(info["base_tempo"].dump(), R"({"bpm":102,"microseconds_per_quarter":588235})");
     EXPECT_EQ(info["length"].dump(), R"({"ticks":384,"bars":1,"seconds":2.353})");
-    EXPECT_EQ(info["time_signatures"].dump(),
-              R"([{"tick":0,"bar":1,"numerator":4,"denominator":4},{"tick":384,"bar":2,"numerator":6,"denominator":8}])");
+    EXPECT_EQ(
+        info["time_signatures"].dump(),
+        R"([{"tick":0,"bar":1,"numerator":4,"denominator":4},{"tick":384,"bar":2,"numerator":6,"denominator":8}])");
     EXPECT_EQ(info["tempo_changes"], Json::array());
     ASSERT_EQ(info["tracks"].size(), 9u);
     EXPECT_EQ(info["tracks"][0].dump(), R"({"name":"Setup","port":null,"events":0,"notes":0})");
@@ -355,9 +348,9 @@ TEST_F(DiskProblems, WhatIsNoDiskSaysWhy) {
 TEST_F(DiskProblems, DamageIsAWarningNamingTheSongAndStillConverts) {
     std::vector<std::uint32_t> clusters;
     FatImageBuilder image = ImageDisk(Songs(), &clusters);
-    image.WriteAt(image.ClusterOffset(clusters[1]), BadSectorMarker(512));  // slot 2, "Waltz"
+    image.WriteAt(image.ClusterOffset(clusters[1]), BadSectorMarker(512)); // slot 2, "Waltz"
     Bytes bytes = image.Bytes();
-    bytes.resize(bytes.size() / 2);  // past every song: only the size is wrong
+    bytes.resize(bytes.size() / 2); // past every song: only the size is wrong
     WriteFile(Path("disk.img"), bytes);
 
     EXPECT_EQ(Run({"list", Path("disk.img")}), 0);
@@ -408,7 +401,7 @@ TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
 TEST_F(DiskProblems, InfoOfASongFileThatEndsEarlyNamesTheDamage) {
     SongSpec song = TinySong(0);
     song.tracks[0].pop_back();
-    song.trackPlacements[0].length = 60;  // past the end of the file
+    song.trackPlacements[0].length = 60; // past the end of the file
     WriteFile(Path("short.sng"), BuildSongFile(song));
     EXPECT_EQ(Run({"info", Path("short.sng")}), 0);
     EXPECT_TRUE(Contains(Out(), "Damage:      ")) << Out();

@@ -46,7 +46,8 @@ ChildRun RunInChild(const std::vector<std::string>& args, const std::function<bo
     ::close(pipeFds[1]);
     std::string text;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -136,12 +137,13 @@ TEST_F(DestinationFaults, AFileSizeLimitStopsTheWriteMidFileAndLeavesWhatWasTher
 }
 
 TEST_F(DestinationFaults, AFullDiskUnderAWholeDiskLeavesNoFileAndTheNextRunFinishes) {
-    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+    WriteFolderDisk(Path("disk"),
+                    {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
     const std::string out = Path("out");
     fs::create_directories(out);
     const auto full = [] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};  // less than any song's file
+        const rlimit limit{100, 100}; // less than any song's file
         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     };
     const ChildRun run = RunInChild({"convert", Path("disk"), "--all", "-o", out}, full);
@@ -178,7 +180,8 @@ TEST_F(DestinationFaults, AFolderItMayNotWriteKeepsItsFiles) {
 TEST_F(DestinationFaults, AFolderItMayNotWriteIsRefusedOnceUpFront) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to the user nobody";
     if (::getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user nobody here";
-    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+    WriteFolderDisk(Path("disk"),
+                    {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
     const fs::path locked = dir_ / "locked";
     fs::create_directories(locked / "made before");
     fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -190,15 +193,19 @@ TEST_F(DestinationFaults, AFolderItMayNotWriteIsRefusedOnceUpFront) {
         std::string said;
     };
     std::vector<Row> rows = {
-        {"convert", {"convert", Path("disk"), "--all", "-o", folder},
+        {"convert",
+         {"convert", Path("disk"), "--all", "-o", folder},
          "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n"},
-        {"a dry run", {"convert", Path("disk"), "--all", "-o", folder, "--dry-run"},
+        {"a dry run",
+         {"convert", Path("disk"), "--all", "-o", folder, "--dry-run"},
          "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n"},
-        {"a folder to make inside it", {"convert", Path("disk"), "--all", "-o", folder + "/new"},
+        {"a folder to make inside it",
+         {"convert", Path("disk"), "--all", "-o", folder + "/new"},
          "tembrix: error: cannot use the folder " + folder + "/new: Permission denied\n"},
     };
     if (::access(test::kTestSoundFont, R_OK) == 0)
-        rows.push_back({"render", {"render", Path("disk"), "--all", "-o", folder, "--soundfont", test::kTestSoundFont},
+        rows.push_back({"render",
+                        {"render", Path("disk"), "--all", "-o", folder, "--soundfont", test::kTestSoundFont},
                         "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n"});
     for (const Row& row : rows) {
         const ChildRun run = RunInChild(row.args, BecomeNobody);
@@ -224,7 +231,8 @@ private:
 };
 
 TEST_F(DestinationFaults, ASongThatVanishesAfterListingIsNamedAndTheRestConverted) {
-    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+    WriteFolderDisk(Path("disk"),
+                    {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
     DeletingStatusWindow deleting(dir_ / "disk" / "TNB00001.SNG");
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("out")}, &deleting), 1);
     EXPECT_TRUE(Contains(Err(), "\"Second\"")) << Err();

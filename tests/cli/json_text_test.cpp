@@ -17,8 +17,8 @@ namespace {
 struct TextCase {
     const char* what;
     std::string bytes;
-    std::string asPath;  // PathAsUtf8
-    std::string asDisk;  // DiskTextAsUtf8
+    std::string asPath; // PathAsUtf8
+    std::string asDisk; // DiskTextAsUtf8
 };
 
 // Every byte above 0x7F as its Latin-1 code point, written out by hand:
@@ -34,7 +34,8 @@ const TextCase kTextCases[] = {
     {"lone Latin-1 byte", "caf\xE9", "caf\xC3\xA9", "caf\xC3\xA9"},
     {"overlong 2-byte slash", "\xC0\xAF", "\xC3\x80\xC2\xAF", "\xC3\x80\xC2\xAF"},
     {"overlong 3-byte slash", "\xE0\x80\xAF", "\xC3\xA0\xC2\x80\xC2\xAF", "\xC3\xA0\xC2\x80\xC2\xAF"},
-    {"overlong 4-byte slash", "\xF0\x80\x80\xAF", "\xC3\xB0\xC2\x80\xC2\x80\xC2\xAF", "\xC3\xB0\xC2\x80\xC2\x80\xC2\xAF"},
+    {"overlong 4-byte slash", "\xF0\x80\x80\xAF", "\xC3\xB0\xC2\x80\xC2\x80\xC2\xAF",
+     "\xC3\xB0\xC2\x80\xC2\x80\xC2\xAF"},
     {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
     {"past U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
     {"byte above 0xF4", "\xF5\x80\x80\x80", "\xC3\xB5\xC2\x80\xC2\x80\xC2\x80", "\xC3\xB5\xC2\x80\xC2\x80\xC2\x80"},
@@ -84,10 +85,17 @@ TEST(JsonText, RoundedNumbersAreWrittenAsTheTextShowsThem) {
         int decimals;
         const char* text;
     } cases[] = {
-        {60e6 / 666666, 2, "90"},     {60e6 / 888888, 2, "67.5"},  {4.0, 3, "4"},
-        {9.33333333, 3, "9.333"},     {7.97916666, 3, "7.979"},    {1.005, 2, "1"},
-        {0.285, 2, "0.28"},           {2.675, 2, "2.67"},          {-0.0001, 2, "0"},
-        {-1.5, 1, "-1.5"},            {123456789.125, 3, "123456789.125"},
+        {60e6 / 666666, 2, "90"},
+        {60e6 / 888888, 2, "67.5"},
+        {4.0, 3, "4"},
+        {9.33333333, 3, "9.333"},
+        {7.97916666, 3, "7.979"},
+        {1.005, 2, "1"},
+        {0.285, 2, "0.28"},
+        {2.675, 2, "2.67"},
+        {-0.0001, 2, "0"},
+        {-1.5, 1, "-1.5"},
+        {123456789.125, 3, "123456789.125"},
         {std::numeric_limits<double>::quiet_NaN(), 2, "null"},
         {std::numeric_limits<double>::infinity(), 2, "null"},
     };

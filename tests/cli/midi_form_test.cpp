@@ -59,7 +59,7 @@ TEST_F(MidiForms, ConvertWritesTheFormAskedForNamedAfterTheSong) {
         {{disk_, "--song", "3", "--title"}, kSongs[0].bytes, {false, true}, "Sixteen Chars!!!"},
         {{disk_, "--song", "4", "--title", "--format", "0"}, kSongs[1].bytes, {true, true}, "Caf\xE9 \xFF"},
         {{disk_, "--song", "4", "--format", "0"}, kSongs[1].bytes, {true, false}, "Caf\xE9 \xFF"},
-        {{disk_, "--song", "6", "--format", "0"}, kSongs[3].bytes, {true, false}, "tnb00006"},  // no name on the disk
+        {{disk_, "--song", "6", "--format", "0"}, kSongs[3].bytes, {true, false}, "tnb00006"}, // no name on the disk
         {{disk_, "--song", "3", "--format", "1"}, kSongs[0].bytes, {}, ""},
         {{Path("tnb00003.sng"), "--title"}, kSongs[0].bytes, {false, true}, "tnb00003"},
     };
@@ -102,7 +102,8 @@ TEST_F(MidiForms, InfoSaysWhichFormatTheFileWouldHave) {
     EXPECT_EQ(Run({"info", disk_, "--song", "4", "--format", "0"}), 0) << Err();
     EXPECT_TRUE(Contains(Out(), "\nMIDI file:   format 0, 1 track\n")) << Out();
     EXPECT_TRUE(Contains(Out(), "Tracks:\n  TRACK          PORT  EVENTS  NOTES\n"
-                                "  Caf\\xE9 \\xFF      -       5      2\nDamage:")) << Out();
+                                "  Caf\\xE9 \\xFF      -       5      2\nDamage:"))
+        << Out();
 
     EXPECT_EQ(Run({"info", disk_, "--song", "5", "--format", "0", "--json"}), 0);
     EXPECT_EQ(Err(), "tembrix: warning: " + disk_ + " slot 5 \"Clash\" (tnb00005.sng): " + kClash + "\n");
@@ -115,7 +116,8 @@ TEST_F(MidiForms, InfoSaysWhichFormatTheFileWouldHave) {
     EXPECT_EQ(Run({"info", disk_, "--song", "3", "--title"}), 0) << Err();
     EXPECT_TRUE(Contains(Out(), "Tracks:\n  TRACK              PORT  EVENTS  NOTES\n"
                                 "  Sixteen Chars!!!      -       0      0\n"
-                                "  Track 1               0       5      2\n")) << Out();
+                                "  Track 1               0       5      2\n"))
+        << Out();
 }
 
 TEST_F(MidiForms, AFormatOtherThanZeroOrOneIsAUsageError) {

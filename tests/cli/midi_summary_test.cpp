@@ -25,21 +25,21 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 }
 
 const Bytes kConductor = {
-    0x00, 0xFF, 0x03, 0x05, 'S', 'e', 't', 'u', 'p',  // name
-    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,          // 500000 us: 120 a minute
-    0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08,    // 3/4
-    0x83, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,    // tick 480: 250000 us
+    0x00, 0xFF, 0x03, 0x05, 'S',  'e',  't',  'u',  'p', // name
+    0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,            // 500000 us: 120 a minute
+    0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08,      // 3/4
+    0x83, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,      // tick 480: 250000 us
     0x00, 0xFF, 0x2F, 0x00,
 };
 
 const Bytes kNotes = {
-    0x00, 0xFF, 0x21, 0x01, 0x01,                      // port 1
-    0x00, 0x90, 0x3C, 0x64,                            // note on
-    0x60, 0x3C, 0x00,                                  // running status: velocity 0 is a note-off
-    0x00, 0xF0, 0x03, 0x7E, 0x00, 0xF7,                // system exclusive, skipped
-    0x00, 0xC0, 0x05,                                  // program change: one data byte
-    0x81, 0x40, 0x90, 0x3E, 0x50,                      // tick 288
-    0x60, 0x80, 0x3E, 0x40,                            // tick 384
+    0x00, 0xFF, 0x21, 0x01, 0x01,       // port 1
+    0x00, 0x90, 0x3C, 0x64,             // note on
+    0x60, 0x3C, 0x00,                   // running status: velocity 0 is a note-off
+    0x00, 0xF0, 0x03, 0x7E, 0x00, 0xF7, // system exclusive, skipped
+    0x00, 0xC0, 0x05,                   // program change: one data byte
+    0x81, 0x40, 0x90, 0x3E, 0x50,       // tick 288
+    0x60, 0x80, 0x3E, 0x40,             // tick 384
     0x00, 0xFF, 0x2F, 0x00,
 };
 
@@ -78,11 +78,18 @@ TEST(MidiSummary, BrokenFilesSayWhatIsWrongAndKeepWhatWasRead) {
         {"empty", {}, "not a Standard MIDI File: no MThd header"},
         {"not MIDI", Bytes(20, 'x'), "not a Standard MIDI File: no MThd header"},
         {"chunk cut short", Bytes(whole.begin(), whole.end() - 3), "a chunk is cut short"},
-        {"no End of Track", Join({Header(1), Track({0x00, 0x90, 0x3C, 0x64})}), "a track ends before its End of Track event"},
+        {"no End of Track", Join({Header(1), Track({0x00, 0x90, 0x3C, 0x64})}),
+         "a track ends before its End of Track event"},
         {"event cut short", Join({Header(1), Track({0x00, 0x90, 0x3C})}), "a track ends before its End of Track event"},
         {"no status byte", Join({Header(1), Track({0x00, 0x3C, 0x64})}), "a track event has no status byte"},
-        {"fewer tracks than declared", Join({Header(3), Track(kConductor)}), "the header declares 3 tracks, the file holds 1"},
-        {"SMPTE division", [] { Bytes b = Join({Header(1), Track(kConductor)}); b[12] = 0xE7; return b; }(),
+        {"fewer tracks than declared", Join({Header(3), Track(kConductor)}),
+         "the header declares 3 tracks, the file holds 1"},
+        {"SMPTE division",
+         [] {
+             Bytes b = Join({Header(1), Track(kConductor)});
+             b[12] = 0xE7;
+             return b;
+         }(),
          "the division is not in ticks per quarter note"},
     };
     for (const auto& c : cases) {

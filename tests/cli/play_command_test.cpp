@@ -41,7 +41,8 @@ class SilentOutput final : public AudioOutput {};
 class PlayCommand : public CliTest {
 protected:
     void SetUp() override {
-        if (::access(kTestSoundFont, R_OK) != 0) GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
+        if (::access(kTestSoundFont, R_OK) != 0)
+            GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
         CliTest::SetUp();
         WriteFile(Path("rests.sng"), BuildSongFile(test::RestingSong()));
     }
@@ -74,11 +75,11 @@ TEST_F(PlayCommand, ShowsThePositionOnATerminalUntilTheSongHasRungOut) {
 }
 
 TEST_F(PlayCommand, CtrlCStopsItAndSaysWhere) {
-    RenderingClock clock(30);  // three seconds in
+    RenderingClock clock(30); // three seconds in
     EXPECT_EQ(Play(clock, {Path("rests.sng"), "--soundfont", kTestSoundFont}), 0) << Err();
     EXPECT_EQ(clock.Waits(), 30);
     EXPECT_TRUE(Out().rfind("stopped at 0:0", 0) == 0 && Contains(Out(), " / 0:10, bar 2\n")) << Out();
-    EXPECT_EQ(Err(), "");  // no terminal: no position line
+    EXPECT_EQ(Err(), ""); // no terminal: no position line
 }
 
 TEST_F(PlayCommand, PlaysASongOfADiskAndWarnsOfItsDamage) {
@@ -92,9 +93,11 @@ TEST_F(PlayCommand, PlaysASongOfADiskAndWarnsOfItsDamage) {
                                     " is damaged (track 2 ends early, at byte 650): playing what could be converted"))
         << Err();
     RenderingClock demo(5);
-    EXPECT_EQ(Play(demo, {TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--song", "waltz", "--soundfont", kTestSoundFont}), 0)
+    EXPECT_EQ(
+        Play(demo, {TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--song", "waltz", "--soundfont", kTestSoundFont}), 0)
         << Err();
-    EXPECT_EQ(Play(demo, {TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--song", "7", "--soundfont", kTestSoundFont}), 2);
+    EXPECT_EQ(Play(demo, {TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--song", "7", "--soundfont", kTestSoundFont}),
+              2);
     EXPECT_TRUE(Contains(Err(), "slot 7 holds no song")) << Err();
 }
 
@@ -105,7 +108,8 @@ TEST_F(PlayCommand, NoAudioDeviceOrSoundFontIsSaidAndExitsThree) {
                      "requested audio driver 'no-such-driver'); --audio-driver names another driver, and render "
                      "writes a file instead\n");
     EXPECT_EQ(Run({"play", Path("rests.sng"), "--soundfont", Path("rests.sng")}), 3);
-    EXPECT_EQ(Err(), "tembrix: error: cannot use the sound font " + Path("rests.sng") + ": it is not a SoundFont file\n");
+    EXPECT_EQ(Err(),
+              "tembrix: error: cannot use the sound font " + Path("rests.sng") + ": it is not a SoundFont file\n");
 }
 
 TEST_F(PlayCommand, SaysFluidSynthsOwnLinesOnlyWhenVerbose) {
@@ -120,12 +124,12 @@ TEST_F(PlayCommand, SaysFluidSynthsOwnLinesOnlyWhenVerbose) {
 TEST(PlayPosition, SaysTimeOfLengthAndBar) {
     MidiSummary song;
     song.division = 96;
-    song.lengthTicks = 96 * 4 * 41 + 96;  // 41 bars and a beat of 4/4 at 120: 1:22.5
+    song.lengthTicks = 96 * 4 * 41 + 96; // 41 bars and a beat of 4/4 at 120: 1:22.5
     song.timeSignatures = {{0, 4, 4}};
     EXPECT_EQ(PlayPosition(song, 0), "0:00 / 1:22, bar 1");
     EXPECT_EQ(PlayPosition(song, 96 * 4 * 40), "1:20 / 1:22, bar 41");
     EXPECT_EQ(PlayPosition(song, song.lengthTicks + 500), "1:22 / 1:22, bar 42");
-    song.lengthTicks = 96 * 4 * 41;  // ending on a bar line: still the last bar
+    song.lengthTicks = 96 * 4 * 41; // ending on a bar line: still the last bar
     EXPECT_EQ(PlayPosition(song, song.lengthTicks), "1:22 / 1:22, bar 41");
     EXPECT_EQ(ClockTime(3723.9), "1:02:03");
     EXPECT_EQ(ClockTime(-1), "0:00");

@@ -73,9 +73,11 @@ void ExpectNotesHeard(const WavSound& sound, const Bytes& midi, const std::strin
         const double start = SecondsAt(summary, note.start);
         const double end = std::min(SecondsAt(summary, note.end), start + 0.1);
         ++notes;
-        if (sound.Rms(start, end) > kAudible) ++heard;
-        else ADD_FAILURE() << name << ": the note at tick " << note.start << " (key " << note.key
-                           << ") is not heard: RMS " << sound.Rms(start, end);
+        if (sound.Rms(start, end) > kAudible)
+            ++heard;
+        else
+            ADD_FAILURE() << name << ": the note at tick " << note.start << " (key " << note.key
+                          << ") is not heard: RMS " << sound.Rms(start, end);
     }
     EXPECT_EQ(heard, notes) << name;
     EXPECT_GT(notes, 0) << name;
@@ -92,7 +94,8 @@ int PeakSample(const WavSound& sound, double from, double to) {
 class RenderCommand : public CliTest {
 protected:
     void SetUp() override {
-        if (::access(kTestSoundFont, R_OK) != 0) GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
+        if (::access(kTestSoundFont, R_OK) != 0)
+            GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
         CliTest::SetUp();
     }
 };
@@ -135,8 +138,10 @@ TEST_F(RenderCommand, IsSilentWhereTheSongRests) {
 
 TEST_F(RenderCommand, TheSameSongGivesTheSameBytesEveryTime) {
     for (const char* extension : {".wav", ".flac"}) {
-        const std::string first = Path(std::string("first") + extension), second = Path(std::string("second") + extension);
-        ASSERT_EQ(Run({"render", kDemoImage, "--song", "Demo Song", "-o", first, "--soundfont", kTestSoundFont}), 0) << Err();
+        const std::string first = Path(std::string("first") + extension),
+                          second = Path(std::string("second") + extension);
+        ASSERT_EQ(Run({"render", kDemoImage, "--song", "Demo Song", "-o", first, "--soundfont", kTestSoundFont}), 0)
+            << Err();
         ASSERT_EQ(Run({"render", kDemoImage, "--song", "0", "-o", second, "--soundfont", kTestSoundFont}), 0) << Err();
         const Bytes a = ReadFile(first), b = ReadFile(second);
         EXPECT_GT(a.size(), 100000u);
@@ -147,18 +152,22 @@ TEST_F(RenderCommand, TheSameSongGivesTheSameBytesEveryTime) {
 }
 
 TEST_F(RenderCommand, KeepsFilesAlreadyThereUnlessForced) {
-    ASSERT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont", kTestSoundFont}), 0);
+    ASSERT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont",
+                   kTestSoundFont}),
+              0);
     EXPECT_TRUE(fs::exists(Path("audio/003 Waltz.flac")));
-    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont", kTestSoundFont}), 1);
+    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont",
+                   kTestSoundFont}),
+              1);
     EXPECT_EQ(Out(), Path("audio") + ": 0 rendered, 0 damaged, 5 failed\n");
     EXPECT_TRUE(Contains(Err(), "003 Waltz.flac already exists; --force replaces it")) << Err();
-    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--force", "--soundfont",
-                   kTestSoundFont}),
+    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--force",
+                   "--soundfont", kTestSoundFont}),
               0);
 }
 
 TEST_F(RenderCommand, SaysWhatIsWrongAndExitsAsConvertDoes) {
-    WriteFile(Path("song.wav"), BuildSongFile(test::RestingSong()));  // a song file, oddly named
+    WriteFile(Path("song.wav"), BuildSongFile(test::RestingSong())); // a song file, oddly named
     SongSpec damaged = test::RestingSong();
     damaged.tracks[1].pop_back();
     damaged.trackPlacements[1].length = static_cast<std::uint16_t>((damaged.tracks[1].size() + 5) * 6);

@@ -11,13 +11,16 @@
 namespace tembrix {
 namespace {
 
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class StandardStreams : public CliTest {
 protected:
     void SetUp() override {
         CliTest::SetUp();
-        WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+        WriteFolderDisk(Path("disk"),
+                        {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
         song_ = Path("disk/TNB00001.SNG");
         EXPECT_EQ(Run({"convert", song_, "-o", Path("reference.mid")}), 0) << Err();
         reference_ = ReadFile(Path("reference.mid"));
@@ -98,23 +101,41 @@ TEST_F(StandardStreams, WhatStandardInputCannotGiveIsSaidOnce) {
     WriteFile(Path("disk.img"), ImageDisk({{0, "First", BuildSongFile(TinySong(0))}}).Bytes());
     const struct {
         const char* name;
-        std::string in;  // the file standard input is redirected from; empty: none
+        std::string in; // the file standard input is redirected from; empty: none
         bool terminal;
         std::vector<std::string> args;
         std::string said;
     } rows[] = {
-        {"nothing in it", Path("empty"), false, {"convert", "-", "-o", Path("out.mid")},
+        {"nothing in it",
+         Path("empty"),
+         false,
+         {"convert", "-", "-o", Path("out.mid")},
          "standard input is not a song file: it is shorter than a song header (497 bytes)"},
         // Not told to try --song or --all, which cannot read standard input either.
-        {"a disk image", Path("disk.img"), false, {"convert", "-", "-o", Path("out.mid")},
+        {"a disk image",
+         Path("disk.img"),
+         false,
+         {"convert", "-", "-o", Path("out.mid")},
          "standard input is a disk image, not a song"},
-        {"a disk asked for", Path("disk.img"), false, {"convert", "-", "--song", "0", "-o", Path("out.mid")},
+        {"a disk asked for",
+         Path("disk.img"),
+         false,
+         {"convert", "-", "--song", "0", "-o", Path("out.mid")},
          "cannot open standard input: a disk is read from its folder, image or device"},
-        {"a terminal", {}, true, {"info", "-"},
+        {"a terminal",
+         {},
+         true,
+         {"info", "-"},
          "cannot read song file standard input: it is a terminal: pipe a song into it, or name the song file"},
-        {"closed", {}, false, {"convert", "-", "-o", Path("out.mid")},
+        {"closed",
+         {},
+         false,
+         {"convert", "-", "-o", Path("out.mid")},
          "cannot read song file standard input: Bad file descriptor"},
-        {"the song itself as the destination", song_, false, {"convert", "-", "-o", song_},
+        {"the song itself as the destination",
+         song_,
+         false,
+         {"convert", "-", "-o", song_},
          "refusing to write " + song_ + ": it is the song file being read"},
     };
     const Bytes song = ReadFile(song_);

@@ -47,10 +47,18 @@ TEST(NearestWord, TakesTheLikelyMeaningOnly) {
         const std::vector<std::string>& candidates;
         std::optional<std::string> nearest;
     } cases[] = {
-        {"lis", commands, "list"},         {"lsit", commands, "list"},       {"conver", commands, "convert"},
-        {"Info", commands, "info"},        {"transmogrify", commands, {}},   {"x", commands, {}},
-        {"--halp", options, "--help"},     {"--jsno", options, "--json"},    {"-json", options, "--json"},
-        {"-V", options, "-v"},             {"-x", options, {}},              {"--frobnicate", options, {}},
+        {"lis", commands, "list"},
+        {"lsit", commands, "list"},
+        {"conver", commands, "convert"},
+        {"Info", commands, "info"},
+        {"transmogrify", commands, {}},
+        {"x", commands, {}},
+        {"--halp", options, "--help"},
+        {"--jsno", options, "--json"},
+        {"-json", options, "--json"},
+        {"-V", options, "-v"},
+        {"-x", options, {}},
+        {"--frobnicate", options, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(NearestWord(c.word, c.candidates), c.nearest) << c.word;
 }
@@ -58,8 +66,8 @@ TEST(NearestWord, TakesTheLikelyMeaningOnly) {
 TEST_F(Usage, UnknownWordsAreNamedWithTheNearestKnownOne) {
     const struct {
         std::vector<std::string> args;
-        std::string first;   // the first line, whole
-        std::string second;  // where to look
+        std::string first;  // the first line, whole
+        std::string second; // where to look
     } cases[] = {
         {{"lis", disk_}, "unknown command 'lis'; did you mean 'list'?", "the commands are list, convert, info, "},
         {{"transmogrify"}, "unknown command 'transmogrify'", "the commands are list, convert, info, "},
@@ -185,7 +193,7 @@ TEST_F(Usage, OutputThatCannotBeWrittenFailsTheRun) {
         {{"--help"}, 1},
         {{"help", "info"}, 1},
         {{"--version"}, 1},
-        {{"info", disk_, "--song", "Nope"}, 2},  // wrote nothing, so nothing failed to be written
+        {{"info", disk_, "--song", "Nope"}, 2}, // wrote nothing, so nothing failed to be written
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv = {"tembrix"};

@@ -34,8 +34,8 @@ struct Row {
     const char* name;
     DestinationPolicy policy;
     There there;
-    std::optional<ErrorKind> refused;  // nothing: it opens, and Commit puts the new bytes at the name
-    bool throughLink = false;          // the new bytes land in the link's file, the link stays
+    std::optional<ErrorKind> refused; // nothing: it opens, and Commit puts the new bytes at the name
+    bool throughLink = false;         // the new bytes land in the link's file, the link stays
 };
 
 class DestinationFileTest : public ::testing::TestWithParam<Row> {};
@@ -68,7 +68,8 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         EXPECT_EQ(opened.error().kind, *row.refused);
         EXPECT_EQ(opened.error().path, path);
         if (row.policy != DestinationPolicy::Replace && (row.there == There::Folder || row.there == There::Fifo)) {
-            EXPECT_EQ(Describe(opened.error()), path + (row.there == There::Folder ? " is a folder" : " is a named pipe"));
+            EXPECT_EQ(Describe(opened.error()),
+                      path + (row.there == There::Folder ? " is a folder" : " is a named pipe"));
         }
         if (row.there == There::File || row.there == There::GuardedFile) {
             EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
@@ -186,7 +187,8 @@ TEST(DestinationFile, APathNamingADescriptorIsWrittenThroughIt) {
     EXPECT_EQ(IdentityOf(path).front().inode, inode) << "the same file, not one renamed over it";
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"out.mid"});
 
-    const Expected<DestinationFile> guarded = DestinationFile::Open(named, DestinationPolicy::Replace, IdentityOf(path));
+    const Expected<DestinationFile> guarded =
+        DestinationFile::Open(named, DestinationPolicy::Replace, IdentityOf(path));
     ASSERT_FALSE(guarded);
     EXPECT_EQ(guarded.error().kind, ErrorKind::DestinationIsInput);
     UniqueFd reading(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

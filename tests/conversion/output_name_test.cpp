@@ -40,7 +40,9 @@ struct NameCase {
     std::string expected;
 };
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 std::vector<NameCase> ClassicCases() {
     std::vector<NameCase> cases = {
@@ -73,7 +75,8 @@ std::vector<NameCase> ClassicCases() {
         cases.push_back({"device name", 0, device, std::string("000 ") + device + ".mid"});
     for (int n = 1; n <= 9; ++n)
         for (const char* port : {"COM", "LPT", "com", "lpt"})
-            cases.push_back({"numbered device", 0, port + std::to_string(n), "000 " + std::string(port) + std::to_string(n) + ".mid"});
+            cases.push_back({"numbered device", 0, port + std::to_string(n),
+                             "000 " + std::string(port) + std::to_string(n) + ".mid"});
     return cases;
 }
 
@@ -117,7 +120,7 @@ TEST(OutputName, RepeatsGetANumberAndKeepTheirLengthLimit) {
     const std::vector<std::string> unique =
         UniqueOutputNames({"000 A.mid", "000 a.mid", "001 B.mid", "000 A.mid", longName, longName});
     EXPECT_EQ(unique[0], "000 A.mid");
-    EXPECT_EQ(unique[1], "000 a (2).mid");  // FAT and desktop file systems ignore case
+    EXPECT_EQ(unique[1], "000 a (2).mid"); // FAT and desktop file systems ignore case
     EXPECT_EQ(unique[2], "001 B.mid");
     EXPECT_EQ(unique[3], "000 A (3).mid");
     EXPECT_EQ(unique[4], longName);

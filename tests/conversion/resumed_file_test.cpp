@@ -26,14 +26,14 @@ SongSpec Song() {
 }
 
 enum class There { Nothing, Same, Differs, LinkToSame, Folder };
-enum class Left { Nothing, Conversion, Old, Link, Folder };  // what the name holds afterwards
+enum class Left { Nothing, Conversion, Old, Link, Folder }; // what the name holds afterwards
 
 struct Row {
     const char* name;
     There there;
     bool force;
     bool dryRun;
-    std::optional<FileOutcome> outcome;  // nothing: refused with `refused`
+    std::optional<FileOutcome> outcome; // nothing: refused with `refused`
     ErrorKind refused;
     Left left;
 };
@@ -50,7 +50,7 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     const Bytes midi = ConvertInMemory(Song(), status);
     const std::string song = folder.Write("song.sng", BuildSongFile(Song()));
     const std::string out = folder.PathOf("000 Song.mid");
-    const std::string target = folder.Write("target.mid", midi);  // what a link points at
+    const std::string target = folder.Write("target.mid", midi); // what a link points at
     switch (row.there) {
     case There::Nothing: break;
     case There::Same: folder.Write("000 Song.mid", midi); break;
@@ -94,7 +94,7 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     EXPECT_EQ(Names(folder.Path()), expected) << "no temporary file is left";
 }
 
-constexpr ErrorKind kNone = ErrorKind::SongUnreadable;  // unused where there is an outcome
+constexpr ErrorKind kNone = ErrorKind::SongUnreadable; // unused where there is an outcome
 using O = FileOutcome;
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResumedFile,
@@ -112,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ALinkIsReplacedWhenForced", There::LinkToSame, true, false, O::Written, kNone, Left::Conversion},
         Row{"ALinkInAForcedDryRun", There::LinkToSame, true, true, O::WouldReplace, kNone, Left::Link},
         Row{"AFolderIsRefused", There::Folder, true, false, {}, ErrorKind::DestinationNotAFile, Left::Folder},
-        Row{"AFolderIsRefusedInADryRun", There::Folder, true, true, {}, ErrorKind::DestinationNotAFile,
-            Left::Folder}),
+        Row{"AFolderIsRefusedInADryRun", There::Folder, true, true, {}, ErrorKind::DestinationNotAFile, Left::Folder}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ResumedFileCancel, ACancelledConversionWritesNothing) {

@@ -79,7 +79,7 @@ TEST_F(SongFileConversion, ASongThatCannotBeConvertedLeavesTheDestinationAlone) 
     EXPECT_FALSE(Convert(song_, folder_.PathOf("new.mid")));
     EXPECT_FALSE(fs::exists(folder_.PathOf("new.mid")));
 
-    song.resize(497);  // just the header: every list empty
+    song.resize(497); // just the header: every list empty
     folder_.Write("song.sng", song);
     EXPECT_TRUE(Convert(song_, out_));
 }
@@ -114,7 +114,7 @@ TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) 
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
-    EXPECT_EQ(chunks.size(), 5u);  // header, Setup, Tracks 1 to 3
+    EXPECT_EQ(chunks.size(), 5u); // header, Setup, Tracks 1 to 3
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
 
@@ -122,10 +122,11 @@ TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnd
     folder_.Write("out.mid", Bytes(5000, 0xAA));
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
-    const ConversionResult result = ConvertSongFile(status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
+    const ConversionResult result =
+        ConvertSongFile(status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
-    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));  // checks the length fields
+    const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_)); // checks the length fields
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(ToHex(chunks[0].body), "00 00 00 01 00 60");
     EXPECT_EQ(ToHex(Bytes(chunks[1].body.begin(), chunks[1].body.begin() + 8)), ToHex(Hex("00 FF 03 04 'song'")))
@@ -139,7 +140,8 @@ Bytes Drained(UniqueFd& writeEnd, const UniqueFd& readEnd) {
     writeEnd.Reset();
     Bytes bytes;
     std::uint8_t buffer[4096];
-    for (ssize_t got; (got = ::read(readEnd.Get(), buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    for (ssize_t got; (got = ::read(readEnd.Get(), buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
     return bytes;
 }
 
@@ -190,7 +192,8 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
     ASSERT_EQ(::write(pipe.writeEnd.Get(), song.data(), song.size()), static_cast<ssize_t>(song.size()));
     pipe.writeEnd.Reset();
     SilentStatusWindow status;
-    const ConversionResult piped = ConvertSongFile(status, pipe.ReadEndPath(), {out_, DestinationPolicy::Replace, false, titled});
+    const ConversionResult piped =
+        ConvertSongFile(status, pipe.ReadEndPath(), {out_, DestinationPolicy::Replace, false, titled});
     ASSERT_TRUE(piped) << Describe(piped.error());
     EXPECT_EQ(piped->song, pipe.ReadEndPath());
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
@@ -262,12 +265,14 @@ TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
     ASSERT_TRUE(songs);
     SilentStatusWindow status;
     // Slot 7 is not in the directory: no name to take.
-    for (const auto& [slot, nameEvent] : {std::pair{3, "00 FF 03 05 'Waltz'"}, std::pair{7, "00 FF 03 08 'tnb00007'"}}) {
+    for (const auto& [slot, nameEvent] :
+         {std::pair{3, "00 FF 03 05 'Waltz'"}, std::pair{7, "00 FF 03 08 'tnb00007'"}}) {
         const ConversionResult result = songs->Convert(status, slot, Destination::Memory({false, true}));
         ASSERT_TRUE(result) << slot;
         const Bytes expected = Hex(nameEvent);
         ASSERT_GT(result->midi.size(), 22 + expected.size());
-        EXPECT_EQ(ToHex(Bytes(result->midi.begin() + 22, result->midi.begin() + 22 + static_cast<std::ptrdiff_t>(expected.size()))),
+        EXPECT_EQ(ToHex(Bytes(result->midi.begin() + 22,
+                              result->midi.begin() + 22 + static_cast<std::ptrdiff_t>(expected.size()))),
                   ToHex(expected))
             << "the first track's name event, after the header and its chunk's type and length";
     }
@@ -279,7 +284,7 @@ TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
     SilentStatusWindow status;
     for (const std::string name : {"MC500DIR.TNB", "TNB00003.SNG", "mc500dir.tnb"}) {
         const std::string target = disk_ + "/" + name;
-        if (!fs::exists(target)) continue;  // a file system that tells case apart
+        if (!fs::exists(target)) continue; // a file system that tells case apart
         for (const Destination& destination :
              {Destination{target, DestinationPolicy::Replace}, Destination{target, DestinationPolicy::ReplaceNoLinks},
               Destination::Resuming(target, false), Destination::Resuming(target, true),

@@ -53,14 +53,14 @@ Bytes CutToItsBootSector(Bytes image) {
 Bytes Fat32BootSector() {
     Bytes sector(512, 0);
     sector = Put(sector, 0, Hex("EB 58 90 'mkfs.fat'"));
-    sector = Put(sector, 11, Hex("00 02"));                 // 512 bytes per sector
-    sector = Put(sector, 13, Hex("08"));                    // 8 sectors per cluster
-    sector = Put(sector, 14, Hex("20 00"));                 // 32 reserved sectors
-    sector = Put(sector, 16, Hex("02"));                    // 2 FATs
-    sector = Put(sector, 17, Hex("00 00  00 00  F8  00 00"));  // no root entries, 16-bit total or 16-bit FAT size
-    sector = Put(sector, 32, Hex("00 00 10 00"));           // 1,048,576 sectors
-    sector = Put(sector, 36, Hex("FE 03 00 00"));           // 1,022 sectors per FAT
-    sector = Put(sector, 44, Hex("02 00 00 00"));           // the root directory starts at cluster 2
+    sector = Put(sector, 11, Hex("00 02"));                   // 512 bytes per sector
+    sector = Put(sector, 13, Hex("08"));                      // 8 sectors per cluster
+    sector = Put(sector, 14, Hex("20 00"));                   // 32 reserved sectors
+    sector = Put(sector, 16, Hex("02"));                      // 2 FATs
+    sector = Put(sector, 17, Hex("00 00  00 00  F8  00 00")); // no root entries, 16-bit total or 16-bit FAT size
+    sector = Put(sector, 32, Hex("00 00 10 00"));             // 1,048,576 sectors
+    sector = Put(sector, 36, Hex("FE 03 00 00"));             // 1,022 sectors per FAT
+    sector = Put(sector, 44, Hex("02 00 00 00"));             // the root directory starts at cluster 2
     sector = Put(sector, 82, Hex("'FAT32   '"));
     return Put(sector, 510, Hex("55 AA"));
 }
@@ -81,13 +81,15 @@ Bytes SongWithBootMarks() {
 
 struct Case {
     std::string name;
-    std::string file;    // its name when given alone
+    std::string file; // its name when given alone
     Bytes bytes;
-    std::string alone;   // what is said after its path, given alone; empty: it converts
-    std::string onDisk;  // the same as slot 3 of a folder disk
+    std::string alone;  // what is said after its path, given alone; empty: it converts
+    std::string onDisk; // the same as slot 3 of a folder disk
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const std::string kDiskImageAlone = " is a disk image, not a song: convert it with --song SLOT or --all";
 const std::string kDirectoryAlone = " is the disk's directory file, not a song: convert the disk with --all";
@@ -105,8 +107,10 @@ std::vector<Case> Cases() {
          " is a zip archive, not a song"},
         {"EmptyZip", "empty.zip", SongStartingWith("PK\x05\x06"), " is a zip archive, not a song",
          " is a zip archive, not a song"},
-        {"Elf", "tembrix", SongStartingWith("\x7f" "ELF"), " is an ELF program or library, not a song",
-         " is an ELF program or library, not a song"},
+        {"Elf", "tembrix",
+         SongStartingWith("\x7f"
+                          "ELF"),
+         " is an ELF program or library, not a song", " is an ELF program or library, not a song"},
         {"Pdf", "manual.pdf", SongStartingWith("%PDF-1.7"), " is a PDF document, not a song",
          " is a PDF document, not a song"},
         {"DirectoryFileLowerCase", "mc500dir.tnb", song, kDirectoryAlone, ""},

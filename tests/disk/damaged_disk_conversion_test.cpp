@@ -41,8 +41,7 @@ struct SongOut {
     bool operator==(const SongOut&) const = default;
 };
 
-void PrintTo(const SongOut& song, std::ostream* out)
-{
+void PrintTo(const SongOut& song, std::ostream* out) {
     *out << "slot " << song.slot << " \"" << song.name << "\", " << song.midi.size() << " bytes"
          << (song.damage.empty() ? "" : ", damaged: " + song.damage);
 }
@@ -53,8 +52,7 @@ struct DiskOut {
 };
 
 // Every song of `disk` through the conversion service, into memory.
-DiskOut ConvertEverySong(DiskSource& disk)
-{
+DiskOut ConvertEverySong(DiskSource& disk) {
     DiskOut out;
     const Expected<DiskConversion> conversion = DiskConversion::Open(disk);
     if (!conversion) {
@@ -74,8 +72,7 @@ DiskOut ConvertEverySong(DiskSource& disk)
     return out;
 }
 
-const DiskOut& Undamaged()
-{
+const DiskOut& Undamaged() {
     static const DiskOut converted = [] {
         auto disk = OpenDisk(kDemoImage);
         EXPECT_TRUE(disk) << ErrorText(disk);
@@ -84,17 +81,17 @@ const DiskOut& Undamaged()
     return converted;
 }
 
-Bytes Written(Bytes bytes, std::size_t offset, const Bytes& with)
-{
+Bytes Written(Bytes bytes, std::size_t offset, const Bytes& with) {
     std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
     return bytes;
 }
 
-std::unique_ptr<ImageReader> InMemory(Bytes bytes) { return std::make_unique<MemoryImageReader>(std::move(bytes)); }
+std::unique_ptr<ImageReader> InMemory(Bytes bytes) {
+    return std::make_unique<MemoryImageReader>(std::move(bytes));
+}
 
 std::unique_ptr<ImageReader> Faulty(Bytes bytes, std::vector<FaultyImage::Range> failing,
-                                    std::vector<FaultyImage::Range> damaged = {})
-{
+                                    std::vector<FaultyImage::Range> damaged = {}) {
     return std::make_unique<FaultyImage>(InMemory(std::move(bytes)), std::move(failing), std::move(damaged));
 }
 
@@ -104,18 +101,27 @@ struct DamageCase {
     std::string warning; // after "damaged.img: "; empty: none
 };
 
-void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const DamageCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
-const std::string kFromSecond = "1 sector of its first FAT could not be read, so the entries there come from its second FAT";
-const std::string kAsStandard = "so it is read as a standard 720K floppy, as its size and the media byte 0xF9 of its FAT say";
+const std::string kFromSecond =
+    "1 sector of its first FAT could not be read, so the entries there come from its second FAT";
+const std::string kAsStandard =
+    "so it is read as a standard 720K floppy, as its size and the media byte 0xF9 of its FAT say";
 
 const DamageCase kDamageCases[] = {
     {"first FAT's sector holds the bad-sector text",
      [](const Bytes& demo) { return InMemory(Written(demo, kFirstFat, BadSectorMarker(512))); }, kFromSecond},
-    {"first FAT's sector fails to read", [](const Bytes& demo) { return Faulty(demo, {{kFirstFat + 7, 1}}); },
+    {"first FAT's sector fails to read",
+     [](const Bytes& demo) {
+         return Faulty(demo, {{kFirstFat + 7, 1}});
+     },
      kFromSecond},
     {"first FAT's sector garbled, marked damaged by the image",
-     [](const Bytes& demo) { return Faulty(Written(demo, kFirstFat + 3, {0x99, 0x99}), {}, {{kFirstFat, 512}}); },
+     [](const Bytes& demo) {
+         return Faulty(Written(demo, kFirstFat + 3, {0x99, 0x99}), {}, {{kFirstFat, 512}});
+     },
      kFromSecond},
     {"first FAT's sector zero-filled by dd",
      [](const Bytes& demo) { return InMemory(Written(demo, kFirstFat, Bytes(512, 0))); }, kFromSecond},
@@ -126,12 +132,18 @@ const DamageCase kDamageCases[] = {
     {"boot sector of the bad-sector text",
      [](const Bytes& demo) { return InMemory(Written(demo, 0, BadSectorMarker(512))); },
      "its boot sector cannot be read (it holds the imager's bad-sector text), " + kAsStandard},
-    {"boot sector fails to read", [](const Bytes& demo) { return Faulty(demo, {{0, 1}}); },
+    {"boot sector fails to read",
+     [](const Bytes& demo) {
+         return Faulty(demo, {{0, 1}});
+     },
      "its boot sector cannot be read (the image could not deliver it), " + kAsStandard},
     {"boot sector and first FAT's sector zero-filled by dd",
      [](const Bytes& demo) { return InMemory(Written(demo, 0, Bytes(1024, 0))); },
      "its boot sector cannot be read (it is all zeros), " + kAsStandard + "; " + kFromSecond},
-    {"in a FAT12 partition", [](const Bytes& demo) { return InMemory(MakePartitionedImage({{0x01, 63, 1440}}, {demo})); },
+    {"in a FAT12 partition",
+     [](const Bytes& demo) {
+         return InMemory(MakePartitionedImage({{0x01, 63, 1440}}, {demo}));
+     },
      ""},
     {"in the first of two FAT partitions",
      [](const Bytes& demo) {
@@ -148,8 +160,7 @@ const DamageCase kDamageCases[] = {
 
 class DamagedDisks : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(DamagedDisks, ConvertEverySongAsTheUndamagedDiskDoes)
-{
+TEST_P(DamagedDisks, ConvertEverySongAsTheUndamagedDiskDoes) {
     const DamageCase& row = GetParam();
     const DiskOut& undamaged = Undamaged();
     ASSERT_GE(undamaged.songs.size(), 4u);
@@ -158,15 +169,14 @@ TEST_P(DamagedDisks, ConvertEverySongAsTheUndamagedDiskDoes)
     auto image = FatImage::Open(row.image(ReadFile(kDemoImage)), "damaged.img");
     ASSERT_TRUE(image) << ErrorText(image);
     const DiskOut damaged = ConvertEverySong(**image);
-    EXPECT_EQ(damaged.warnings,
-              row.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{"damaged.img: " + row.warning});
+    EXPECT_EQ(damaged.warnings, row.warning.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{"damaged.img: " + row.warning});
     EXPECT_EQ(damaged.songs, undamaged.songs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DamagedDisks, ::testing::ValuesIn(kDamageCases), CaseLabel<DamageCase>);
 
-TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsItStands)
-{
+TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsItStands) {
     TempFolder work;
     const std::string folder = work.PathOf("disk");
     std::filesystem::copy(kDemoFolder, folder);

@@ -6,15 +6,14 @@
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
-#include "tests/disk/error_text.h"
 #include "tests/disk/disk_compare.h"
+#include "tests/disk/error_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {
 
-TEST(DemoDisk, FolderAndImageHoldTheSameSongsAndConvert)
-{
+TEST(DemoDisk, FolderAndImageHoldTheSameSongsAndConvert) {
     auto openedFolder = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk");
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
     auto openedImage = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk.img");
@@ -28,8 +27,7 @@ TEST(DemoDisk, FolderAndImageHoldTheSameSongsAndConvert)
     ASSERT_GE(songs.size(), 4u);
     EXPECT_NE(songs.back().second + 1, static_cast<int>(songs.size())) << "no free slot between used ones";
     std::set<std::size_t> lengths;
-    for (const SongItem& song : songs)
-        lengths.insert(song.first.size());
+    for (const SongItem& song : songs) lengths.insert(song.first.size());
     EXPECT_TRUE(lengths.count(16)) << "no name of all 16 characters";
     EXPECT_GE(lengths.size(), 3u) << "names of too few lengths";
 

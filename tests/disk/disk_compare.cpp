@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "disk/song_list.h"
-#include "engine/byte_source.h"
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
+#include "disk/song_list.h"
 #include "engine/byte_sink.h"
+#include "engine/byte_source.h"
 #include "engine/convert.h"
 #include "tests/support/file_bytes.h"
 
@@ -14,16 +14,14 @@
 
 namespace tembrix {
 
-std::vector<SongItem> ListSongs(DiskSource& disk)
-{
+std::vector<SongItem> ListSongs(DiskSource& disk) {
     RecordingSongList list;
     FillSongList(list, &disk);
     EXPECT_TRUE(list.messages.empty()) << disk.Location();
     return list.items;
 }
 
-std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name)
-{
+std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name) {
     const Expected<DiskFile> file = disk.ReadFile(name);
     if (!file) {
         ADD_FAILURE() << Describe(file.error());
@@ -33,8 +31,7 @@ std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name)
     return file->bytes;
 }
 
-void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& songPath, const std::string& folder)
-{
+void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& songPath, const std::string& folder) {
     SilentStatusWindow status;
     MemoryByteSource source(bytes);
     const std::string fromMemory = folder + "/from-memory.mid";
@@ -45,8 +42,8 @@ void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& s
         EXPECT_TRUE(memoryResult && memoryResult->damage.empty()) << songPath;
     }
     const ConversionResult fileResult = ConvertSongFile(status, songPath, {fromFile});
-    EXPECT_TRUE(fileResult && fileResult->damage.empty()) << songPath << ": "
-                                                           << (fileResult ? fileResult->damage : Describe(fileResult.error()));
+    EXPECT_TRUE(fileResult && fileResult->damage.empty())
+        << songPath << ": " << (fileResult ? fileResult->damage : Describe(fileResult.error()));
     const std::vector<std::uint8_t> midi = ReadFile(fromMemory);
     EXPECT_GT(midi.size(), 14u) << songPath;
     EXPECT_EQ(midi, ReadFile(fromFile)) << songPath;

@@ -9,8 +9,7 @@ namespace tembrix {
 
 // What a failed call says to people; empty when it succeeded.
 template <typename T>
-std::string ErrorText(const Expected<T>& result)
-{
+std::string ErrorText(const Expected<T>& result) {
     return result ? std::string() : Describe(result.error());
 }
 

@@ -15,11 +15,12 @@ struct BoundaryCase {
     std::string error = {};
 };
 
-void PrintTo(const BoundaryCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const BoundaryCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 // One reserved sector, two FATs of three sectors and one root sector: data from sector 8.
-constexpr BootFields Small(std::uint16_t totalSectors)
-{
+constexpr BootFields Small(std::uint16_t totalSectors) {
     return BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = totalSectors, .fatSectors = 3};
 }
 
@@ -28,13 +29,13 @@ const BoundaryCase kBoundaryCases[] = {
     {"FAT12 FAT exactly full", Small(8 + 1022), 1022},
     {"FAT12 FAT one entry short", Small(8 + 1023), 0, "its FAT of 1536 bytes is too small for its 1023 clusters"},
     {"one sector left for data", Small(8 + 1), 1},
-    {"no sector left for data", Small(8), 0, "its FATs and root directory take 8 of its 8 sectors, leaving none for data"},
+    {"no sector left for data", Small(8), 0,
+     "its FATs and root directory take 8 of its 8 sectors, leaving none for data"},
 };
 
 class BootSectorBoundaries : public ::testing::TestWithParam<BoundaryCase> {};
 
-TEST_P(BootSectorBoundaries, FallOnTheRightSide)
-{
+TEST_P(BootSectorBoundaries, FallOnTheRightSide) {
     const BoundaryCase& row = GetParam();
     FatImageBuilder builder(row.fields);
     const auto geometry = ParseBootSector(std::span(builder.Bytes()).first(kBootSectorSize));

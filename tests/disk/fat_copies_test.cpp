@@ -22,12 +22,13 @@ constexpr std::size_t kSecondFat = 2048;
 
 const Bytes kSong = [] {
     Bytes bytes(2500);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + 5);
     return bytes;
 }();
 
-Bytes Prefix(std::size_t size) { return Bytes(kSong.begin(), kSong.begin() + static_cast<std::ptrdiff_t>(size)); }
+Bytes Prefix(std::size_t size) {
+    return Bytes(kSong.begin(), kSong.begin() + static_cast<std::ptrdiff_t>(size));
+}
 
 struct Faults {
     std::vector<FaultyImage::Range> failing;
@@ -37,26 +38,34 @@ struct Faults {
 struct CopyCase {
     const char* label;
     std::function<void(FatImageBuilder&, Faults&)> damage;
-    std::string warning;      // after "disk.img: "; empty: none
-    std::string fileDamage;   // in the file's damage; empty: it reads soundly
+    std::string warning;    // after "disk.img: "; empty: none
+    std::string fileDamage; // in the file's damage; empty: it reads soundly
     Bytes bytes = kSong;
     std::vector<std::uint32_t> clusters = {2, 3, 4};
     BootFields fields = {};
 };
 
-void PrintTo(const CopyCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const CopyCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
-const std::string kFromSecond = "1 sector of its first FAT could not be read, so the entries there come from its second FAT";
-const std::string kLost = "1 sector of its FAT could not be read in any copy, so files whose clusters they list stop there";
+const std::string kFromSecond =
+    "1 sector of its first FAT could not be read, so the entries there come from its second FAT";
+const std::string kLost =
+    "1 sector of its FAT could not be read in any copy, so files whose clusters they list stop there";
 const std::string kAsRead = "1 sector of its FAT came off the disk damaged in every copy, as the image records; the "
                             "entries there are used as read";
-const std::string kLostEntry = "its cluster chain breaks at cluster 2: the FAT sector that holds its entry could not be read";
+const std::string kLostEntry =
+    "its cluster chain breaks at cluster 2: the FAT sector that holds its entry could not be read";
 
 const CopyCase kCopyCases[] = {
     {"both copies sound", [](FatImageBuilder&, Faults&) {}, "", ""},
     {"first copy holds the bad-sector text",
      [](FatImageBuilder& i, Faults&) { i.WriteAt(kFirstFat, BadSectorMarker(512)); }, kFromSecond, ""},
-    {"first copy fails to read", [](FatImageBuilder&, Faults& f) { f.failing.push_back({kFirstFat + 100, 1}); },
+    {"first copy fails to read",
+     [](FatImageBuilder&, Faults& f) {
+         f.failing.push_back({kFirstFat + 100, 1});
+     },
      kFromSecond, ""},
     {"first copy marked damaged by the image",
      [](FatImageBuilder& i, Faults& f) {
@@ -87,7 +96,10 @@ const CopyCase kCopyCases[] = {
     {"the only copy holds the bad-sector text",
      [](FatImageBuilder& i, Faults&) { i.WriteAt(kFirstFat, BadSectorMarker(512)); },
      "1 sector of its FAT could not be read, and it has no copy, so files whose clusters they list stop there",
-     kLostEntry, Prefix(1024), {2, 3, 4}, BootFields{.fatCount = 1}},
+     kLostEntry,
+     Prefix(1024),
+     {2, 3, 4},
+     BootFields{.fatCount = 1}},
     {"both copies marked damaged: used as read",
      [](FatImageBuilder&, Faults& f) {
          f.damaged.push_back({kFirstFat, 512});
@@ -112,14 +124,18 @@ const CopyCase kCopyCases[] = {
          i.WriteAt(kFirstFat + 512, BadSectorMarker(512));
          i.WriteAt(kSecondFat + 512, BadSectorMarker(512));
      },
-     kLost, "its cluster chain breaks at cluster 341: the FAT sector that holds its entry could not be read",
-     Prefix(2048), {340, 341, 342}},
+     kLost,
+     "its cluster chain breaks at cluster 341: the FAT sector that holds its entry could not be read",
+     Prefix(2048),
+     {340, 341, 342}},
     {"each copy unreadable where the other is sound",
      [](FatImageBuilder& i, Faults&) {
          i.WriteAt(kFirstFat + 512, BadSectorMarker(512));
          i.WriteAt(kSecondFat, BadSectorMarker(512));
      },
-     kFromSecond + "; 1 sector of its second FAT could not be read (the first is sound there)", "", kSong,
+     kFromSecond + "; 1 sector of its second FAT could not be read (the first is sound there)",
+     "",
+     kSong,
      {2, 400, 401}},
     {"copies that differ: the first is used",
      [](FatImageBuilder& i, Faults&) {
@@ -131,8 +147,7 @@ const CopyCase kCopyCases[] = {
 
 class FatCopies : public ::testing::TestWithParam<CopyCase> {};
 
-TEST_P(FatCopies, GiveEveryEntryThatOneOfThemHolds)
-{
+TEST_P(FatCopies, GiveEveryEntryThatOneOfThemHolds) {
     const CopyCase& row = GetParam();
     FatImageBuilder builder(row.fields);
     builder.AddFile("TNB00000.SNG", kSong, row.clusters);

@@ -13,13 +13,11 @@
 namespace tembrix {
 namespace {
 
-TEST(FatImage, SurvivesRandomCorruptionOfItsSystemAreas)
-{
+TEST(FatImage, SurvivesRandomCorruptionOfItsSystemAreas) {
     // A small floppy: boot sector, two one-sector FATs, seven root sectors, 55 clusters.
     FatImageBuilder builder(BootFields{.totalSectors16 = 120, .fatSectors = 1});
     std::vector<std::uint8_t> song(3000);
-    for (std::size_t i = 0; i < song.size(); ++i)
-        song[i] = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < song.size(); ++i) song[i] = static_cast<std::uint8_t>(i);
     builder.AddFile("TNB00000.SNG", song, {2, 3, 4});
     builder.AddFile("MC500DIR.TNB", MakeDirectoryFile({{.slotIndex = 0, .name = "Song"}}), {9, 7, 8});
     const std::vector<std::uint8_t> sound = builder.Bytes();
@@ -30,10 +28,8 @@ TEST(FatImage, SurvivesRandomCorruptionOfItsSystemAreas)
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::uint8_t> image = sound;
         const int changes = 1 + static_cast<int>(random() % 8);
-        for (int i = 0; i < changes; ++i)
-            image[random() % systemBytes] = static_cast<std::uint8_t>(random());
-        if (random() % 4 == 0)
-            image.resize(random() % image.size());
+        for (int i = 0; i < changes; ++i) image[random() % systemBytes] = static_cast<std::uint8_t>(random());
+        if (random() % 4 == 0) image.resize(random() % image.size());
         const std::uint64_t imageSize = image.size();
 
         auto disk = FatImage::Open(std::make_unique<MemoryImageReader>(std::move(image)), "fixture.img");

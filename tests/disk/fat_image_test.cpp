@@ -17,31 +17,31 @@ using Bytes = std::vector<std::uint8_t>;
 // 2,500 bytes: two whole clusters of a 720K floppy and part of a third.
 const Bytes kSong = [] {
     Bytes bytes(2500);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
     return bytes;
 }();
 
-Bytes ZeroedRange(Bytes bytes, std::size_t from, std::size_t to)
-{
+Bytes ZeroedRange(Bytes bytes, std::size_t from, std::size_t to) {
     std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to), 0);
     return bytes;
 }
 
-Bytes Prefix(const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)); }
+Bytes Prefix(const Bytes& bytes, std::size_t size) {
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
 
-void PatchLe16(FatImageBuilder& image, std::size_t offset, std::uint32_t value)
-{
+void PatchLe16(FatImageBuilder& image, std::size_t offset, std::uint32_t value) {
     image.WriteAt(offset, {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)});
 }
 
-void PatchLe32(FatImageBuilder& image, std::size_t offset, std::uint32_t value)
-{
+void PatchLe32(FatImageBuilder& image, std::size_t offset, std::uint32_t value) {
     PatchLe16(image, offset, value & 0xFFFF);
     PatchLe16(image, offset + 2, value >> 16);
 }
 
-void CutImage(FatImageBuilder& image, std::size_t size) { image.Bytes().resize(size); }
+void CutImage(FatImageBuilder& image, std::size_t size) {
+    image.Bytes().resize(size);
+}
 
 // The first root entry of a 720K floppy: after the boot sector and two FATs of three sectors.
 constexpr std::size_t kFirstEntry = 7 * 512;
@@ -61,7 +61,9 @@ struct ImageCase {
     std::vector<FaultyImage::Range> failing = {}; // reads that touch these fail
 };
 
-void PrintTo(const ImageCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const ImageCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const ImageCase kImageCases[] = {
     {"sound file", [](FatImageBuilder&) {}, Outcome::Reads, ""},
@@ -73,7 +75,8 @@ const ImageCase kImageCases[] = {
     // Boot sector fields out of range.
     {"bytes per sector 300", [](FatImageBuilder& i) { PatchLe16(i, 11, 300); }, Outcome::OpenFails,
      "bytes per sector is 300"},
-    {"bytes per sector 0", [](FatImageBuilder& i) { PatchLe16(i, 11, 0); }, Outcome::OpenFails, "bytes per sector is 0"},
+    {"bytes per sector 0", [](FatImageBuilder& i) { PatchLe16(i, 11, 0); }, Outcome::OpenFails,
+     "bytes per sector is 0"},
     {"sectors per cluster 3", [](FatImageBuilder& i) { i.WriteAt(13, {3}); }, Outcome::OpenFails,
      "sectors per cluster is 3"},
     {"sectors per cluster 0", [](FatImageBuilder& i) { i.WriteAt(13, {0}); }, Outcome::OpenFails,
@@ -82,7 +85,8 @@ const ImageCase kImageCases[] = {
     {"no FATs", [](FatImageBuilder& i) { i.WriteAt(16, {0}); }, Outcome::OpenFails, "number of FATs is 0"},
     {"no root entries", [](FatImageBuilder& i) { PatchLe16(i, 17, 0); }, Outcome::OpenFails,
      "root directory has no entries"},
-    {"total sectors 0", [](FatImageBuilder& i) { PatchLe16(i, 19, 0); }, Outcome::OpenFails, "total number of sectors is 0"},
+    {"total sectors 0", [](FatImageBuilder& i) { PatchLe16(i, 19, 0); }, Outcome::OpenFails,
+     "total number of sectors is 0"},
     {"FAT size 0", [](FatImageBuilder& i) { PatchLe16(i, 22, 0); }, Outcome::OpenFails, "FAT size is 0"},
     {"FATs past the total sectors", [](FatImageBuilder& i) { PatchLe16(i, 22, 0xFFFF); }, Outcome::OpenFails,
      "leaving none for data"},
@@ -114,21 +118,30 @@ const ImageCase kImageCases[] = {
     {"cut at the file's end", [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(4) + 452); }, Outcome::Reads, ""},
     // Nothing after the cut is placed, though cluster 3 lies before it.
     {"cut inside a cluster, a later cluster before the cut",
-     [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(700) + 100); }, Outcome::Reads,
-     "cluster 700 runs past the end of the image", Prefix(kSong, 1124), {}, {2, 700, 3}},
-    {"cut at a cluster, a later cluster before the cut", [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(700)); },
-     Outcome::Reads, "cluster 700 lies past the end of the image", Prefix(kSong, 1024), {}, {2, 700, 3}},
+     [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(700) + 100); },
+     Outcome::Reads,
+     "cluster 700 runs past the end of the image",
+     Prefix(kSong, 1124),
+     {},
+     {2, 700, 3}},
+    {"cut at a cluster, a later cluster before the cut",
+     [](FatImageBuilder& i) { CutImage(i, i.ClusterOffset(700)); },
+     Outcome::Reads,
+     "cluster 700 lies past the end of the image",
+     Prefix(kSong, 1024),
+     {},
+     {2, 700, 3}},
 
     // Root directory entries.
     {"first cluster 0", [](FatImageBuilder& i) { PatchLe16(i, kFirstEntry + 26, 0); }, Outcome::ReadFails,
      "starts at cluster 0"},
     {"first cluster past the last", [](FatImageBuilder& i) { PatchLe16(i, kFirstEntry + 26, 715); }, Outcome::ReadFails,
      "starts at cluster 715, outside the disk's clusters 2 to 714"},
-    {"never-used entry ends the directory", [](FatImageBuilder& i) { i.WriteAt(kFirstEntry, {0x00}); }, Outcome::ReadFails,
-     "no tnb00000.sng"},
-    {"size past the image",
-     [](FatImageBuilder& i) { PatchLe32(i, kFirstEntry + 28, 0xFFFFFFFF); }, Outcome::Reads,
-     "holds 3 clusters, short of the 4194304", [] {
+    {"never-used entry ends the directory", [](FatImageBuilder& i) { i.WriteAt(kFirstEntry, {0x00}); },
+     Outcome::ReadFails, "no tnb00000.sng"},
+    {"size past the image", [](FatImageBuilder& i) { PatchLe32(i, kFirstEntry + 28, 0xFFFFFFFF); }, Outcome::Reads,
+     "holds 3 clusters, short of the 4194304",
+     [] {
          Bytes whole = kSong;
          whole.resize(3072, 0);
          return whole;
@@ -141,8 +154,7 @@ const ImageCase kImageCases[] = {
      Prefix(kSong, 2048)},
     {"long cycle after the file's end",
      [](FatImageBuilder& i) {
-         for (std::uint32_t c = 4; c < 714; ++c)
-             i.SetFatEntry(c, c + 1);
+         for (std::uint32_t c = 4; c < 714; ++c) i.SetFatEntry(c, c + 1);
          i.SetFatEntry(714, 2);
      },
      Outcome::Reads, "loops back to cluster 2"},
@@ -156,8 +168,13 @@ const ImageCase kImageCases[] = {
      "breaks at cluster 2: the FAT marks it bad", Prefix(kSong, 1024)},
     {"next cluster past the last", [](FatImageBuilder& i) { i.SetFatEntry(2, 715); }, Outcome::Reads,
      "points to cluster 715, past the last cluster 714", Prefix(kSong, 1024)},
-    {"fat16 next cluster bad 0xFFF7", [](FatImageBuilder& i) { i.SetFatEntry(4000, 0xFFF7); }, Outcome::Reads,
-     "breaks at cluster 4000: the FAT marks it bad", Prefix(kSong, 1024), kFat16Fields, {2, 4000, 4928, 3, 5}},
+    {"fat16 next cluster bad 0xFFF7",
+     [](FatImageBuilder& i) { i.SetFatEntry(4000, 0xFFF7); },
+     Outcome::Reads,
+     "breaks at cluster 4000: the FAT marks it bad",
+     Prefix(kSong, 1024),
+     kFat16Fields,
+     {2, 4000, 4928, 3, 5}},
     {"chain shorter than the size", [](FatImageBuilder& i) { i.SetFatEntry(3, kEndOfChain); }, Outcome::Reads,
      "holds 2 clusters, short of the 3", Prefix(kSong, 2048)},
     {"chain longer than the size",
@@ -168,18 +185,28 @@ const ImageCase kImageCases[] = {
      Outcome::Reads, "runs 4 clusters, more than the 3"},
 
     // Imager damage.
-    {"bad-sector marker over a sector",
-     [](FatImageBuilder& i) { i.WriteAt(i.ClusterOffset(3), BadSectorMarker(512)); }, Outcome::Reads,
-     "TNB00000.SNG: 1 sector could not be read by the imager (zero-filled)", ZeroedRange(kSong, 1024, 1536)},
+    {"bad-sector marker over a sector", [](FatImageBuilder& i) { i.WriteAt(i.ClusterOffset(3), BadSectorMarker(512)); },
+     Outcome::Reads, "TNB00000.SNG: 1 sector could not be read by the imager (zero-filled)",
+     ZeroedRange(kSong, 1024, 1536)},
     {"bad-sector marker over the file's last sector",
      [](FatImageBuilder& i) { i.WriteAt(i.ClusterOffset(4), BadSectorMarker(512)); }, Outcome::Reads,
      "1 sector could not be read", ZeroedRange(kSong, 2048, 2500)},
     // Cluster 3 is sectors 16 and 17 of the image.
-    {"a sector that fails to read", [](FatImageBuilder&) {}, Outcome::Reads,
-     "TNB00000.SNG: 1 sector could not be read (zero-filled)", ZeroedRange(kSong, 1024, 1536), {}, {2, 3, 4},
+    {"a sector that fails to read",
+     [](FatImageBuilder&) {},
+     Outcome::Reads,
+     "TNB00000.SNG: 1 sector could not be read (zero-filled)",
+     ZeroedRange(kSong, 1024, 1536),
+     {},
+     {2, 3, 4},
      {{16 * 512 + 7, 1}}},
-    {"two sectors that fail to read", [](FatImageBuilder&) {}, Outcome::Reads,
-     "TNB00000.SNG: 2 sectors could not be read (zero-filled)", ZeroedRange(kSong, 1024, 2048), {}, {2, 3, 4},
+    {"two sectors that fail to read",
+     [](FatImageBuilder&) {},
+     Outcome::Reads,
+     "TNB00000.SNG: 2 sectors could not be read (zero-filled)",
+     ZeroedRange(kSong, 1024, 2048),
+     {},
+     {2, 3, 4},
      {{16 * 512, 1}, {17 * 512 + 511, 1}}},
     {"marker text in part of a sector is data",
      [](FatImageBuilder& i) { i.WriteAt(i.ClusterOffset(3), Prefix(BadSectorMarker(512), 496)); }, Outcome::Reads, "",
@@ -193,15 +220,14 @@ const ImageCase kImageCases[] = {
 
 class FatImageTest : public ::testing::TestWithParam<ImageCase> {};
 
-TEST_P(FatImageTest, ReadsWhatIsSoundAndNamesWhatIsNot)
-{
+TEST_P(FatImageTest, ReadsWhatIsSoundAndNamesWhatIsNot) {
     const ImageCase& c = GetParam();
     FatImageBuilder builder(c.fields);
     builder.AddFile("TNB00000.SNG", kSong, c.clusters);
     c.damage(builder);
 
-    auto image = FatImage::Open(std::make_unique<FaultyImage>(std::make_unique<MemoryImageReader>(builder.Bytes()), c.failing),
-                                "fixture.img");
+    auto image = FatImage::Open(
+        std::make_unique<FaultyImage>(std::make_unique<MemoryImageReader>(builder.Bytes()), c.failing), "fixture.img");
     if (c.outcome == Outcome::OpenFails) {
         ASSERT_FALSE(image);
         const std::string error = ErrorText(image);
@@ -233,11 +259,9 @@ class DeviceWithABadSector final : public ImageReader {
 public:
     DeviceWithABadSector(Bytes bytes, std::uint64_t badSector) : image_(std::move(bytes)), bad_(badSector) {}
     std::uint64_t Size() const override { return image_.Size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
-    {
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         ++reads;
-        if (offset < bad_ + 512 && bad_ < offset + out.size())
-            return false;
+        if (offset < bad_ + 512 && bad_ < offset + out.size()) return false;
         return image_.ReadAt(offset, out);
     }
     int reads = 0;
@@ -247,8 +271,7 @@ private:
     std::uint64_t bad_;
 };
 
-TEST(FatImage, ReadsAFileInOneGoAndAroundASectorTheDeviceCannotRead)
-{
+TEST(FatImage, ReadsAFileInOneGoAndAroundASectorTheDeviceCannotRead) {
     FatImageBuilder builder;
     builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
     for (const bool damaged : {false, true}) {
@@ -271,8 +294,7 @@ TEST(FatImage, ReadsAFileInOneGoAndAroundASectorTheDeviceCannotRead)
     }
 }
 
-TEST(FatImage, SkipsEntriesThatAreNotPlainFiles)
-{
+TEST(FatImage, SkipsEntriesThatAreNotPlainFiles) {
     FatImageBuilder builder;
     auto entry = [](std::uint8_t first, std::uint8_t attributes) {
         Bytes raw(32, 0);
@@ -306,21 +328,22 @@ TEST(FatImage, SkipsEntriesThatAreNotPlainFiles)
     EXPECT_EQ(image.Warning(), "");
 }
 
-TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector)
-{
+TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector) {
     const struct {
         const char* label;
         std::ptrdiff_t change;
         const char* text;
     } cases[] = {
         {"longer", 512, "the image is 737792 bytes, but its boot sector describes 737280 (1440 sectors of 512 bytes)"},
-        {"shorter", -1024, "the image is 736256 bytes, but its boot sector describes 737280 (1440 sectors of 512 bytes)"},
+        {"shorter", -1024,
+         "the image is 736256 bytes, but its boot sector describes 737280 (1440 sectors of 512 bytes)"},
         {"exact", 0, ""},
     };
     for (const auto& c : cases) {
         FatImageBuilder builder;
         builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
-        builder.Bytes().resize(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(builder.Bytes().size()) + c.change));
+        builder.Bytes().resize(
+            static_cast<std::size_t>(static_cast<std::ptrdiff_t>(builder.Bytes().size()) + c.change));
         auto opened = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img");
         ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
         FatImage& image = **opened;
@@ -334,8 +357,7 @@ TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector)
     }
 }
 
-TEST(FatImage, WarnsOfUnreadableSectorsInItsFatAndRootDirectory)
-{
+TEST(FatImage, WarnsOfUnreadableSectorsInItsFatAndRootDirectory) {
     FatImageBuilder builder;
     builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
     builder.WriteAt(3 * 512, BadSectorMarker(512));  // the first FAT's last sector, clusters 682 on
@@ -350,8 +372,7 @@ TEST(FatImage, WarnsOfUnreadableSectorsInItsFatAndRootDirectory)
     EXPECT_EQ(file->bytes, kSong);
 }
 
-TEST(FatImage, ARootDirectorySectorThatCannotBeReadHidesOnlyItsOwnFiles)
-{
+TEST(FatImage, ARootDirectorySectorThatCannotBeReadHidesOnlyItsOwnFiles) {
     // Sixteen entries a sector: the seventeenth file is listed in the second.
     FatImageBuilder builder;
     for (std::uint32_t i = 0; i < 17; ++i)

@@ -18,19 +18,18 @@ namespace {
 
 const std::string kDemoFolder = TEMBRIX_SOURCE_DIR "/examples/demo-disk";
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
 
-void RunTool(const std::string& command)
-{
+void RunTool(const std::string& command) {
     ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
 }
 
 // Many clusters, so the chain and not only the first cluster is read.
-std::vector<std::uint8_t> LargeFile()
-{
+std::vector<std::uint8_t> LargeFile() {
     std::vector<std::uint8_t> bytes(9000);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i % 251);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
     return bytes;
 }
 
@@ -41,17 +40,22 @@ struct ToolImage {
     std::string (*nameOnImage)(const std::string& stored);
 };
 
-std::string AsStored(const std::string& name) { return name; }
-std::string LowerCase(const std::string& name) { return AsciiLower(name); }
+std::string AsStored(const std::string& name) {
+    return name;
+}
+std::string LowerCase(const std::string& name) {
+    return AsciiLower(name);
+}
 // Mixed case makes mtools add long-name entries in front of the short ones.
-std::string MixedCase(const std::string& name)
-{
+std::string MixedCase(const std::string& name) {
     std::string mixed = AsciiLower(name);
     mixed[0] = AsciiUpper(mixed[0]);
     return mixed;
 }
 
-void PrintTo(const ToolImage& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const ToolImage& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const ToolImage kToolImages[] = {
     {"fat12 upper case", "-F 12", 720, AsStored},
@@ -62,8 +66,7 @@ const ToolImage kToolImages[] = {
 
 class FatToolsTest : public ::testing::TestWithParam<ToolImage> {};
 
-TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom)
-{
+TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom) {
     const ToolImage& c = GetParam();
     TempFolder work;
     const std::string folder = work.PathOf("folder");
@@ -72,11 +75,12 @@ TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom)
     work.Write("folder/" + large, LargeFile());
 
     const std::string image = work.PathOf("disk.img");
-    RunTool(std::string(TEMBRIX_MKFS_FAT) + " -C " + c.mkfsOptions + " " + Quoted(image) + " " + std::to_string(c.kilobytes));
+    RunTool(std::string(TEMBRIX_MKFS_FAT) + " -C " + c.mkfsOptions + " " + Quoted(image) + " " +
+            std::to_string(c.kilobytes));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string stored = entry.path().filename().string();
-        RunTool(std::string(TEMBRIX_MCOPY) + " -i " + Quoted(image) + " " + Quoted(entry.path().string()) + " ::" +
-            Quoted(c.nameOnImage(stored)));
+        RunTool(std::string(TEMBRIX_MCOPY) + " -i " + Quoted(image) + " " + Quoted(entry.path().string()) +
+                " ::" + Quoted(c.nameOnImage(stored)));
     }
 
     auto openedFolder = OpenDisk(folder);
@@ -110,22 +114,24 @@ struct StandardSize {
     const char* media;
 };
 
-void PrintTo(const StandardSize& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const StandardSize& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const StandardSize kStandardSizes[] = {
-    {"360K", 360, "", "360K", "0xFD"},     {"720K", 720, "", "720K", "0xF9"},
-    {"1200K", 1200, "", "1.2M", "0xF9"},   {"1440K", 1440, "", "1.44M", "0xF0"},
+    {"360K", 360, "", "360K", "0xFD"},          {"720K", 720, "", "720K", "0xF9"},
+    {"1200K", 1200, "", "1.2M", "0xF9"},        {"1440K", 1440, "", "1.44M", "0xF0"},
     {"2880K", 2880, "-r 240", "2.88M", "0xF0"},
 };
 
 class StandardFloppyTest : public ::testing::TestWithParam<StandardSize> {};
 
-TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy)
-{
+TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy) {
     const StandardSize& c = GetParam();
     TempFolder work;
     const std::string image = work.PathOf("disk.img");
-    RunTool(std::string(TEMBRIX_MKFS_FAT) + " -C " + c.mkfsOptions + " " + Quoted(image) + " " + std::to_string(c.kilobytes));
+    RunTool(std::string(TEMBRIX_MKFS_FAT) + " -C " + c.mkfsOptions + " " + Quoted(image) + " " +
+            std::to_string(c.kilobytes));
     for (const auto& entry : std::filesystem::directory_iterator(kDemoFolder))
         RunTool(std::string(TEMBRIX_MCOPY) + " -i " + Quoted(image) + " " + Quoted(entry.path().string()) + " ::");
     std::vector<std::uint8_t> bytes = ReadFile(image);
@@ -136,9 +142,11 @@ TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy)
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
     auto openedImage = OpenDisk(image);
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
-    EXPECT_EQ((*openedImage)->Warning(), image + ": its boot sector cannot be read (it is all zeros), so it is read as a "
-                                                 "standard " + c.name + " floppy, as its size and the media byte " +
-                                             c.media + " of its FAT say");
+    EXPECT_EQ((*openedImage)->Warning(), image +
+                                             ": its boot sector cannot be read (it is all zeros), so it is read as a "
+                                             "standard " +
+                                             c.name + " floppy, as its size and the media byte " + c.media +
+                                             " of its FAT say");
     const std::vector<SongItem> songs = ListSongs(**openedFolder);
     ASSERT_GE(songs.size(), 4u);
     EXPECT_EQ(ListSongs(**openedImage), songs);

@@ -15,21 +15,17 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kImage = [] {
     Bytes bytes(1024);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 3 + 1);
     return bytes;
 }();
 
-std::unique_ptr<FileImageReader> OpenImage(const std::string& path,
-                                           FileImageReader::PositionalRead read = ::pread)
-{
+std::unique_ptr<FileImageReader> OpenImage(const std::string& path, FileImageReader::PositionalRead read = ::pread) {
     auto reader = FileImageReader::Open(path, read);
     EXPECT_TRUE(reader) << ErrorText(reader);
     return reader ? std::move(*reader) : nullptr;
 }
 
-TEST(FileImageReader, ReadsOnlyInsideTheSizeItWasOpenedWith)
-{
+TEST(FileImageReader, ReadsOnlyInsideTheSizeItWasOpenedWith) {
     TempFolder folder;
     const std::string path = folder.Write("disk.img", kImage);
     const auto reader = OpenImage(path);
@@ -42,8 +38,8 @@ TEST(FileImageReader, ReadsOnlyInsideTheSizeItWasOpenedWith)
         std::size_t size;
         bool read;
     } rows[] = {
-        {0, 1024, true},  {1, 1023, true},  {1, 1024, false}, {1023, 1, true},
-        {1024, 1, false}, {1024, 0, true},  {1025, 0, false}, {1500, 1, false},
+        {0, 1024, true},  {1, 1023, true}, {1, 1024, false}, {1023, 1, true},
+        {1024, 1, false}, {1024, 0, true}, {1025, 0, false}, {1500, 1, false},
     };
     for (const auto& row : rows) {
         Bytes out(row.size, 0xEE);
@@ -61,29 +57,21 @@ enum class Step { Interrupted, ShortRead, Whole, EndOfFile, IoError };
 std::vector<Step> script;
 std::size_t calls = 0;
 
-ssize_t ScriptedRead(int fd, void* buffer, std::size_t count, off_t offset)
-{
+ssize_t ScriptedRead(int fd, void* buffer, std::size_t count, off_t offset) {
     const Step step = calls < script.size() ? script[calls] : Step::IoError;
     ++calls;
     switch (step) {
-    case Step::Interrupted:
-        errno = EINTR;
-        return -1;
-    case Step::ShortRead:
-        return ::pread(fd, buffer, std::min<std::size_t>(count, 100), offset);
-    case Step::Whole:
-        return ::pread(fd, buffer, count, offset);
-    case Step::EndOfFile:
-        return 0;
-    case Step::IoError:
-        break;
+    case Step::Interrupted: errno = EINTR; return -1;
+    case Step::ShortRead: return ::pread(fd, buffer, std::min<std::size_t>(count, 100), offset);
+    case Step::Whole: return ::pread(fd, buffer, count, offset);
+    case Step::EndOfFile: return 0;
+    case Step::IoError: break;
     }
     errno = EIO;
     return -1;
 }
 
-TEST(FileImageReader, ReadsOnThroughInterruptionsAndShortReadsAndStopsAtTheEndOfTheFile)
-{
+TEST(FileImageReader, ReadsOnThroughInterruptionsAndShortReadsAndStopsAtTheEndOfTheFile) {
     TempFolder folder;
     const std::string path = folder.Write("disk.img", kImage);
     const auto reader = OpenImage(path, ScriptedRead);

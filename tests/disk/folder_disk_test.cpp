@@ -15,20 +15,18 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Read(DiskSource& disk, std::string_view name)
-{
+Bytes Read(DiskSource& disk, std::string_view name) {
     const auto file = disk.ReadFile(name);
     EXPECT_TRUE(file.has_value()) << ErrorText(file);
-    if (!file)
-        return {};
+    if (!file) return {};
     EXPECT_EQ(file->damage, "");
     return file->bytes;
 }
 
-TEST(FolderDisk, FindsFilesWhateverTheCaseOfTheirStoredNames)
-{
+TEST(FolderDisk, FindsFilesWhateverTheCaseOfTheirStoredNames) {
     TempFolder folder;
-    folder.Write("MC500DIR.TNB", MakeDirectoryFile({{.slotIndex = 0, .name = "First"}, {.slotIndex = 10, .name = "Tenth"}}));
+    folder.Write("MC500DIR.TNB",
+                 MakeDirectoryFile({{.slotIndex = 0, .name = "First"}, {.slotIndex = 10, .name = "Tenth"}}));
     folder.Write("TNB00000.SNG", {0x00});
     folder.Write("Tnb0000A.sng", {0x0A});
     FolderDisk disk(folder.Path());
@@ -42,8 +40,7 @@ TEST(FolderDisk, FindsFilesWhateverTheCaseOfTheirStoredNames)
     EXPECT_EQ(disk.Location(), folder.Path());
 }
 
-TEST(FolderDisk, PrefersTheExactLowerCaseNameThenTheFirstInSortedOrder)
-{
+TEST(FolderDisk, PrefersTheExactLowerCaseNameThenTheFirstInSortedOrder) {
     TempFolder folder;
     folder.Write("TNB00000.SNG", {1});
     folder.Write("tnb00000.sng", {2});
@@ -57,8 +54,7 @@ TEST(FolderDisk, PrefersTheExactLowerCaseNameThenTheFirstInSortedOrder)
     EXPECT_EQ(Read(disk, "tnb00001.sng"), Bytes{5}); // "TNB00001.sng" < "Tnb00001.Sng" < "tnb00001.SNG"
 }
 
-TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem)
-{
+TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem) {
     TempFolder folder;
     std::filesystem::create_directory(folder.PathOf("tnb00003.sng"));
     FolderDisk disk(folder.Path());
@@ -78,16 +74,14 @@ TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem)
     EXPECT_EQ(list.messages.size(), 1u);
 }
 
-TEST(FolderDisk, ReadsEmptyFiles)
-{
+TEST(FolderDisk, ReadsEmptyFiles) {
     TempFolder folder;
     folder.Write("MC500DIR.TNB", {});
     FolderDisk disk(folder.Path());
     EXPECT_EQ(Read(disk, "mc500dir.tnb"), Bytes{});
 }
 
-TEST(FolderDisk, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore)
-{
+TEST(FolderDisk, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore) {
     TempFolder folder;
     for (const std::uint64_t size : {kMaxDiskFileBytes, kMaxDiskFileBytes + 1}) {
         const std::string path = folder.PathOf("tnb00000.sng");
@@ -98,17 +92,16 @@ TEST(FolderDisk, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore)
             ASSERT_TRUE(file.has_value()) << ErrorText(file);
             EXPECT_EQ(file->bytes.size(), kMaxDiskFileBytes);
         } else {
-            EXPECT_EQ(ErrorText(file), "cannot read " + path + ": 16777217 bytes is too large for a sequencer disk file");
+            EXPECT_EQ(ErrorText(file),
+                      "cannot read " + path + ": 16777217 bytes is too large for a sequencer disk file");
         }
     }
 }
 
 // 1,300 bytes: two whole sectors and part of a third.
-Bytes SongWith(std::initializer_list<std::pair<std::size_t, std::size_t>> markerRanges)
-{
+Bytes SongWith(std::initializer_list<std::pair<std::size_t, std::size_t>> markerRanges) {
     Bytes bytes(1300);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i % 251);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
     const Bytes marker = BadSectorMarker(1300);
     for (const auto& [from, to] : markerRanges)
         std::copy(marker.begin(), marker.begin() + static_cast<std::ptrdiff_t>(to - from),
@@ -116,8 +109,7 @@ Bytes SongWith(std::initializer_list<std::pair<std::size_t, std::size_t>> marker
     return bytes;
 }
 
-TEST(FolderDisk, NamesSectorsThatHoldTheImagersBadSectorTextAndKeepTheirBytes)
-{
+TEST(FolderDisk, NamesSectorsThatHoldTheImagersBadSectorTextAndKeepTheirBytes) {
     const std::string named = "TNB00003.SNG: the imager's bad-sector text stands in for ";
     const struct {
         const char* label;

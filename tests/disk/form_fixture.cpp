@@ -8,8 +8,7 @@
 
 namespace tembrix {
 
-std::vector<std::uint8_t> PatternedImage(const BootFields& fields)
-{
+std::vector<std::uint8_t> PatternedImage(const BootFields& fields) {
     FatImageBuilder builder(fields);
     std::vector<std::uint8_t>& bytes = builder.Bytes();
     const std::size_t first = builder.ClusterOffset(kFirstCluster);
@@ -18,22 +17,19 @@ std::vector<std::uint8_t> PatternedImage(const BootFields& fields)
     return bytes;
 }
 
-std::unique_ptr<ImageReader> OpenFormInMemory(const std::vector<std::uint8_t>& bytes)
-{
+std::unique_ptr<ImageReader> OpenFormInMemory(const std::vector<std::uint8_t>& bytes) {
     auto opened = OpenImageForm(std::make_unique<MemoryImageReader>(bytes));
     EXPECT_TRUE(opened) << ErrorText(opened);
     return opened ? std::move(*opened) : nullptr;
 }
 
-std::vector<std::uint8_t> ReadWhole(ImageReader& image)
-{
+std::vector<std::uint8_t> ReadWhole(ImageReader& image) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(image.Size()));
     EXPECT_TRUE(image.ReadAt(0, bytes));
     return bytes;
 }
 
-std::size_t SectorOffset(unsigned cylinder, unsigned head, unsigned number, unsigned heads, unsigned sectorsPerTrack)
-{
+std::size_t SectorOffset(unsigned cylinder, unsigned head, unsigned number, unsigned heads, unsigned sectorsPerTrack) {
     return ((std::size_t{cylinder} * heads + head) * sectorsPerTrack + number - 1) * 512;
 }
 

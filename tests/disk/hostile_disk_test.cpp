@@ -9,8 +9,8 @@
 #include "disk/directory_file.h"
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
-#include "tests/disk/error_text.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/error_text.h"
 #include "tests/disk/zero_padded_image.h"
 #include "tests/support/boot_sector_fields.h"
 #include "tests/support/fat_image_builder.h"
@@ -25,14 +25,10 @@ using Bytes = std::vector<std::uint8_t>;
 class WatchedImage final : public ImageReader {
 public:
     WatchedImage(std::unique_ptr<ImageReader> image, int& readsPastTheEnd)
-        : image_(std::move(image)), readsPastTheEnd_(readsPastTheEnd)
-    {
-    }
+        : image_(std::move(image)), readsPastTheEnd_(readsPastTheEnd) {}
     std::uint64_t Size() const override { return image_->Size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
-    {
-        if (offset > Size() || Size() - offset < out.size())
-            ++readsPastTheEnd_;
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+        if (offset > Size() || Size() - offset < out.size()) ++readsPastTheEnd_;
         return image_->ReadAt(offset, out);
     }
 
@@ -47,22 +43,19 @@ const Bytes kSong(2500, 0x5A);
 constexpr std::size_t kRootOffset = 3584;
 constexpr std::size_t kDataOffset = 7168;
 
-Bytes Floppy()
-{
+Bytes Floppy() {
     FatImageBuilder builder;
     builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
     return builder.Bytes();
 }
 
-Bytes Cut(Bytes image, std::size_t size)
-{
+Bytes Cut(Bytes image, std::size_t size) {
     image.resize(size);
     return image;
 }
 
 // A boot sector alone, declaring one FAT of 65,535 sectors of 4 KiB: 256 MiB.
-Bytes HugeFatBootSector(std::uint8_t sectorsPerCluster, std::uint32_t totalSectors)
-{
+Bytes HugeFatBootSector(std::uint8_t sectorsPerCluster, std::uint32_t totalSectors) {
     Bytes boot = Cut(Floppy(), 512);
     SetBootField(boot, bpb::kBytesPerSector, 4096);
     SetBootField(boot, bpb::kSectorsPerCluster, sectorsPerCluster);
@@ -83,7 +76,9 @@ struct HostileImage {
     std::size_t bytesRead = 0;
 };
 
-void PrintTo(const HostileImage& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const HostileImage& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const HostileImage kHostileImages[] = {
     // A one-sector image whose boot sector claims a FAT of 65,535 sectors of 4 KiB.
@@ -129,8 +124,7 @@ const HostileImage kHostileImages[] = {
 
 class HostileImages : public ::testing::TestWithParam<HostileImage> {};
 
-TEST_P(HostileImages, AreRefusedOrReadAsFarAsTheyAreSound)
-{
+TEST_P(HostileImages, AreRefusedOrReadAsFarAsTheyAreSound) {
     const HostileImage& row = GetParam();
     int readsPastTheEnd = 0;
     auto image = FatImage::Open(
@@ -153,14 +147,12 @@ TEST_P(HostileImages, AreRefusedOrReadAsFarAsTheyAreSound)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileImages, ::testing::ValuesIn(kHostileImages), CaseLabel<HostileImage>);
 
-TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe)
-{
+TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe) {
     // 64 KiB clusters over 20 MB of zeros, and a file that claims 4 GiB along
     // a chain of 300 of them: nearly 20 MB that no song ever is.
     constexpr std::uint16_t kSectors = 40000;
     FatImageBuilder builder(BootFields{.sectorsPerCluster = 128, .totalSectors16 = 1000});
-    for (std::uint32_t cluster = 2; cluster < 301; ++cluster)
-        builder.SetFatEntry(cluster, cluster + 1);
+    for (std::uint32_t cluster = 2; cluster < 301; ++cluster) builder.SetFatEntry(cluster, cluster + 1);
     builder.SetFatEntry(301, kEndOfChain);
     builder.AddEntry("TNB00000.SNG", 2, 0xFFFFFFFF);
     Bytes bytes = Cut(builder.Bytes(), kDataOffset);
@@ -177,10 +169,10 @@ TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe)
 // Remembers the largest read it was asked for.
 class LargestRead final : public ImageReader {
 public:
-    explicit LargestRead(std::unique_ptr<ImageReader> image, std::size_t& largest) : image_(std::move(image)), largest_(largest) {}
+    explicit LargestRead(std::unique_ptr<ImageReader> image, std::size_t& largest)
+        : image_(std::move(image)), largest_(largest) {}
     std::uint64_t Size() const override { return image_->Size(); }
-    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override
-    {
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         largest_ = std::max(largest_, out.size());
         return image_->ReadAt(offset, out);
     }
@@ -190,8 +182,7 @@ private:
     std::size_t& largest_;
 };
 
-TEST(HostileImages, AHugeDeclaredFatIsReadOnlyAsFarAsItsClustersUseIt)
-{
+TEST(HostileImages, AHugeDeclaredFatIsReadOnlyAsFarAsItsClustersUseIt) {
     // A 300 MB image, all but its first sectors zeros, whose one FAT is
     // declared as 65,535 sectors of 4 KiB for 4,000 clusters of 64 KiB.
     constexpr std::uint32_t kSectors = 1 + 0xFFFF + 1 + 4000 * 16;
@@ -205,8 +196,7 @@ TEST(HostileImages, AHugeDeclaredFatIsReadOnlyAsFarAsItsClustersUseIt)
     EXPECT_EQ(largest, 8192u) << "4,002 FAT12 entries take two sectors of 4 KiB";
 }
 
-TEST(HostileDirectoryFiles, ListOnlyTheSlotsTheyHoldWhole)
-{
+TEST(HostileDirectoryFiles, ListOnlyTheSlotsTheyHoldWhole) {
     std::vector<SlotRecord> everySlot;
     for (int slot = 0; slot < kSlotCount; ++slot)
         everySlot.push_back({.slotIndex = slot, .name = "Song " + std::to_string(slot)});

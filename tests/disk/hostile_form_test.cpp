@@ -10,13 +10,13 @@
 #include "disk/image_form.h"
 #include "disk/imd_image.h"
 #include "disk/sector_image.h"
-#include "tests/support/archive_writer.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/zero_padded_image.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/boot_sector_fields.h"
 #include "tests/support/hfe_writer.h"
 #include "tests/support/imd_writer.h"
 #include "tests/support/td0_writer.h"
-#include "tests/disk/zero_padded_image.h"
 
 namespace tembrix {
 namespace {
@@ -25,53 +25,46 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Two cylinders, two heads, nine sectors each, every sector unlike the
 // others; its boot sector claims `totalSectors`.
-Bytes SmallRaw(std::uint16_t totalSectors = 36)
-{
+Bytes SmallRaw(std::uint16_t totalSectors = 36) {
     Bytes raw(36 * 512);
-    for (std::size_t i = 0; i < raw.size(); ++i)
-        raw[i] = static_cast<std::uint8_t>((i * 131 + i / 512 * 7) & 0xFF);
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<std::uint8_t>((i * 131 + i / 512 * 7) & 0xFF);
     SetBootField(raw, bpb::kBytesPerSector, 512);
     SetBootField(raw, bpb::kTotalSectors16, totalSectors);
     return raw;
 }
 
-std::vector<FixtureTrack> SmallTracks(std::uint16_t totalSectors = 36)
-{
+std::vector<FixtureTrack> SmallTracks(std::uint16_t totalSectors = 36) {
     return TracksOfRawImage(SmallRaw(totalSectors), 2, 9);
 }
 
 // One track holding one sector of `sizeCode`, each byte its sector number.
-std::vector<FixtureTrack> OneSector(std::uint8_t sizeCode)
-{
+std::vector<FixtureTrack> OneSector(std::uint8_t sizeCode) {
     return {{0, 0, {{1, sizeCode, Bytes(std::size_t{128} << std::min<int>(sizeCode, 6), 1)}}}};
 }
 
-Bytes Patched(Bytes bytes, std::size_t at, std::vector<std::uint8_t> with)
-{
+Bytes Patched(Bytes bytes, std::size_t at, std::vector<std::uint8_t> with) {
     std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     return bytes;
 }
 
-Bytes Cut(Bytes bytes, std::size_t size)
-{
+Bytes Cut(Bytes bytes, std::size_t size) {
     bytes.resize(size);
     return bytes;
 }
 
 // The line a file comes to: its error's detail, or its form, size and damage.
-std::string Outcome(std::unique_ptr<ImageReader> file)
-{
+std::string Outcome(std::unique_ptr<ImageReader> file) {
     auto opened = OpenImageForm(std::move(file));
-    if (!opened)
-        return "refused: " + opened.error().detail;
+    if (!opened) return "refused: " + opened.error().detail;
     ImageReader& image = **opened;
     std::string line = fmt::format("{}, {} bytes", image.Form(), image.Size());
-    for (const std::string& damage : image.DescribeDamage(0, image.Size()))
-        line += "; " + damage;
+    for (const std::string& damage : image.DescribeDamage(0, image.Size())) line += "; " + damage;
     return line;
 }
 
-std::string Outcome(const Bytes& bytes) { return Outcome(std::make_unique<MemoryImageReader>(bytes)); }
+std::string Outcome(const Bytes& bytes) {
+    return Outcome(std::make_unique<MemoryImageReader>(bytes));
+}
 
 struct FormRow {
     const char* label;
@@ -79,13 +72,19 @@ struct FormRow {
     const char* outcome;
 };
 
-void PrintTo(const FormRow& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const FormRow& row, std::ostream* out) {
+    *out << row.label;
+}
 
 class HostileFormTest : public ::testing::TestWithParam<FormRow> {};
 
-TEST_P(HostileFormTest, ComesToItsOneLine) { EXPECT_EQ(Outcome(GetParam().make()), GetParam().outcome); }
+TEST_P(HostileFormTest, ComesToItsOneLine) {
+    EXPECT_EQ(Outcome(GetParam().make()), GetParam().outcome);
+}
 
-Bytes Hfe() { return WriteHfe(SmallTracks()); }
+Bytes Hfe() {
+    return WriteHfe(SmallTracks());
+}
 // Track 0 takes blocks 2 to 50, track 1 from block 51 (byte 26112).
 constexpr std::size_t kHfeSecondTrack = 26112;
 
@@ -104,9 +103,16 @@ const FormRow kHfeRows[] = {
     {"no sides", [] { return Patched(Hfe(), 10, {0}); }, "refused: its HFE header gives 0 sides, not 1 or 2"},
     {"one side", [] { return Patched(Hfe(), 10, {1}); }, "HFE v1, 9216 bytes"},
     {"three sides", [] { return Patched(Hfe(), 10, {3}); }, "refused: its HFE header gives 3 sides, not 1 or 2"},
-    {"track list at block 0", [] { return Patched(Hfe(), 18, {0, 0}); },
+    {"track list at block 0",
+     [] {
+         return Patched(Hfe(), 18, {0, 0});
+     },
      "refused: its HFE track list would lie over its header"},
-    {"track list at block 2", [] { return Patched(Hfe(), 18, {2, 0}); }, "refused: its HFE v1 tracks hold no sector"},
+    {"track list at block 2",
+     [] {
+         return Patched(Hfe(), 18, {2, 0});
+     },
+     "refused: its HFE v1 tracks hold no sector"},
     {"second track at the end of the file", [] { return Cut(Hfe(), kHfeSecondTrack); },
      "HFE v1, 18432 bytes; cylinder 1 head 0 sectors 1 to 9: missing; cylinder 1 head 1 sectors 1 to 9: missing"},
     // The fifth sector's data field is cut: read round the track, as any, it fails its CRC.
@@ -114,8 +120,7 @@ const FormRow kHfeRows[] = {
      "HFE v1, 18432 bytes; cylinder 1 head 0 sector 5: bad CRC; cylinder 1 head 0 sectors 6 to 9: missing; "
      "cylinder 1 head 1 sector 5: bad CRC; cylinder 1 head 1 sectors 6 to 9: missing"},
     // Past what the file declares, a boot sector is not believed.
-    {"boot sector claims the declared cylinders",
-     [] { return Cut(WriteHfe(SmallTracks(36)), kHfeSecondTrack); },
+    {"boot sector claims the declared cylinders", [] { return Cut(WriteHfe(SmallTracks(36)), kHfeSecondTrack); },
      "HFE v1, 18432 bytes; cylinder 1 head 0 sectors 1 to 9: missing; cylinder 1 head 1 sectors 1 to 9: missing"},
     {"boot sector claims a sector more", [] { return Cut(WriteHfe(SmallTracks(37)), kHfeSecondTrack); },
      "HFE v1, 9216 bytes"},
@@ -128,8 +133,7 @@ const FormRow kHfeRows[] = {
     {"size code 7", [] { return WriteHfe(OneSector(7), {}, {.cells = 140'000}); },
      "refused: its HFE v1 tracks hold no sector"},
     {"v3 skip-bits opcode in the gap before the first sector",
-     [] { return Patched(WriteHfe(SmallTracks(), {.v3 = true}), 1024 + 100, {0xCF}); },
-     "HFE v3, 18432 bytes"},
+     [] { return Patched(WriteHfe(SmallTracks(), {.v3 = true}), 1024 + 100, {0xCF}); }, "HFE v3, 18432 bytes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hfe, HostileFormTest, ::testing::ValuesIn(kHfeRows), CaseLabel<FormRow>);
@@ -137,13 +141,16 @@ INSTANTIATE_TEST_SUITE_P(Hfe, HostileFormTest, ::testing::ValuesIn(kHfeRows), Ca
 // "IMD 1.18\r\n", 0x1A, then the first track's header at byte 11: mode,
 // cylinder, head, count, size code; its numbering map at 16; its first
 // record at 25.
-Bytes Imd(const std::vector<FixtureTrack>& tracks) { return WriteImd(tracks, {.comment = "IMD 1.18\r\n"}); }
-Bytes Imd() { return Imd(SmallTracks()); }
+Bytes Imd(const std::vector<FixtureTrack>& tracks) {
+    return WriteImd(tracks, {.comment = "IMD 1.18\r\n"});
+}
+Bytes Imd() {
+    return Imd(SmallTracks());
+}
 
 // Two tracks of two sectors of one repeated byte, so each is a two-byte fill
 // record: the first at byte 18.
-Bytes FilledImd(SectorHarm first = SectorHarm::None)
-{
+Bytes FilledImd(SectorHarm first = SectorHarm::None) {
     std::vector<FixtureTrack> tracks;
     for (std::uint8_t cylinder = 0; cylinder < 2; ++cylinder)
         tracks.push_back({cylinder, 0, {{1, 2, Bytes(512, 1)}, {2, 2, Bytes(512, 2)}}});
@@ -158,8 +165,7 @@ const FormRow kImdRows[] = {
     {"track header of 4 bytes", [] { return Cut(Imd(), 15); }, "refused: its IMD tracks hold no sector"},
     {"mode 5", [] { return Patched(Imd(), 11, {5}); }, "IMD, 18432 bytes"},
     {"mode 6", [] { return Patched(Imd(), 11, {6}); }, "refused: the IMD track at byte 11 has mode 6, not 0 to 5"},
-    {"head 1", [] { return Patched(Imd(), 13, {1}); },
-     "IMD, 18432 bytes; cylinder 0 head 0 sectors 1 to 9: missing"},
+    {"head 1", [] { return Patched(Imd(), 13, {1}); }, "IMD, 18432 bytes; cylinder 0 head 0 sectors 1 to 9: missing"},
     {"head 2", [] { return Patched(Imd(), 13, {2}); }, "refused: the IMD track at byte 11 is on head 2"},
     {"size code 6", [] { return Imd(OneSector(6)); }, "IMD, 8192 bytes"},
     {"size code 7", [] { return Patched(Imd(OneSector(6)), 15, {7}); },
@@ -179,8 +185,7 @@ const FormRow kImdRows[] = {
 INSTANTIATE_TEST_SUITE_P(Imd, HostileFormTest, ::testing::ValuesIn(kImdRows), CaseLabel<FormRow>);
 
 // The header's CRC set right after a field of it was moved.
-Bytes WithHeaderCrc(Bytes td0)
-{
+Bytes WithHeaderCrc(Bytes td0) {
     const std::uint16_t crc = TelediskCrc(Bytes(td0.begin(), td0.begin() + 10));
     return Patched(std::move(td0), 10, {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)});
 }
@@ -188,17 +193,17 @@ Bytes WithHeaderCrc(Bytes td0)
 // The first track's header at byte 12 (count, cylinder, head, CRC), its first
 // sector's at 16 (cylinder, head, number, size code, flags, CRC), and that
 // sector's data block at 22: length, method, bytes.
-Bytes Td0() { return WriteTd0(SmallTracks()); }
+Bytes Td0() {
+    return WriteTd0(SmallTracks());
+}
 
-Bytes Td0Track0Head(std::uint8_t head)
-{
+Bytes Td0Track0Head(std::uint8_t head) {
     Bytes td0 = Patched(Td0(), 14, {head});
     return Patched(td0, 15, {static_cast<std::uint8_t>(TelediskCrc({td0[12], td0[13], td0[14]}) & 0xFF)});
 }
 
 // One track of one sector whose data block is `block` (method and bytes).
-Bytes Td0WithBlock(std::uint8_t sizeCode, Bytes block)
-{
+Bytes Td0WithBlock(std::uint8_t sizeCode, Bytes block) {
     Bytes td0 = WriteTd0({{0, 0, {}}});
     td0.pop_back(); // the end mark
     td0[12] = 1;
@@ -212,14 +217,11 @@ Bytes Td0WithBlock(std::uint8_t sizeCode, Bytes block)
 }
 
 // A sector of 128 bytes, 0 to 127, in run-length blocks of literals of `first` and the rest.
-Bytes Literals(std::uint8_t first, std::uint8_t rest)
-{
+Bytes Literals(std::uint8_t first, std::uint8_t rest) {
     Bytes block = {2, 0, first};
-    for (unsigned i = 0; i < first; ++i)
-        block.push_back(static_cast<std::uint8_t>(i));
+    for (unsigned i = 0; i < first; ++i) block.push_back(static_cast<std::uint8_t>(i));
     block.insert(block.end(), {0, rest});
-    for (unsigned i = 0; i < rest; ++i)
-        block.push_back(static_cast<std::uint8_t>(first + i));
+    for (unsigned i = 0; i < rest; ++i) block.push_back(static_cast<std::uint8_t>(first + i));
     return block;
 }
 
@@ -232,9 +234,11 @@ const FormRow kTd0Rows[] = {
     {"sound", Td0, "TD0, 18432 bytes"},
     {"header CRC off", [] { return Patched(Td0(), 10, {static_cast<std::uint8_t>(Td0()[10] ^ 1)}); },
      "raw image, 18785 bytes"},
-    {"advanced, version 20", [] { return WithHeaderCrc(Patched(WriteTd0(SmallTracks(), {.advanced = true}), 4, {20})); },
+    {"advanced, version 20",
+     [] { return WithHeaderCrc(Patched(WriteTd0(SmallTracks(), {.advanced = true}), 4, {20})); },
      "TD0 (advanced compression), 18432 bytes"},
-    {"advanced, version 19", [] { return WithHeaderCrc(Patched(WriteTd0(SmallTracks(), {.advanced = true}), 4, {19})); },
+    {"advanced, version 19",
+     [] { return WithHeaderCrc(Patched(WriteTd0(SmallTracks(), {.advanced = true}), 4, {19})); },
      "refused: it is packed the way Teledisk 1.9 packed, which is not read"},
     {"track header CRC off", [] { return Patched(Td0(), 15, {static_cast<std::uint8_t>(Td0()[15] ^ 1)}); },
      "refused: the Teledisk track header at byte 12 fails its CRC"},
@@ -247,19 +251,38 @@ const FormRow kTd0Rows[] = {
     {"raw block of its size", [] { return Td0WithBlock(0, Bytes(129, 0)); }, "TD0, 128 bytes"},
     {"raw block a byte short", [] { return Td0WithBlock(0, Bytes(128, 0)); }, kShortBlock},
     {"raw block a byte long", [] { return Td0WithBlock(0, Bytes(130, 0)); }, kShortBlock},
-    {"pairs of its size", [] { return Td0WithBlock(0, {1, 64, 0, 0, 0}); }, "TD0, 128 bytes"},
-    {"a pair short", [] { return Td0WithBlock(0, {1, 63, 0, 0, 0}); }, kShortBlock},
-    {"a pair long", [] { return Td0WithBlock(0, {1, 65, 0, 0, 0}); }, kShortBlock},
+    {"pairs of its size",
+     [] {
+         return Td0WithBlock(0, {1, 64, 0, 0, 0});
+     },
+     "TD0, 128 bytes"},
+    {"a pair short",
+     [] {
+         return Td0WithBlock(0, {1, 63, 0, 0, 0});
+     },
+     kShortBlock},
+    {"a pair long",
+     [] {
+         return Td0WithBlock(0, {1, 65, 0, 0, 0});
+     },
+     kShortBlock},
     {"run-length blocks of its size", [] { return Td0WithBlock(0, Literals(100, 28)); }, kBadCrcSector},
     {"run-length blocks a byte long", [] { return Td0WithBlock(0, Literals(100, 29)); }, kShortBlock},
     {"run-length blocks a byte short", [] { return Td0WithBlock(0, Literals(100, 27)); }, kShortBlock},
-    {"repeated fragment of four bytes", [] { return Td0WithBlock(0, {2, 2, 32, 0, 0, 0, 0}); }, "TD0, 128 bytes"},
-    {"method 3", [] { return Td0WithBlock(0, {3, 0}); }, kShortBlock},
+    {"repeated fragment of four bytes",
+     [] {
+         return Td0WithBlock(0, {2, 2, 32, 0, 0, 0, 0});
+     },
+     "TD0, 128 bytes"},
+    {"method 3",
+     [] {
+         return Td0WithBlock(0, {3, 0});
+     },
+     kShortBlock},
     {"empty data block", [] { return Td0WithBlock(0, {}); }, "refused: its TD0 tracks hold no sector"},
     {"ID without data", [] { return Patched(Cut(WriteTd0(OneSector(2)), 22), 20, {0x20}); },
      "refused: its TD0 tracks hold no sector"},
-    {"skipped as unallocated", [] { return Patched(Cut(WriteTd0(OneSector(2)), 22), 20, {0x10}); },
-     "TD0, 512 bytes"},
+    {"skipped as unallocated", [] { return Patched(Cut(WriteTd0(OneSector(2)), 22), 20, {0x10}); }, "TD0, 512 bytes"},
     {"cut one byte short", [] { return Cut(Td0(), Td0().size() - 2); },
      "TD0, 18432 bytes; cylinder 1 head 1 sector 9: missing"},
 };
@@ -267,8 +290,7 @@ const FormRow kTd0Rows[] = {
 INSTANTIATE_TEST_SUITE_P(Td0, HostileFormTest, ::testing::ValuesIn(kTd0Rows), CaseLabel<FormRow>);
 
 // A Teledisk file with a comment of `length` claimed over the 4 bytes it has.
-Bytes Td0Comment(std::uint16_t length)
-{
+Bytes Td0Comment(std::uint16_t length) {
     Bytes td0 = WriteTd0({}, {.comment = "demo"});
     return Patched(td0, 14, {static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)});
 }
@@ -287,31 +309,44 @@ const FormRow kCompressedRows[] = {
     {"gzip of 8 MiB", [] { return Gzipped(kEightMiB); }, "raw image, gzip-compressed, 8388608 bytes"},
     {"gzip of a byte more", [] { return Gzipped(Patched(Bytes(kMaxInflatedBytes + 1, 0), 0, {})); },
      "refused: it inflates to more than 8 MiB, more than the image of a floppy"},
-    {"zip of one file", [] { return Zipped({{"disk.img", Bytes(1000, 7)}}); }, "raw image, zip-compressed, 1000 bytes"},
-    {"zip of two files", [] { return Zipped({{"a.img", Bytes(10, 7)}, {"b.img", Bytes(10, 7)}}); },
+    {"zip of one file",
+     [] {
+         return Zipped({{"disk.img", Bytes(1000, 7)}});
+     },
+     "raw image, zip-compressed, 1000 bytes"},
+    {"zip of two files",
+     [] {
+         return Zipped({{"a.img", Bytes(10, 7)}, {"b.img", Bytes(10, 7)}});
+     },
      "refused: the zip archive holds more than one file; it should hold one disk image"},
-    {"zip of a file beside a Mac's", [] { return Zipped({{"__MACOSX/._a.img", Bytes(10)}, {"a.img", Bytes(10, 7)}}); },
+    {"zip of a file beside a Mac's",
+     [] {
+         return Zipped({{"__MACOSX/._a.img", Bytes(10)}, {"a.img", Bytes(10, 7)}});
+     },
      "raw image, zip-compressed, 10 bytes"},
     {"empty zip", [] { return Zipped({}); }, "refused: the zip archive holds no file"},
     // libarchive peels gzip layers itself; the bound holds for what comes out.
     {"gzip of a gzip", [] { return Gzipped(Gzipped(Bytes(10, 7))); }, "raw image, gzip-compressed, 10 bytes"},
-    {"gzip of a zip", [] { return Gzipped(Zipped({{"a.img", Bytes(10, 7)}})); },
+    {"gzip of a zip",
+     [] {
+         return Gzipped(Zipped({{"a.img", Bytes(10, 7)}}));
+     },
      "refused: it is compressed twice; it should hold a disk image"},
     {"gzip of an HFE", [] { return Gzipped(Hfe()); }, "HFE v1, gzip-compressed, 18432 bytes"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Compressed, HostileFormTest, ::testing::ValuesIn(kCompressedRows), CaseLabel<FormRow>);
 
-TEST(HostileForm, CutCompressedDataIsRefused)
-{
+TEST(HostileForm, CutCompressedDataIsRefused) {
     const Bytes packed = Gzipped(SmallRaw());
-    EXPECT_TRUE(Outcome(Cut(packed, packed.size() / 2)).starts_with("refused: its gzip data cannot be ")) << Outcome(Cut(packed, packed.size() / 2));
+    EXPECT_TRUE(Outcome(Cut(packed, packed.size() / 2)).starts_with("refused: its gzip data cannot be "))
+        << Outcome(Cut(packed, packed.size() / 2));
     const Bytes zip = Zipped({{"disk.img", SmallRaw()}});
-    EXPECT_TRUE(Outcome(Cut(zip, zip.size() / 2)).starts_with("refused: its zip data cannot be ")) << Outcome(Cut(zip, zip.size() / 2));
+    EXPECT_TRUE(Outcome(Cut(zip, zip.size() / 2)).starts_with("refused: its zip data cannot be "))
+        << Outcome(Cut(zip, zip.size() / 2));
 }
 
-TEST(HostileForm, WholeFilesAreReadUpTo16MiB)
-{
+TEST(HostileForm, WholeFilesAreReadUpTo16MiB) {
     const Bytes start(kImdSignature.begin(), kImdSignature.end());
     EXPECT_EQ(Outcome(std::make_unique<ZeroPaddedImage>(start, kMaxTrackFileBytes)),
               "refused: its IMD comment has no end (byte 0x1A)");
@@ -319,21 +354,22 @@ TEST(HostileForm, WholeFilesAreReadUpTo16MiB)
               "refused: it is 16777217 bytes, more than an image of a floppy in its form");
 }
 
-TEST(HostileForm, SectorsAreHeldUpTo8MiB)
-{
+TEST(HostileForm, SectorsAreHeldUpTo8MiB) {
     SectorCollector collector;
     const auto sector = [](unsigned i) {
-        return FoundSector{static_cast<std::uint8_t>(i / 64), static_cast<std::uint8_t>(i / 32 % 2),
-                           static_cast<std::uint8_t>(i % 32 + 1), 6, SectorFault::None, Bytes(8192)};
+        return FoundSector{static_cast<std::uint8_t>(i / 64),
+                           static_cast<std::uint8_t>(i / 32 % 2),
+                           static_cast<std::uint8_t>(i % 32 + 1),
+                           6,
+                           SectorFault::None,
+                           Bytes(8192)};
     };
-    for (unsigned i = 0; i < kMaxSectorBytes / 8192; ++i)
-        ASSERT_TRUE(collector.Add(sector(i))) << i;
+    for (unsigned i = 0; i < kMaxSectorBytes / 8192; ++i) ASSERT_TRUE(collector.Add(sector(i))) << i;
     EXPECT_TRUE(collector.Add(sector(0))) << "a second copy of a sound sector is dropped, not held";
     EXPECT_FALSE(collector.Add(sector(kMaxSectorBytes / 8192)));
 }
 
-TEST(HostileForm, ReadsStopAtTheImageEnd)
-{
+TEST(HostileForm, ReadsStopAtTheImageEnd) {
     auto image = OpenImageForm(std::make_unique<MemoryImageReader>(Hfe()));
     ASSERT_TRUE(image);
     Bytes last(512);

@@ -9,11 +9,11 @@
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
-#include "tests/support/archive_writer.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/form_fixture.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hfe_writer.h"
 #include "tests/support/imd_writer.h"
@@ -28,8 +28,8 @@ using Bytes = std::vector<std::uint8_t>;
 const std::string kDemoImage = TEMBRIX_SOURCE_DIR "/examples/demo-disk.img";
 const std::string kDemoFolder = TEMBRIX_SOURCE_DIR "/examples/demo-disk";
 
-const BootFields kHighDensity{.sectorsPerCluster = 1, .rootEntries = 224, .totalSectors16 = 2880, .media = 0xF0,
-                              .fatSectors = 9};
+const BootFields kHighDensity{
+    .sectorsPerCluster = 1, .rootEntries = 224, .totalSectors16 = 2880, .media = 0xF0, .fatSectors = 9};
 const BootFields kSingleSided{.sectorsPerCluster = 1, .rootEntries = 64, .totalSectors16 = 720, .fatSectors = 2};
 
 struct HfeCase {
@@ -43,12 +43,20 @@ struct HfeCase {
     const char* form;
 };
 
-void PrintTo(const HfeCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const HfeCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const HfeCase kHfeCases[] = {
     {"v1 720K", {}, 2, 9, 1, {}, {}, "HFE v1"},
     // Sector 3 crosses the index; the header's encoding and interface are junk.
-    {"v1 interleaved across the index", {}, 2, 9, 2, {.encoding = 0xFF, .interfaceMode = 0xFF}, {.turn = 20'000},
+    {"v1 interleaved across the index",
+     {},
+     2,
+     9,
+     2,
+     {.encoding = 0xFF, .interfaceMode = 0xFF},
+     {.turn = 20'000},
      "HFE v1"},
     {"v3 with opcodes", {}, 2, 9, 1, {.v3 = true, .skipBitsAt = {64, 20'000, 61'001}, .weakAt = 160}, {}, "HFE v3"},
     {"v1 1.44M", kHighDensity, 2, 18, 1, {.bitRate = 500}, {.cells = 200'000}, "HFE v1"},
@@ -57,12 +65,11 @@ const HfeCase kHfeCases[] = {
 
 class HfeDecodeTest : public ::testing::TestWithParam<HfeCase> {};
 
-TEST_P(HfeDecodeTest, DecodesToTheRawImageItWasMadeFrom)
-{
+TEST_P(HfeDecodeTest, DecodesToTheRawImageItWasMadeFrom) {
     const HfeCase& c = GetParam();
     const Bytes raw = PatternedImage(c.fields);
-    const auto image =
-        OpenFormInMemory(WriteHfe(TracksOfRawImage(raw, c.heads, c.sectorsPerTrack, c.interleave), c.options, c.layout));
+    const auto image = OpenFormInMemory(
+        WriteHfe(TracksOfRawImage(raw, c.heads, c.sectorsPerTrack, c.interleave), c.options, c.layout));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Form(), c.form);
     ASSERT_EQ(image->Size(), raw.size());
@@ -81,7 +88,9 @@ struct DamageCase {
     const char* fault;
 };
 
-void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const DamageCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const DamageCase kDamageCases[] = {
     {"HFE v1 flipped bit", [](const std::vector<FixtureTrack>& t) { return WriteHfe(t); }, SectorHarm::FlipDataBit,
@@ -100,8 +109,7 @@ const DamageCase kDamageCases[] = {
 
 class FormDamageTest : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft)
-{
+TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft) {
     const DamageCase& c = GetParam();
     const Bytes raw = PatternedImage();
     std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 9, 2);
@@ -116,7 +124,8 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft)
     const std::string harmed = fmt::format("cylinder 3 head 1 sector 5: {}", c.fault);
     const std::size_t at = SectorOffset(3, 1, 5);
     EXPECT_EQ(image->DescribeDamage(at, 512), std::vector<std::string>{harmed});
-    EXPECT_EQ(image->DescribeDamage(at + 511, 2), (std::vector<std::string>{harmed, "cylinder 3 head 1 sector 6: missing"}));
+    EXPECT_EQ(image->DescribeDamage(at + 511, 2),
+              (std::vector<std::string>{harmed, "cylinder 3 head 1 sector 6: missing"}));
     EXPECT_EQ(image->DescribeDamage(at, 3 * 512),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing"}));
     EXPECT_EQ(image->DescribeDamage(at - 1, 1), std::vector<std::string>{}) << "the sector before is sound";
@@ -126,14 +135,14 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft)
 
     // A missing sector fails to read, as on a drive; a faulty one reads as it was found.
     Bytes expected = raw;
-    if (c.harm == SectorHarm::FlipDataBit)
-        expected[at + 256] ^= 0x08; // as decoded, CRC aside
+    if (c.harm == SectorHarm::FlipDataBit) expected[at + 256] ^= 0x08; // as decoded, CRC aside
     const std::set<std::size_t> missing = {at + 512, at + 1024, raw.size() - 512};
     Bytes sector(512);
     for (std::size_t offset = 0; offset < raw.size(); offset += 512) {
         ASSERT_EQ(image->ReadAt(offset, sector), !missing.count(offset)) << "sector at " << offset;
         if (!missing.count(offset)) {
-            ASSERT_TRUE(std::equal(sector.begin(), sector.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset)))
+            ASSERT_TRUE(
+                std::equal(sector.begin(), sector.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset)))
                 << "sector at " << offset;
         }
     }
@@ -146,19 +155,16 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft)
 INSTANTIATE_TEST_SUITE_P(Forms, FormDamageTest, ::testing::ValuesIn(kDamageCases), CaseLabel<DamageCase>);
 
 // The sector of `raw` that holds bytes `part * 512` on of `file`.
-std::size_t SectorHolding(const Bytes& raw, const Bytes& file, std::size_t part)
-{
+std::size_t SectorHolding(const Bytes& raw, const Bytes& file, std::size_t part) {
     const auto from = file.begin() + static_cast<std::ptrdiff_t>(part * 512);
     const auto to = file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), (part + 1) * 512));
     for (std::size_t at = 0; at < raw.size(); at += 512)
-        if (std::equal(from, to, raw.begin() + static_cast<std::ptrdiff_t>(at)))
-            return at / 512;
+        if (std::equal(from, to, raw.begin() + static_cast<std::ptrdiff_t>(at))) return at / 512;
     ADD_FAILURE() << "no sector holds that part of the file";
     return 0;
 }
 
-TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes)
-{
+TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
     const Bytes raw = ReadFile(kDemoImage);
     const Bytes song = ReadFile(kDemoFolder + "/TNB00003.SNG");
     ASSERT_GT(song.size(), 512u);
@@ -201,8 +207,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes)
 // The file system's own sectors: named in the disk's warning, and read
 // round where the FAT reader can (a FAT sector from the second copy, a lost
 // boot sector as the standard floppy of the image's size).
-TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning)
-{
+TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning) {
     const Bytes raw = ReadFile(kDemoImage);
     auto openedRaw = OpenDisk(kDemoImage);
     ASSERT_TRUE(openedRaw) << ErrorText(openedRaw);
@@ -224,20 +229,19 @@ TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning)
         auto opened = OpenDisk(work.Write("disk.hfe", WriteHfe(tracks)));
         ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
         const std::string warning = (*opened)->Warning();
-        EXPECT_TRUE(warning.ends_with(
-            std::string("its boot sector, FAT or root directory lies in damaged sectors: ") + c.named))
+        EXPECT_TRUE(warning.ends_with(std::string("its boot sector, FAT or root directory lies in damaged sectors: ") +
+                                      c.named))
             << c.label << ": " << warning;
         EXPECT_EQ(ListSongs(**opened), songs) << c.label;
         for (const SongItem& song : songs)
-            EXPECT_EQ(ReadSound(**opened, SongFileName(song.second)),
-                      ReadSound(**openedRaw, SongFileName(song.second)))
+            EXPECT_EQ(ReadSound(**opened, SongFileName(song.second)), ReadSound(**openedRaw, SongFileName(song.second)))
                 << c.label << ": " << song.first;
     }
 }
 
-TEST(FormDamage, ALostBootSectorOfNoStandardSizeIsNamedInTheRefusal)
-{
-    FatImageBuilder builder(BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 36, .fatSectors = 1});
+TEST(FormDamage, ALostBootSectorOfNoStandardSizeIsNamedInTheRefusal) {
+    FatImageBuilder builder(
+        BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 36, .fatSectors = 1});
     std::vector<FixtureTrack> tracks = TracksOfRawImage(builder.Bytes(), 2, 9);
     SectorOf(tracks, 0, 0, 1).harm = SectorHarm::Removed;
     TempFolder work;
@@ -253,14 +257,21 @@ struct DemoForm {
     const char* form;
 };
 
-void PrintTo(const DemoForm& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const DemoForm& row, std::ostream* out) {
+    *out << row.label;
+}
 
-std::vector<FixtureTrack> DemoTracks(const Bytes& raw) { return TracksOfRawImage(raw, 2, 9); }
+std::vector<FixtureTrack> DemoTracks(const Bytes& raw) {
+    return TracksOfRawImage(raw, 2, 9);
+}
 
 const DemoForm kDemoForms[] = {
     {"HFE v1", "disk.img", [](const Bytes& raw) { return WriteHfe(DemoTracks(raw)); }, "HFE v1"},
     {"HFE v3", "disk.dat",
-     [](const Bytes& raw) { return WriteHfe(DemoTracks(raw), {.v3 = true, .skipBitsAt = {300, 50'000}}); }, "HFE v3"},
+     [](const Bytes& raw) {
+         return WriteHfe(DemoTracks(raw), {.v3 = true, .skipBitsAt = {300, 50'000}});
+     },
+     "HFE v3"},
     {"IMD", "disk.img", [](const Bytes& raw) { return WriteImd(DemoTracks(raw), {.maps = true}); }, "IMD"},
     {"TD0", "disk.dat", [](const Bytes& raw) { return WriteTd0(DemoTracks(raw), {.comment = "demo"}); }, "TD0"},
     {"TD0 advanced", "disk",
@@ -277,12 +288,12 @@ const DemoForm kDemoForms[] = {
 
 class DemoFormTest : public ::testing::TestWithParam<DemoForm> {};
 
-TEST_P(DemoFormTest, ListsAndConvertsAsTheRawImageDoes)
-{
+TEST_P(DemoFormTest, ListsAndConvertsAsTheRawImageDoes) {
     const DemoForm& c = GetParam();
     const Bytes raw = ReadFile(kDemoImage);
     TempFolder work;
-    const std::string path = c.make ? work.Write(c.fileName, c.make(raw)) : TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe";
+    const std::string path =
+        c.make ? work.Write(c.fileName, c.make(raw)) : TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe";
     auto openedForm = OpenDisk(path);
     ASSERT_TRUE(openedForm) << ErrorText(openedForm);
     auto openedRaw = OpenDisk(kDemoImage);
@@ -306,8 +317,7 @@ TEST_P(DemoFormTest, ListsAndConvertsAsTheRawImageDoes)
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoFormTest, ::testing::ValuesIn(kDemoForms), CaseLabel<DemoForm>);
 
-TEST(DemoDisk, CommittedHfeIsWhatTheToolMakes)
-{
+TEST(DemoDisk, CommittedHfeIsWhatTheToolMakes) {
     const Bytes committed = ReadFile(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe");
     EXPECT_TRUE(committed == WriteHfe(DemoTracks(ReadFile(kDemoImage))))
         << "examples/demo-disk.hfe is stale: run build/bin/tembrix-make-demo-hfe examples/demo-disk.img "

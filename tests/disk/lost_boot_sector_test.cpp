@@ -26,39 +26,33 @@ struct Disk {
     std::vector<FaultyImage::Range> damaged;
 };
 
-Disk Floppy()
-{
+Disk Floppy() {
     FatImageBuilder builder;
     builder.AddFile("TNB00000.SNG", kSong, {2, 3, 4});
     return {builder.Bytes(), {}, {}};
 }
 
-void Fill(Bytes& bytes, std::size_t offset, const Bytes& with)
-{
+void Fill(Bytes& bytes, std::size_t offset, const Bytes& with) {
     std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-Disk Zeroed(std::size_t offset, std::size_t size, Disk disk = Floppy())
-{
+Disk Zeroed(std::size_t offset, std::size_t size, Disk disk = Floppy()) {
     Fill(disk.bytes, offset, Bytes(size, 0));
     return disk;
 }
 
-Disk Resized(std::size_t size, Disk disk)
-{
+Disk Resized(std::size_t size, Disk disk) {
     disk.bytes.resize(size, 0);
     return disk;
 }
 
-Disk Failing(FaultyImage::Range range)
-{
+Disk Failing(FaultyImage::Range range) {
     Disk disk = Floppy();
     disk.failing.push_back(range);
     return disk;
 }
 
-Disk MarkedDamaged(FaultyImage::Range range, Disk disk = Floppy())
-{
+Disk MarkedDamaged(FaultyImage::Range range, Disk disk = Floppy()) {
     disk.damaged.push_back(range);
     return disk;
 }
@@ -72,10 +66,11 @@ struct LostBootCase {
     std::string text; // the warning after "disk.img: ", or the error's detail
 };
 
-void PrintTo(const LostBootCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const LostBootCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
-std::string AsStandard(const std::string& why)
-{
+std::string AsStandard(const std::string& why) {
     return "its boot sector cannot be read (" + why +
            "), so it is read as a standard 720K floppy, as its size and the media byte 0xF9 of its FAT say";
 }
@@ -89,8 +84,11 @@ const LostBootCase kLostBootCases[] = {
          return disk;
      },
      Outcome::Reads, AsStandard("it holds the imager's bad-sector text")},
-    {"boot sector that fails to read", [] { return Failing({11, 1}); }, Outcome::Reads,
-     AsStandard("the image could not deliver it")},
+    {"boot sector that fails to read",
+     [] {
+         return Failing({11, 1});
+     },
+     Outcome::Reads, AsStandard("the image could not deliver it")},
     {"boot sector marked damaged, its fields garbled",
      [] {
          Disk disk = Floppy();
@@ -98,15 +96,22 @@ const LostBootCase kLostBootCases[] = {
          return MarkedDamaged({0, 512}, disk);
      },
      Outcome::Reads, AsStandard("the image marks it damaged")},
-    {"boot sector marked damaged, its fields sound", [] { return MarkedDamaged({0, 512}); }, Outcome::Reads,
-     AsStandard("the image marks it damaged")},
+    {"boot sector marked damaged, its fields sound",
+     [] {
+         return MarkedDamaged({0, 512});
+     },
+     Outcome::Reads, AsStandard("the image marks it damaged")},
     {"boot sector marked damaged, its fields sound, on an image of no standard size",
-     [] { return MarkedDamaged({0, 512}, Resized(737280 + 512, Floppy())); }, Outcome::Reads,
+     [] {
+         return MarkedDamaged({0, 512}, Resized(737280 + 512, Floppy()));
+     },
+     Outcome::Reads,
      "the image marks its boot sector damaged; the image is 737792 bytes, but its boot sector describes 737280 (1440 "
      "sectors of 512 bytes)"},
     {"media byte in the second FAT only", [] { return Zeroed(0, 1024); }, Outcome::Reads,
-     AsStandard("it is all zeros") + "; 1 sector of its first FAT could not be read, so the entries there come from its "
-                                     "second FAT"},
+     AsStandard("it is all zeros") +
+         "; 1 sector of its first FAT could not be read, so the entries there come from its "
+         "second FAT"},
 
     {"media byte in neither FAT",
      [] {
@@ -120,15 +125,15 @@ const LostBootCase kLostBootCases[] = {
     {"a sector longer than a floppy", [] { return Resized(737280 + 512, Zeroed(0, 512)); }, Outcome::Refused,
      "its boot sector cannot be read (it is all zeros), and at 737792 bytes it is not a standard floppy whose layout "
      "could stand in"},
-    {"a sector shorter than a floppy", [] { return Resized(737280 - 512, Zeroed(0, 512)); }, Outcome::Refused, "at 736768 bytes it is not a standard floppy"},
+    {"a sector shorter than a floppy", [] { return Resized(737280 - 512, Zeroed(0, 512)); }, Outcome::Refused,
+     "at 736768 bytes it is not a standard floppy"},
     // Only a boot sector that cannot be read stands aside; a wrong one is refused as it was.
     {"boot sector of garbage", [] { return Zeroed(11, 2); }, Outcome::Refused, "bytes per sector is 0"},
 };
 
 class LostBootSectors : public ::testing::TestWithParam<LostBootCase> {};
 
-TEST_P(LostBootSectors, AreStoodInForByTheStandardFloppyOfTheImagesSize)
-{
+TEST_P(LostBootSectors, AreStoodInForByTheStandardFloppyOfTheImagesSize) {
     const LostBootCase& row = GetParam();
     Disk disk = row.disk();
     auto image = FatImage::Open(

@@ -13,12 +13,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Random(std::size_t size, unsigned seed)
-{
+Bytes Random(std::size_t size, unsigned seed) {
     std::mt19937 engine(seed);
     Bytes bytes(size);
-    for (std::uint8_t& byte : bytes)
-        byte = static_cast<std::uint8_t>(engine());
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(engine());
     return bytes;
 }
 
@@ -27,7 +25,9 @@ struct LzhufCase {
     Bytes (*make)();
 };
 
-void PrintTo(const LzhufCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const LzhufCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const LzhufCase kCases[] = {
     {"empty", [] { return Bytes{}; }},
@@ -39,23 +39,21 @@ const LzhufCase kCases[] = {
      [] {
          Bytes bytes = Random(4096, 2);
          for (std::size_t distance = 1; distance < 4036; distance += 37)
-             for (std::size_t i = 0; i < 60; ++i)
-                 bytes.push_back(bytes[bytes.size() - distance]);
+             for (std::size_t i = 0; i < 60; ++i) bytes.push_back(bytes[bytes.size() - distance]);
          return bytes;
      }},
-    {"text", [] {
+    {"text",
+     [] {
          const std::string line = "The quick brown fox jumps over the lazy dog. ";
          Bytes bytes;
-         for (int i = 0; i < 300; ++i)
-             bytes.insert(bytes.end(), line.begin(), line.begin() + 10 + i % 30);
+         for (int i = 0; i < 300; ++i) bytes.insert(bytes.end(), line.begin(), line.begin() + 10 + i % 30);
          return bytes;
      }},
 };
 
 class LzhufTest : public ::testing::TestWithParam<LzhufCase> {};
 
-TEST_P(LzhufTest, ExpandsWhatWasPacked)
-{
+TEST_P(LzhufTest, ExpandsWhatWasPacked) {
     const Bytes input = GetParam().make();
     const Bytes packed = PackLzhuf(input);
     const auto expanded = ExpandLzhuf(packed, 1u << 24);
@@ -69,16 +67,14 @@ TEST_P(LzhufTest, ExpandsWhatWasPacked)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LzhufTest, ::testing::ValuesIn(kCases), CaseLabel<LzhufCase>);
 
-TEST(Lzhuf, RefusesToExpandPastItsLimit)
-{
+TEST(Lzhuf, RefusesToExpandPastItsLimit) {
     const Bytes packed = PackLzhuf(Bytes(100'000, 0));
     const std::size_t size = ExpandLzhuf(packed, 1u << 24).value().size();
     EXPECT_TRUE(ExpandLzhuf(packed, size));
     EXPECT_FALSE(ExpandLzhuf(packed, size - 1));
 }
 
-TEST(Lzhuf, ASymbolCutShortEndsTheOutput)
-{
+TEST(Lzhuf, ASymbolCutShortEndsTheOutput) {
     const Bytes input = Random(1000, 3);
     Bytes packed = PackLzhuf(input);
     packed.resize(packed.size() / 2);

@@ -11,16 +11,13 @@ namespace tembrix {
 // A disk whose root files live in memory, looked up by lower-case name.
 class MemoryDisk final : public DiskSource {
 public:
-    void Put(std::string_view name, std::vector<std::uint8_t> bytes, std::string damage = {})
-    {
+    void Put(std::string_view name, std::vector<std::uint8_t> bytes, std::string damage = {}) {
         files_[AsciiLower(name)] = DiskFile{std::move(bytes), std::move(damage)};
     }
 
-    Expected<DiskFile> ReadFile(std::string_view name) override
-    {
+    Expected<DiskFile> ReadFile(std::string_view name) override {
         const auto found = files_.find(AsciiLower(name));
-        if (found == files_.end())
-            return Fail({ErrorKind::NoSuchFile, location_, 0, std::string(name)});
+        if (found == files_.end()) return Fail({ErrorKind::NoSuchFile, location_, 0, std::string(name)});
         return found->second;
     }
     std::string HostPath(std::string_view) override { return {}; }

@@ -8,8 +8,7 @@
 namespace tembrix {
 namespace {
 
-TEST(OpenDisk, TellsFoldersImagesAndDevicesApart)
-{
+TEST(OpenDisk, TellsFoldersImagesAndDevicesApart) {
     TempFolder folder;
     folder.Write("MC500DIR.TNB", {0});
     FatImageBuilder builder;
@@ -27,8 +26,7 @@ TEST(OpenDisk, TellsFoldersImagesAndDevicesApart)
     EXPECT_EQ((*asImage)->ReadFile("mc500dir.tnb").value().bytes, std::vector<std::uint8_t>{1});
 }
 
-TEST(OpenDisk, ErrorsNameThePathAndWhatIsWrong)
-{
+TEST(OpenDisk, ErrorsNameThePathAndWhatIsWrong) {
     TempFolder folder;
     const std::string text = folder.Write("notes.txt", std::vector<std::uint8_t>(600, 'x'));
     const std::string empty = folder.Write("empty.img", {});

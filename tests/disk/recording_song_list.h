@@ -13,8 +13,7 @@ using SongItem = std::pair<std::string, int>; // text, slotIndex
 // Keeps what FillSongList did, as a list box and message box would show it.
 class RecordingSongList final : public SongList {
 public:
-    void Reset() override
-    {
+    void Reset() override {
         items.clear();
         ++resets;
     }

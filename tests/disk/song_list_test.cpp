@@ -12,8 +12,7 @@
 namespace tembrix {
 namespace {
 
-std::vector<std::uint8_t> CutTo(std::vector<std::uint8_t> bytes, std::size_t size)
-{
+std::vector<std::uint8_t> CutTo(std::vector<std::uint8_t> bytes, std::size_t size) {
     bytes.resize(size);
     return bytes;
 }
@@ -31,7 +30,9 @@ struct ListCase {
     bool missingDisk = false;
 };
 
-void PrintTo(const ListCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const ListCase& row, std::ostream* out) {
+    *out << row.label;
+}
 
 const ListCase kListCases[] = {
     {"slots 0, 2 and 5 in use", kThreeSongs, {{"Intro", 0}, {"Verse", 2}, {"Coda", 5}}},
@@ -59,19 +60,19 @@ const ListCase kListCases[] = {
     // neither guessed at nor reported.
     {"cut inside slot 5's name", CutTo(kThreeSongs, kSlotsOffset + 5 * kSlotSize + 20), {{"Intro", 0}, {"Verse", 2}}},
     {"cut inside slot 2's in-use word", CutTo(kThreeSongs, kSlotsOffset + 2 * kSlotSize + 1), {{"Intro", 0}}},
-    {"cut right after slot 5", CutTo(kThreeSongs, kSlotsOffset + 6 * kSlotSize), {{"Intro", 0}, {"Verse", 2}, {"Coda", 5}}},
+    {"cut right after slot 5",
+     CutTo(kThreeSongs, kSlotsOffset + 6 * kSlotSize),
+     {{"Intro", 0}, {"Verse", 2}, {"Coda", 5}}},
     {"shorter than the header", CutTo(kThreeSongs, 100), {}},
     {"empty file", std::vector<std::uint8_t>{}, {}},
 };
 
 class FillSongListTest : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(FillSongListTest, ListsUsedSlotsInOrder)
-{
+TEST_P(FillSongListTest, ListsUsedSlotsInOrder) {
     const ListCase& c = GetParam();
     MemoryDisk disk;
-    if (c.directory)
-        disk.Put("MC500DIR.TNB", *c.directory);
+    if (c.directory) disk.Put("MC500DIR.TNB", *c.directory);
     RecordingSongList list;
     list.items = {{"stale", 42}};
 
@@ -87,8 +88,7 @@ TEST_P(FillSongListTest, ListsUsedSlotsInOrder)
 
 INSTANTIATE_TEST_SUITE_P(Directories, FillSongListTest, ::testing::ValuesIn(kListCases), CaseLabel<ListCase>);
 
-TEST(FillSongList, MissingDiskAfterOneWithSongsEmptiesTheListAndReportsOnce)
-{
+TEST(FillSongList, MissingDiskAfterOneWithSongsEmptiesTheListAndReportsOnce) {
     MemoryDisk withSongs;
     withSongs.Put("mc500dir.tnb", kThreeSongs);
     MemoryDisk withoutDirectory;
@@ -106,8 +106,7 @@ TEST(FillSongList, MissingDiskAfterOneWithSongsEmptiesTheListAndReportsOnce)
     EXPECT_EQ(list.resets, 3);
 }
 
-TEST(FillSongList, SecondItemBuildsThePathOfSlotTwo)
-{
+TEST(FillSongList, SecondItemBuildsThePathOfSlotTwo) {
     MemoryDisk disk;
     disk.Put("mc500dir.tnb", kThreeSongs);
     RecordingSongList list;
@@ -116,15 +115,14 @@ TEST(FillSongList, SecondItemBuildsThePathOfSlotTwo)
     EXPECT_EQ(BuildSongPath("A", list.items[1].second), "A:\\tnb00002.sng");
 }
 
-TEST(BuildSongPath, FormatsTheSlotAsTwoLowerCaseHexDigits)
-{
+TEST(BuildSongPath, FormatsTheSlotAsTwoLowerCaseHexDigits) {
     const struct {
         const char* drive;
         int slotIndex;
         const char* path;
     } cases[] = {
-        {"A", 0, "A:\\tnb00000.sng"},  {"A", 9, "A:\\tnb00009.sng"},   {"A", 10, "A:\\tnb0000a.sng"},
-        {"A", 31, "A:\\tnb0001f.sng"}, {"B", 64, "B:\\tnb00040.sng"},  {"A", 119, "A:\\tnb00077.sng"},
+        {"A", 0, "A:\\tnb00000.sng"},  {"A", 9, "A:\\tnb00009.sng"},  {"A", 10, "A:\\tnb0000a.sng"},
+        {"A", 31, "A:\\tnb0001f.sng"}, {"B", 64, "B:\\tnb00040.sng"}, {"A", 119, "A:\\tnb00077.sng"},
         {"", 1, ":\\tnb00001.sng"},
     };
     for (const auto& c : cases) {

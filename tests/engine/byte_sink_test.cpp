@@ -33,7 +33,7 @@ TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
         sink.Seek(0);
         sink.Write(Hex("DE AD BE EF"));
         sink.Seek(200'004);
-        sink.Write(Hex("33"));  // inside the buffer still held
+        sink.Write(Hex("33")); // inside the buffer still held
         sink.SeekToEnd();
         sink.Write(Hex("44"));
         EXPECT_EQ(sink.Finish(), 0);
@@ -55,7 +55,7 @@ TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i % 251);
     {
         FileByteSink sink{UniqueFd(fd)};
-        sink.Write(Hex("01 02 03"));  // held back when the block goes straight through
+        sink.Write(Hex("01 02 03")); // held back when the block goes straight through
         sink.Write(block);
         sink.Write(Hex("04"));
         sink.Seek(1);
@@ -116,7 +116,8 @@ void WriteTracks(ByteSink& sink) {
         chunk.Write(Hex("00 FF 03 05 'Setup'"));
         for (std::size_t i = 0; i < events; ++i) {
             const auto key = static_cast<std::uint8_t>(i % 128);
-            chunk.WriteEvent(static_cast<std::int32_t>(i % 300), std::array<std::uint8_t, 3>{0x90, key, 0x40}, 2 + i % 2);
+            chunk.WriteEvent(static_cast<std::int32_t>(i % 300), std::array<std::uint8_t, 3>{0x90, key, 0x40},
+                             2 + i % 2);
             if (i % 1000 == 0) chunk.WriteEvent(0x4000, Hex("FF 58 04 04 02 18 08"));
         }
         chunk.Close();

@@ -112,12 +112,12 @@ TEST_F(EngineTest, CancelDuringTheThirdTrackLeavesTwoCompleteTracksAndAShortThir
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
     const std::vector<Chunk> cut = SplitChunks(ConvertInMemory(BusySong(), status));
-    ASSERT_EQ(cut.size(), 5u);  // header, Setup, Track 1 to 3: no fourth
+    ASSERT_EQ(cut.size(), 5u); // header, Setup, Track 1 to 3: no fourth
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(cut[i].body, full[i].body) << "chunk " << i;
     EXPECT_EQ(ChunkName(cut[4]), "Track 3");
     EXPECT_LT(cut[4].body.size(), full[4].body.size());
     WithoutEndOfTrack(cut[4].body);
-    EXPECT_EQ(status.lines.size(), 4u);  // lines 100 to 103
+    EXPECT_EQ(status.lines.size(), 4u); // lines 100 to 103
     EXPECT_EQ(status.lines.count(104), 0u);
 }
 
@@ -135,8 +135,8 @@ TEST_F(EngineTest, AFailingDestinationIsAFailureAndStopsTheWork) {
 
 TEST_F(EngineTest, ADamagedSongConvertsAsFarAsItGoes) {
     SongSpec song = BusySong();
-    song.tracks[7].pop_back();             // no end record,
-    song.trackPlacements[7].length = 600;  // and a length far past the end of the file
+    song.tracks[7].pop_back();            // no end record,
+    song.trackPlacements[7].length = 600; // and a length far past the end of the file
     const auto [result, file] = ConvertWithResult(song);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->cancelled);
@@ -157,12 +157,15 @@ TEST_F(EngineTest, EventsLeftOutForAHighDataByteAreNamedWithTheirTracks) {
         bool trackEightCut;
         const char* damage;
     } cases[] = {
-        {{{1, badNote}, {1, badControl}, {4, badProgram}}, false,
+        {{{1, badNote}, {1, badControl}, {4, badProgram}},
+         false,
          "3 events with a data byte of 0x80 or more left out, in tracks 2 and 5"},
         {{{2, badControl}}, false, "1 event with a data byte of 0x80 or more left out, in track 3"},
-        {{{0, badNote}, {3, badNote}, {7, badProgram}}, false,
+        {{{0, badNote}, {3, badNote}, {7, badProgram}},
+         false,
          "3 events with a data byte of 0x80 or more left out, in tracks 1, 4 and 8"},
-        {{{1, badControl}}, true,
+        {{{1, badControl}},
+         true,
          "track 8 ends early, at byte 773; 1 event with a data byte of 0x80 or more left out, in track 2"},
     };
     for (const auto& c : cases) {

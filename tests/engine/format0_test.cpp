@@ -19,7 +19,7 @@ namespace {
 struct Event {
     std::int64_t tick = 0;
     std::size_t track = 0;
-    Bytes bytes;  // status and what follows
+    Bytes bytes; // status and what follows
 
     bool operator==(const Event&) const = default;
 };
@@ -50,13 +50,16 @@ std::vector<Event> EventsOf(const Bytes& body, std::size_t track) {
         } else {
             at += (status & 0xE0) == 0xC0 ? 1 : 2;
         }
-        events.push_back({tick, track, Bytes(body.begin() + static_cast<std::ptrdiff_t>(start),
-                                             body.begin() + static_cast<std::ptrdiff_t>(at))});
+        events.push_back(
+            {tick, track,
+             Bytes(body.begin() + static_cast<std::ptrdiff_t>(start), body.begin() + static_cast<std::ptrdiff_t>(at))});
     }
     return events;
 }
 
-bool IsMeta(const Event& event, std::uint8_t type) { return event.bytes[0] == 0xFF && event.bytes[1] == type; }
+bool IsMeta(const Event& event, std::uint8_t type) {
+    return event.bytes[0] == 0xFF && event.bytes[1] == type;
+}
 
 // What format 0 must hold: format 1's events without names, ports and ends
 // of track, in tick order, ties in track order and each track's own order.
@@ -74,7 +77,9 @@ std::vector<Event> MergedByHand(const Bytes& format1) {
     return merged;
 }
 
-std::int64_t EndTick(const Bytes& body) { return EventsOf(body, 0).back().tick; }
+std::int64_t EndTick(const Bytes& body) {
+    return EventsOf(body, 0).back().tick;
+}
 
 struct Forms {
     ConvertResult result;
@@ -109,14 +114,14 @@ constexpr MidiForm kTitled{false, true};
 // on several tracks, and notes whose note-offs come only at their track's end.
 SongSpec TiedSong() {
     SongSpec song;
-    song.measures = {{0xF4, 0, 4}, {0xF4, 0, 3}, {0xF4, 0, 4}};  // 0, 384, 672
+    song.measures = {{0xF4, 0, 4}, {0xF4, 0, 3}, {0xF4, 0, 4}}; // 0, 384, 672
     song.setup = AtTicks({{384, TempoChangeRecord(0, 512)}, {500, TempoChangeRecord(0, 256)}});
     song.setup.push_back(EndRecord());
     for (int t = 0; t < 8; ++t) {
         const auto channel = static_cast<std::uint8_t>(t);
         song.tracks[t] = AtTicks({{0, ProgramChangeRecord(0, channel, 5)},
                                   {0, NoteRecord(0, channel, 60, 100, 384)},
-                                  {384, NoteRecord(0, channel, 62, 100, 1000)},  // pending at the end
+                                  {384, NoteRecord(0, channel, 62, 100, 1000)}, // pending at the end
                                   {384 + 24 * t, ControlChangeRecord(0, channel, 7, 90)}});
         song.tracks[t].push_back(EndRecord());
     }
@@ -159,18 +164,22 @@ TEST_F(EngineTest, AtEqualTicksTheSetupTrackComesFirstThenTheTracksInOrder) {
     const std::vector<Chunk> chunks = SplitChunks(forms.shaped);
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(ToHex(chunks[1].body), ToHex(Hex("00 FF 03 03 'Two' "
-                                               "00 FF 51 03 07 A1 20 "  // the setup track at tick 0
+                                               "00 FF 51 03 07 A1 20 " // the setup track at tick 0
                                                "00 FF 58 04 04 02 18 08 "
-                                               "00 90 3C 64 "           // Track 1 at tick 0
-                                               "00 91 40 5A "           // Track 2 at tick 0, in its order
+                                               "00 90 3C 64 " // Track 1 at tick 0
+                                               "00 91 40 5A " // Track 2 at tick 0, in its order
                                                "00 B1 07 50 "
-                                               "30 81 40 40 "           // Track 2's note-off at 48
-                                               "30 80 3C 40 "           // Track 1's at 96
+                                               "30 81 40 40 " // Track 2's note-off at 48
+                                               "30 80 3C 40 " // Track 1's at 96
                                                "00 FF 2F 00")));
 }
 
-void CancelInTheMeasureTable(RecordingStatusWindow& status) { status.abortAtPump = 1; }
-void CancelInTheThirdTrack(RecordingStatusWindow& status) { status.abortAfterLine = 103; }
+void CancelInTheMeasureTable(RecordingStatusWindow& status) {
+    status.abortAtPump = 1;
+}
+void CancelInTheThirdTrack(RecordingStatusWindow& status) {
+    status.abortAfterLine = 103;
+}
 
 TEST_F(EngineTest, ACancelledFormatZeroConversionEndsWithOneClosedChunk) {
     for (auto* cancel : {CancelInTheMeasureTable, CancelInTheThirdTrack}) {
@@ -179,7 +188,7 @@ TEST_F(EngineTest, ACancelledFormatZeroConversionEndsWithOneClosedChunk) {
         ASSERT_TRUE(forms.result);
         EXPECT_TRUE(forms.result->cancelled);
         EXPECT_LT(SplitChunks(forms.format1).size(), 10u) << "the format 1 file was cut short too";
-        const std::vector<Chunk> chunks = SplitChunks(forms.shaped);  // checks every length field
+        const std::vector<Chunk> chunks = SplitChunks(forms.shaped); // checks every length field
         ASSERT_EQ(chunks.size(), 2u);
         std::vector<Event> events = EventsOf(WithoutEndOfTrack(chunks[1].body), 0);
         ASSERT_FALSE(events.empty());
@@ -191,13 +200,13 @@ TEST_F(EngineTest, ACancelledFormatZeroConversionEndsWithOneClosedChunk) {
 
 TEST_F(EngineTest, TracksSharingAChannelOnDifferentPortsAreNamedAndStillWritten) {
     SongSpec song;
-    song.trackOutputs = {0x90, 0xA0, 0xA0, 0x90, 0xA1, 0x90, 0x90, 0x90};  // ports 0, 1, 1, 0, 1, 0, 0, 0
-    song.tracks[0] = {NoteRecord(0, 3, 60, 100, 24), EndRecord()};         // channel 4, port 0
-    song.tracks[1] = {NoteRecord(0, 5, 60, 100, 24), EndRecord()};         // channel 6, port 1
-    song.tracks[2] = {ControlChangeRecord(0, 5, 7, 90), EndRecord()};      // channel 6, port 1: no clash
-    song.tracks[3] = {ProgramChangeRecord(0, 9, 1), EndRecord()};          // channel 10, port 0
-    song.tracks[4] = {NoteRecord(0, 3, 62, 100, 24), EndRecord()};         // channel 4, port 1
-    song.tracks[5] = {NoteRecord(0, 3, 64, 100, 24), EndRecord()};         // channel 4, port 0
+    song.trackOutputs = {0x90, 0xA0, 0xA0, 0x90, 0xA1, 0x90, 0x90, 0x90}; // ports 0, 1, 1, 0, 1, 0, 0, 0
+    song.tracks[0] = {NoteRecord(0, 3, 60, 100, 24), EndRecord()};        // channel 4, port 0
+    song.tracks[1] = {NoteRecord(0, 5, 60, 100, 24), EndRecord()};        // channel 6, port 1
+    song.tracks[2] = {ControlChangeRecord(0, 5, 7, 90), EndRecord()};     // channel 6, port 1: no clash
+    song.tracks[3] = {ProgramChangeRecord(0, 9, 1), EndRecord()};         // channel 10, port 0
+    song.tracks[4] = {NoteRecord(0, 3, 62, 100, 24), EndRecord()};        // channel 4, port 1
+    song.tracks[5] = {NoteRecord(0, 3, 64, 100, 24), EndRecord()};        // channel 4, port 0
     const Forms forms = Convert(song, kFormatZero, "Clash");
     ASSERT_TRUE(forms.result);
     const std::vector<PortClash>& clashes = forms.result->portClashes;
@@ -234,13 +243,15 @@ TEST_P(Titles, NameTheFirstTrackWithTheBytesAsTheyAre) {
     expected.insert(expected.end(), format1[1].body.begin() + static_cast<std::ptrdiff_t>(setupName.size()),
                     format1[1].body.end());
     EXPECT_EQ(ToHex(chunks[1].body), ToHex(expected));
-    for (const std::size_t i : {std::size_t{0}, std::size_t{2}, std::size_t{9}}) EXPECT_EQ(chunks[i].body, format1[i].body) << "chunk " << i;
+    for (const std::size_t i : {std::size_t{0}, std::size_t{2}, std::size_t{9}})
+        EXPECT_EQ(chunks[i].body, format1[i].body) << "chunk " << i;
 
     for (const MidiForm form : {kFormatZero, MidiForm{true, true}}) {
         const std::vector<Chunk> one = SplitChunks(Convert(TiedSong(), form, c.title).shaped);
         ASSERT_EQ(one.size(), 2u);
-        EXPECT_EQ(ToHex(Bytes(one[1].body.begin(), one[1].body.begin() + static_cast<std::ptrdiff_t>(nameEvent.size()))),
-                  ToHex(nameEvent));
+        EXPECT_EQ(
+            ToHex(Bytes(one[1].body.begin(), one[1].body.begin() + static_cast<std::ptrdiff_t>(nameEvent.size()))),
+            ToHex(nameEvent));
     }
 }
 
@@ -249,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TitleCase{"SixteenCharacters", "SIXTEEN-CHARS-AB", "00 FF 03 10 'SIXTEEN-CHARS-AB'"},
                       TitleCase{"BytesAbove7F", "Caf\xE9 \x80\xFF", "00 FF 03 07 43 61 66 E9 20 80 FF"},
                       TitleCase{"Empty", "", "00 FF 03 00"},
-                      TitleCase{"LongerThan127", std::string(200, 'n'), "00 FF 03 81 48 '" + std::string(200, 'n') + "'"}),
+                      TitleCase{"LongerThan127", std::string(200, 'n'),
+                                "00 FF 03 81 48 '" + std::string(200, 'n') + "'"}),
     CaseName());
 
 TEST_F(EngineTest, AFailingDestinationIsAFailureInEveryForm) {

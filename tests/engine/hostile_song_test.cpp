@@ -32,7 +32,7 @@ SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRe
 struct HostileSong {
     const char* name;
     std::function<Bytes()> song;
-    const char* damage;  // empty: the song is whole
+    const char* damage; // empty: the song is whole
     // The bytes of track 1's events, after its name and port; null: not checked.
     const char* track1 = nullptr;
 };
@@ -92,7 +92,8 @@ const HostileSong kSongs[] = {
     {"ExtensionsPastTwoToThe31Ticks",
      [] {
          // 33,000 extensions of 65,535 ticks run the tick counter past 2^31.
-         SongSpec song = LongFirstTrack(ExtensionRecord(0xFFFF), 33000, {NoteRecord(0, 0, 60, 100, 0xFFFF), EndRecord()});
+         SongSpec song =
+             LongFirstTrack(ExtensionRecord(0xFFFF), 33000, {NoteRecord(0, 0, 60, 100, 0xFFFF), EndRecord()});
          song.trackPlacements[0].length = 0xFFFF;
          return BuildSongFile(song);
      },
@@ -113,7 +114,9 @@ const HostileSong kSongs[] = {
      ""},
 };
 
-void PrintTo(const HostileSong& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const HostileSong& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class HostileSongs : public EngineTest, public ::testing::WithParamInterface<HostileSong> {};
 

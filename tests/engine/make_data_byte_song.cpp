@@ -17,7 +17,7 @@ constexpr std::int32_t kBeat = 96;
 constexpr std::uint16_t kGate = 80;
 
 struct Note {
-    int track;  // 1 to 8
+    int track; // 1 to 8
     std::uint8_t channel;
     std::int32_t tick;
     std::uint8_t key;

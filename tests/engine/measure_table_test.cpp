@@ -35,8 +35,8 @@ std::string Describe(const MeasureTable& table) {
 struct MeasureCase {
     const char* name;
     std::vector<MeasureListEntry> measures;
-    std::optional<std::uint16_t> length;  // the header's claim, when not the list's size
-    const char* entries;                   // (startTick,numerator,denominator)...
+    std::optional<std::uint16_t> length; // the header's claim, when not the list's size
+    const char* entries;                 // (startTick,numerator,denominator)...
 };
 
 class MeasureTableCases : public EngineTest, public ::testing::WithParamInterface<MeasureCase> {};
@@ -45,7 +45,7 @@ TEST_P(MeasureTableCases, CondensesTheMeasureList) {
     SongSpec song;
     song.measures = GetParam().measures;
     song.measurePlacement.length = GetParam().length;
-    song.measurePlacement.unusedByte = 0x5A;  // has no effect
+    song.measurePlacement.unusedByte = 0x5A; // has no effect
     SilentStatusWindow status;
     const Built built = Build(song, status);
     EXPECT_EQ(Describe(built.table), GetParam().entries);
@@ -57,16 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MeasureCase{"ChangeOfNumerator", {{0xF4, 0, 4}, {0xF4, 0, 4}, {0xF4, 0, 3}}, {}, "(0,4,4)(768,3,4)"},
         MeasureCase{"ChangeOfDenominatorAlone", {{0xF4, 0, 4}, {0xF2, 0, 4}}, {}, "(0,4,4)(384,4,8)"},
-        MeasureCase{"UnusedEntriesAddNoTime", {{0xF4, 0, 4}, {0xFF, 0, 4}, {0xF4, 0, 0}, {0xF4, 0, 3}}, {},
-                    "(0,4,4)(384,3,4)"},
-        MeasureCase{"OtherBeatCodeIsAQuarter", {{0xF4, 0, 4}, {0xF3, 0, 5}, {0xF4, 0, 4}}, {},
-                    "(0,4,4)(384,5,4)(864,4,4)"},
+        MeasureCase{
+            "UnusedEntriesAddNoTime", {{0xF4, 0, 4}, {0xFF, 0, 4}, {0xF4, 0, 0}, {0xF4, 0, 3}}, {}, "(0,4,4)(384,3,4)"},
+        MeasureCase{
+            "OtherBeatCodeIsAQuarter", {{0xF4, 0, 4}, {0xF3, 0, 5}, {0xF4, 0, 4}}, {}, "(0,4,4)(384,5,4)(864,4,4)"},
         MeasureCase{"ByteOneChangesNothing", {{0xF4, 0, 4}, {0xF4, 0x7F, 4}}, {}, "(0,4,4)"},
-        MeasureCase{"EveryBeatLength", {{0xF1, 0, 7}, {0xF2, 0, 6}, {0xF8, 0, 2}, {0xF4, 0, 3}}, {},
+        MeasureCase{"EveryBeatLength",
+                    {{0xF1, 0, 7}, {0xF2, 0, 6}, {0xF8, 0, 2}, {0xF4, 0, 3}},
+                    {},
                     "(0,7,16)(168,6,8)(456,2,2)(840,3,4)"},
-        MeasureCase{"LengthZero", {{0xF4, 0, 4}}, 0, ""},
-        MeasureCase{"LengthTwo", {{0xF4, 0, 4}}, 2, ""},
-        MeasureCase{"LengthTenReadsThreeEntries", {{0xF4, 0, 4}, {0xF4, 0, 3}, {0xF2, 0, 6}, {0xF4, 0, 2}}, 10,
+        MeasureCase{"LengthZero", {{0xF4, 0, 4}}, 0, ""}, MeasureCase{"LengthTwo", {{0xF4, 0, 4}}, 2, ""},
+        MeasureCase{"LengthTenReadsThreeEntries",
+                    {{0xF4, 0, 4}, {0xF4, 0, 3}, {0xF2, 0, 6}, {0xF4, 0, 2}},
+                    10,
                     "(0,4,4)(384,3,4)(672,6,8)"},
         MeasureCase{"OnlyZeroBeats", {{0xF4, 0, 0}, {0xF2, 0, 0}}, {}, ""},
         MeasureCase{"SignedLengthGivesNoEntries", {{0xF4, 0, 4}}, 0x8001, ""},
@@ -87,9 +90,9 @@ TEST_F(EngineTest, CancelDuringTheThirdEntryKeepsThreeAndReadsNoFourth) {
 TEST_F(EngineTest, AMeasureListPastTheEndStopsAtTheFirstPartialEntry) {
     SongSpec song;
     song.measures = {{0xF4, 0, 4}, {0xF4, 0, 3}};
-    song.measurePlacement.length = 12;  // claims four entries
+    song.measurePlacement.length = 12; // claims four entries
     Bytes bytes = BuildSongFile(song);
-    bytes.resize(bytes.size() - 1);  // of which the second is cut short
+    bytes.resize(bytes.size() - 1); // of which the second is cut short
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     MeasureTable table;

@@ -11,14 +11,14 @@
 #include <fstream>
 #include <new>
 
-#include "engine/byte_source.h"
 #include "engine/byte_sink.h"
+#include "engine/byte_source.h"
 #include "engine/convert.h"
 #include "engine/file_byte_source.h"
 
-#include <fcntl.h>
 #include "tests/support/temp_folder.h"
 #include "tools/song_writer.h"
+#include <fcntl.h>
 
 namespace {
 
@@ -41,12 +41,24 @@ void Release(void* p) {
 
 } // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 namespace tembrix {
 namespace {

@@ -65,12 +65,13 @@ TEST(TrackChunk, Writes24BitNumbersDroppingTheTopByte) {
 
 TEST(TrackChunk, LengthCountsTheBodyAndEndOfTrackAndSinkEndsAtTheEnd) {
     MemoryByteSink sink;
-    sink.Write(Hex("AA BB"));  // something before, as the header is
+    sink.Write(Hex("AA BB")); // something before, as the header is
     TrackChunk chunk(sink);
     chunk.Write(Hex("00 FF 03 05 'Setup'"));
     chunk.WriteEvent(0x80, Hex("FF 51 03"));
     chunk.Close();
-    EXPECT_EQ(ToHex(sink.Bytes()), ToHex(Hex("AA BB 'MTrk' 00 00 00 12 00 FF 03 05 'Setup' 81 00 FF 51 03 00 FF 2F 00")));
+    EXPECT_EQ(ToHex(sink.Bytes()),
+              ToHex(Hex("AA BB 'MTrk' 00 00 00 12 00 FF 03 05 'Setup' 81 00 FF 51 03 00 FF 2F 00")));
     EXPECT_EQ(sink.Tell(), sink.Size());
     // The field's value equals the file's size less the offset after it.
     EXPECT_EQ(0x12u, sink.Size() - 10);

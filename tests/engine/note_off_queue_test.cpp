@@ -33,8 +33,8 @@ TEST(NoteOffQueue, GivesNoteOffsInDueOrderAndTiesInQueueingOrder) {
     QueueNoteOff(queue, 5, 0, 2);
     QueueNoteOff(queue, 10, 0, 3);
     QueueNoteOff(queue, 7, 0, 4);
-    QueueNoteOff(queue, 5, 0, 5);   // behind the pending 5
-    QueueNoteOff(queue, -3, 0, 6);  // earlier than all
+    QueueNoteOff(queue, 5, 0, 5);  // behind the pending 5
+    QueueNoteOff(queue, -3, 0, 6); // earlier than all
     EXPECT_EQ(DueTimesAndKeys(Drain(queue)), "-3/6 5/2 5/5 7/4 10/1 10/3 ");
     EXPECT_EQ(FrontNoteOff(queue), nullptr);
 }
@@ -70,9 +70,9 @@ TEST(NoteOffQueue, KeepsEveryNoteOffBeyondFourHundred) {
     const auto* storage = queue.entries.data();
     for (int i = 0; i < 400; ++i) QueueNoteOff(queue, 1000 + i, 0, static_cast<std::uint8_t>(i % 128));
     EXPECT_EQ(queue.entries.data(), storage);
-    QueueNoteOff(queue, 5000, 1, 1);  // later than all
-    QueueNoteOff(queue, 1399, 1, 2);  // ties with the last
-    QueueNoteOff(queue, 0, 1, 3);     // earlier than all
+    QueueNoteOff(queue, 5000, 1, 1); // later than all
+    QueueNoteOff(queue, 1399, 1, 2); // ties with the last
+    QueueNoteOff(queue, 0, 1, 3);    // earlier than all
     const std::vector<NoteOffEntry> written = Drain(queue);
     ASSERT_EQ(written.size(), 403u);
     EXPECT_EQ(written.front().dueTime, 0);
@@ -124,14 +124,14 @@ TEST(NoteOffQueue, NotesDueInTheirOrderKeepTheTableAtItsUsualSize) {
 TEST(NoteOffQueue, KeepsDueOrderWhereNotesStopComingInOrder) {
     std::mt19937 random(5);
     NoteOffQueue queue;
-    std::vector<std::pair<std::int32_t, std::uint8_t>> model;  // due time, key; ties in queueing order
+    std::vector<std::pair<std::int32_t, std::uint8_t>> model; // due time, key; ties in queueing order
     std::uint8_t key = 0;
     int emptied = 0;
     for (std::int32_t tick = 0; tick < 40'000; tick += 4) {
         emptied += PendingNoteOffs(queue) == 0;
         if (tick % 4000 < 3000) {
             const auto kind = random() % 100;
-            const std::int32_t due = tick + (kind == 0  ? static_cast<std::int32_t>(random() % 40)
+            const std::int32_t due = tick + (kind == 0   ? static_cast<std::int32_t>(random() % 40)
                                              : kind < 30 ? 600 - static_cast<std::int32_t>(random() % 30)
                                                          : 600);
             QueueNoteOff(queue, due, 0, key);

@@ -13,7 +13,7 @@ const char* const kName = "00 FF 03 05 'Setup' ";
 const char* const kTs44 = "FF 58 04 04 02 18 08";
 
 struct SetupRun {
-    Bytes body;  // without the name and End of Track
+    Bytes body; // without the name and End of Track
     bool damaged = false;
 };
 
@@ -41,7 +41,7 @@ struct SetupCase {
     std::vector<TimeSignatureEntry> entries;
     std::vector<SongRecord> records;
     std::optional<std::uint16_t> length;
-    const char* events;  // after the track name
+    const char* events; // after the track name
 };
 
 class SetupTrackCases : public EngineTest, public ::testing::WithParamInterface<SetupCase> {};
@@ -69,8 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "00 FF 51 03 09 27 C0  00 FF 58 04 03 02 18 08  82 20 FF 58 04 06 03 0C 08"
                   "  82 20 FF 58 04 02 01 30 08  83 00 FF 58 04 07 04 06 08"},
-        SetupCase{"TempoChangeBetweenTimeSignatures", 120, k44Then34,
-                  {TempoChangeRecord(96, 512), EndRecord()}, {},
+        SetupCase{"TempoChangeBetweenTimeSignatures",
+                  120,
+                  k44Then34,
+                  {TempoChangeRecord(96, 512), EndRecord()},
+                  {},
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  60 FF 51 03 03 D0 90  82 20 FF 58 04 03 02 18 08"},
         SetupCase{"TimeSignatureAtTheTickOfATempoChangeComesFirst",
                   120,
@@ -79,28 +82,49 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  83 00 FF 58 04 03 02 18 08"
                   "  00 FF 51 03 07 A1 20  82 20 FF 58 04 04 02 18 08"},
-        SetupCase{"ExtensionSumsPass16Bits", 120, {{0, 4, 4}},
-                  {ExtensionRecord(0xFFFF), ExtensionRecord(1), TempoChangeRecord(0, 256), EndRecord()}, {},
+        SetupCase{"ExtensionSumsPass16Bits",
+                  120,
+                  {{0, 4, 4}},
+                  {ExtensionRecord(0xFFFF), ExtensionRecord(1), TempoChangeRecord(0, 256), EndRecord()},
+                  {},
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  84 80 00 FF 51 03 07 A1 20"},
-        SetupCase{"OtherRecordsGiveUpTheirTime", 120, {{0, 4, 4}},
-                  {NoteRecord(50, 0, 60, 100, 10), SongRecord{0xF0, 50}, TempoChangeRecord(10, 256), EndRecord()}, {},
+        SetupCase{"OtherRecordsGiveUpTheirTime",
+                  120,
+                  {{0, 4, 4}},
+                  {NoteRecord(50, 0, 60, 100, 10), SongRecord{0xF0, 50}, TempoChangeRecord(10, 256), EndRecord()},
+                  {},
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  0A FF 51 03 07 A1 20"},
-        SetupCase{"TempoChangesNeedMeasures", 120, {}, {TempoChangeRecord(10, 512), EndRecord()}, {},
-                  "00 FF 51 03 07 A1 20"},
-        SetupCase{"EndRecordAfterExtensionsDoesNotEnd", 120, {{0, 4, 4}},
-                  {ExtensionRecord(10), EndRecord(), TempoChangeRecord(5, 512), EndRecord()}, {},
+        SetupCase{
+            "TempoChangesNeedMeasures", 120, {}, {TempoChangeRecord(10, 512), EndRecord()}, {}, "00 FF 51 03 07 A1 20"},
+        SetupCase{"EndRecordAfterExtensionsDoesNotEnd",
+                  120,
+                  {{0, 4, 4}},
+                  {ExtensionRecord(10), EndRecord(), TempoChangeRecord(5, 512), EndRecord()},
+                  {},
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  05 FF 51 03 03 D0 90"},
-        SetupCase{"LengthTenReadsTwoRecords", 120, {{0, 4, 4}},
-                  {TempoChangeRecord(1, 512), TempoChangeRecord(1, 128), TempoChangeRecord(1, 256)}, 10,
+        SetupCase{"LengthTenReadsTwoRecords",
+                  120,
+                  {{0, 4, 4}},
+                  {TempoChangeRecord(1, 512), TempoChangeRecord(1, 128), TempoChangeRecord(1, 256)},
+                  10,
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  01 FF 51 03 03 D0 90  01 FF 51 03 0F 42 40"},
-        SetupCase{"RecordsAfterTheEndAreNotRead", 120, {{0, 4, 4}},
-                  {EndRecord(), TempoChangeRecord(1, 512)}, {},
+        SetupCase{"RecordsAfterTheEndAreNotRead",
+                  120,
+                  {{0, 4, 4}},
+                  {EndRecord(), TempoChangeRecord(1, 512)},
+                  {},
                   "00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08"},
-        SetupCase{"ZeroTempoAndFactorAreTheLongestTempo", 0, {{0, 4, 4}},
-                  {TempoChangeRecord(0, 512), EndRecord()}, {},
+        SetupCase{"ZeroTempoAndFactorAreTheLongestTempo",
+                  0,
+                  {{0, 4, 4}},
+                  {TempoChangeRecord(0, 512), EndRecord()},
+                  {},
                   "00 FF 51 03 FF FF FF  00 FF 58 04 04 02 18 08  00 FF 51 03 FF FF FF"},
-        SetupCase{"TooLongATempoIsClampedNotWrapped", 2, {{0, 4, 4}},
-                  {TempoChangeRecord(0, 0), TempoChangeRecord(0, 0x8000), EndRecord()}, {},
+        SetupCase{"TooLongATempoIsClampedNotWrapped",
+                  2,
+                  {{0, 4, 4}},
+                  {TempoChangeRecord(0, 0), TempoChangeRecord(0, 0x8000), EndRecord()},
+                  {},
                   "00 FF 51 03 FF FF FF  00 FF 58 04 04 02 18 08  00 FF 51 03 FF FF FF  00 FF 51 03 03 93 87"}),
     CaseName());
 
@@ -113,17 +137,18 @@ TEST_F(EngineTest, SetupTrackShowsItsStatusLineAndShortestChunkIsTwentyBytes) {
     RecordingStatusWindow status;
     WriteSetupTrack(status, reader, sink, MeasureTable{});
     EXPECT_EQ(status.lines, (std::map<int, std::string>{{100, "Setup"}}));
-    EXPECT_EQ(ToHex(sink.Bytes()), ToHex(Hex("'MTrk' 00 00 00 14 00 FF 03 05 'Setup' 00 FF 51 03 07 A1 20 00 FF 2F 00")));
+    EXPECT_EQ(ToHex(sink.Bytes()),
+              ToHex(Hex("'MTrk' 00 00 00 14 00 FF 03 05 'Setup' 00 FF 51 03 07 A1 20 00 FF 2F 00")));
 }
 
 TEST_F(EngineTest, CancelWhilePlacingTimeSignaturesStillWritesTheTempoChange) {
     SongSpec song;
     song.setup = {ExtensionRecord(445), TempoChangeRecord(255, 256), TempoChangeRecord(0, 512), EndRecord()};
     RecordingStatusWindow status;
-    status.abortAtPump = 2;  // 1: the extension record; 2: the time signature at 0
+    status.abortAtPump = 2; // 1: the extension record; 2: the time signature at 0
     const SetupRun run = RunSetup(song, {{0, 4, 4}, {384, 3, 4}, {672, 4, 4}}, status);
     EXPECT_EQ(ToHex(run.body), ToHex(Hex("00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  85 3C FF 51 03 07 A1 20")));
-    EXPECT_EQ(status.pumps, 3);  // and the step's own
+    EXPECT_EQ(status.pumps, 3); // and the step's own
 }
 
 TEST_F(EngineTest, SetupTrackThatRunsPastTheFileStillWritesTheTimeSignatures) {
@@ -141,7 +166,8 @@ TEST_F(EngineTest, SetupTrackThatRunsPastTheFileStillWritesTheTimeSignatures) {
     song.setup = {ExtensionRecord(100), ExtensionRecord(100)};
     song.setupPlacement.length = 6;
     const SetupRun chain = RunSetup(song, k44Then34, status);
-    EXPECT_EQ(ToHex(chain.body), ToHex(Hex("00 FF 51 03 07 A1 20  00 " + std::string(kTs44) + "  83 00 FF 58 04 03 02 18 08")));
+    EXPECT_EQ(ToHex(chain.body),
+              ToHex(Hex("00 FF 51 03 07 A1 20  00 " + std::string(kTs44) + "  83 00 FF 58 04 03 02 18 08")));
     EXPECT_TRUE(chain.damaged);
 }
 

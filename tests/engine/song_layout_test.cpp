@@ -55,7 +55,7 @@ TEST(SongReader, AReadThatFallsShortDeliversNothingAndMarksDamage) {
     EXPECT_FALSE(reader.ReadU8(8, "later"));
     EXPECT_FALSE(reader.ReadU8(~std::uint64_t{0}, "far"));
     EXPECT_TRUE(reader.Damaged());
-    EXPECT_EQ(reader.Damage(), "track 2 ends early, at byte 4");  // the first damage stays
+    EXPECT_EQ(reader.Damage(), "track 2 ends early, at byte 4"); // the first damage stays
 }
 
 TEST(SongReader, DoesNotTrustASourceThatDeliversLessThanItsSize) {

@@ -23,12 +23,13 @@ TEST(SongWriter, PutsHeaderFieldsAndListsWhereTheFormatSays) {
     const Bytes file = BuildSongFile(song);
 
     auto slice = [&](std::size_t at, std::size_t size) {
-        return ToHex(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size)));
+        return ToHex(Bytes(file.begin() + static_cast<std::ptrdiff_t>(at),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + size)));
     };
-    EXPECT_EQ(slice(32, 5), "00 02 00 03 00");   // measures at 512, 3 bytes
-    EXPECT_EQ(slice(48, 5), "03 02 00 06 00");   // setup at 515
-    EXPECT_EQ(slice(64 + 32, 5), "09 02 00 06 00");  // track 2 at 521
-    EXPECT_EQ(slice(64 + 80, 5), "34 12 77 CD 0B");  // track 5 as placed
+    EXPECT_EQ(slice(32, 5), "00 02 00 03 00");      // measures at 512, 3 bytes
+    EXPECT_EQ(slice(48, 5), "03 02 00 06 00");      // setup at 515
+    EXPECT_EQ(slice(64 + 32, 5), "09 02 00 06 00"); // track 2 at 521
+    EXPECT_EQ(slice(64 + 80, 5), "34 12 77 CD 0B"); // track 5 as placed
     EXPECT_EQ(slice(241, 1), "78");
     EXPECT_EQ(slice(384, 1), "91");
     EXPECT_EQ(slice(496, 1), "A2");
@@ -37,8 +38,8 @@ TEST(SongWriter, PutsHeaderFieldsAndListsWhereTheFormatSays) {
 }
 
 TEST(SongWriter, SplitsLongStepsIntoExtensionRecords) {
-    const std::vector<SongRecord> records = AtTicks({{700, EndRecord()}, {0, ControlChangeRecord(0, 0, 7, 1)},
-                                                     {70000, ControlChangeRecord(0, 0, 7, 2)}});
+    const std::vector<SongRecord> records =
+        AtTicks({{700, EndRecord()}, {0, ControlChangeRecord(0, 0, 7, 1)}, {70000, ControlChangeRecord(0, 0, 7, 2)}});
     ASSERT_EQ(records.size(), 6u);
     EXPECT_EQ(records[0].status, 0xB0);
     EXPECT_EQ(records[1].status, 0xFE);

@@ -7,7 +7,7 @@ namespace {
 
 struct TempoCase {
     std::uint8_t baseTempo;
-    int factor;  // -1: the base tempo itself
+    int factor; // -1: the base tempo itself
     std::uint32_t tempo;
 };
 
@@ -15,8 +15,9 @@ class Tempo : public ::testing::TestWithParam<TempoCase> {};
 
 TEST_P(Tempo, GivesMicrosecondsPerQuarterNote) {
     const TempoCase& c = GetParam();
-    const std::uint32_t tempo = c.factor < 0 ? BaseTempoMicroseconds(c.baseTempo)
-                                             : TempoChangeMicroseconds(c.baseTempo, static_cast<std::uint16_t>(c.factor));
+    const std::uint32_t tempo = c.factor < 0
+                                    ? BaseTempoMicroseconds(c.baseTempo)
+                                    : TempoChangeMicroseconds(c.baseTempo, static_cast<std::uint16_t>(c.factor));
     EXPECT_EQ(tempo, c.tempo);
 }
 

@@ -14,7 +14,7 @@ namespace tembrix {
 // did not come off the disk are otherwise out of a fuzzer's reach.
 class FaultyImage final : public ImageReader {
 public:
-    static constexpr std::size_t kMapBytes = 64;  // 256 bits unreadable, then 256 damaged
+    static constexpr std::size_t kMapBytes = 64; // 256 bits unreadable, then 256 damaged
 
     FaultyImage(std::unique_ptr<ImageReader> image, std::span<const std::uint8_t> map) : image_(std::move(image)) {
         for (std::size_t bit = 0; bit < map.size() * 8 && bit < 512; ++bit) {

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (size < kBootSectorSize + FaultyImage::kMapBytes) return 0;
     const auto map = bytes.last(FaultyImage::kMapBytes);
-    std::unique_ptr<ImageReader> image = padded != 0 ? std::unique_ptr<ImageReader>(std::make_unique<ZeroPaddedImage>(bytes, padded))
-                                                     : std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    std::unique_ptr<ImageReader> image =
+        padded != 0 ? std::unique_ptr<ImageReader>(std::make_unique<ZeroPaddedImage>(bytes, padded))
+                    : std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     ReadEverySong(std::make_unique<FaultyImage>(std::move(image), map));
     return 0;
 }

@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::uint64_t kMaxPaddedSize = 8u << 20;
 
-bool IsFat12Or16(std::uint8_t type) { return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E; }
+bool IsFat12Or16(std::uint8_t type) {
+    return type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0E;
+}
 
 void CheckChoice(const std::vector<Partition>& partitions, std::uint64_t imageSize) {
     const Expected<ChosenPartition> chosen = ChooseFatPartition(partitions, imageSize);
@@ -54,11 +56,12 @@ std::uint64_t CheckTable(std::span<const std::uint8_t> first, std::uint64_t imag
         previous = p.number;
         Require(p.type != 0 && p.type == first[446 + 16 * static_cast<std::size_t>(p.number - 1) + 4],
                 "a partition listed is a used entry, of its entry's type");
-        Require(p.firstSector != 0 && p.sectorCount != 0, "a partition listed starts after the table and holds sectors");
+        Require(p.firstSector != 0 && p.sectorCount != 0,
+                "a partition listed starts after the table and holds sectors");
     }
     CheckChoice(*partitions, imageSize);
-    const auto fat = std::find_if(partitions->begin(), partitions->end(),
-                                  [](const Partition& p) { return IsFat12Or16(p.type); });
+    const auto fat =
+        std::find_if(partitions->begin(), partitions->end(), [](const Partition& p) { return IsFat12Or16(p.type); });
     return fat == partitions->end() ? 0 : (fat->firstSector + fat->sectorCount) * kPartitionSectorBytes;
 }
 

@@ -57,7 +57,7 @@ SongSpec LyingLists() {
     SongSpec song = EveryRecordKind();
     song.tracks[0].pop_back();
     song.trackPlacements[0].length = 0xFFFF;
-    song.trackPlacements[1].offset = kFirstListOffset;  // over the measure list
+    song.trackPlacements[1].offset = kFirstListOffset; // over the measure list
     song.measurePlacement.length = 0x8001;
     song.setupPlacement.length = 7;
     return song;
@@ -70,9 +70,10 @@ void WriteSongs(const fs::path& dir) {
     Save(dir / "empty.sng", BuildSongFile(SongSpec{}));
 }
 
-const std::vector<SlotRecord> kSlots = {
-    {.slotIndex = 0, .name = "Demo"}, {.slotIndex = 2, .name = "Sixteen Chars!!!"}, {.slotIndex = 10, .name = "Ten"},
-    {.slotIndex = 119, .inUse = 0xFFFF, .name = "Last"}};
+const std::vector<SlotRecord> kSlots = {{.slotIndex = 0, .name = "Demo"},
+                                        {.slotIndex = 2, .name = "Sixteen Chars!!!"},
+                                        {.slotIndex = 10, .name = "Ten"},
+                                        {.slotIndex = 119, .inUse = 0xFFFF, .name = "Last"}};
 
 void WriteDirectories(const fs::path& dir) {
     const Bytes full = MakeDirectoryFile(kSlots);
@@ -94,11 +95,12 @@ void WriteImages(const fs::path& dir) {
         image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5});
         image.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {6, 7});
         image.AddFile("TNB00002.SNG", song, {9, 8});
-        image.AddEntry("TNB0000A.SNG", 9, 100);  // shares its clusters
+        image.AddEntry("TNB0000A.SNG", 9, 100); // shares its clusters
         Save(dir / "fat12_small.img", WithoutTrailingZeros(image.Bytes()));
     }
     {
-        FatImageBuilder image(BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 4200, .fatSectors = 17});
+        FatImageBuilder image(
+            BootFields{.sectorsPerCluster = 1, .rootEntries = 16, .totalSectors16 = 4200, .fatSectors = 17});
         image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5, 6, 7, 8, 9});
         image.AddFile("TNB00000.SNG", song, {4100, 12, 13});
         Save(dir / "fat16.img", WithoutTrailingZeros(image.Bytes()));
@@ -122,8 +124,8 @@ void WritePartitionedImages(const fs::path& dir) {
     volume.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {6, 7});
     const Bytes fat12 = volume.Bytes();
     Save(dir / "fat12.img", WithoutTrailingZeros(MakePartitionedImage({{0x01, 1, 120, 0x80}}, {fat12})));
-    Save(dir / "two_fat.img",
-         WithoutTrailingZeros(MakePartitionedImage({{0x83, 1, 8}, {0x0E, 9, 120}, {0x06, 129, 120}}, {Bytes(512), fat12})));
+    Save(dir / "two_fat.img", WithoutTrailingZeros(MakePartitionedImage(
+                                  {{0x83, 1, 8}, {0x0E, 9, 120}, {0x06, 129, 120}}, {Bytes(512), fat12})));
     Save(dir / "far.img", MakeMasterBootRecord({{0x06, 2048, 120}, {0x0C, 4096, 100}}));
     Save(dir / "fat32_gpt.img", MakeMasterBootRecord({{0x0C, 1, 100}, {0xEE, 1, 0xFFFFFFFF}, {0x05, 200, 10}}));
 }
@@ -142,7 +144,8 @@ void WriteForms(const fs::path& root) {
     std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 4, 3);
     const MfmTrackLayout layout{.cells = 48'000, .turn = 30'000};
     Save(root / "hfe" / "small_v1.hfe", WriteHfe(tracks, {}, layout));
-    Save(root / "hfe" / "small_v3.hfe", WriteHfe(tracks, {.v3 = true, .skipBitsAt = {100, 9000}, .weakAt = 40}, layout));
+    Save(root / "hfe" / "small_v3.hfe",
+         WriteHfe(tracks, {.v3 = true, .skipBitsAt = {100, 9000}, .weakAt = 40}, layout));
     Save(root / "imd" / "small.imd", WriteImd(tracks, {.maps = true}));
     Save(root / "td0" / "small.td0", WriteTd0(tracks, {.comment = "seed"}));
     Save(root / "td0" / "small_advanced.td0", WriteTd0(tracks, {.advanced = true}));
@@ -166,7 +169,8 @@ void WriteNames(const fs::path& dir) {
         Save(dir / file, bytes);
     };
     save("plain.txt", 0, "Demo\nVerse\nSixteen Chars!!!");
-    save("hostile.txt", 119, "..\n../x\n/etc/x\na\\b\nC:x\nCON\ncon.mid\nCON .mid\nCOM1\nLPT9\ntrail. . \n\x7F\xB1\xFE");
+    save("hostile.txt", 119,
+         "..\n../x\n/etc/x\na\\b\nC:x\nCON\ncon.mid\nCON .mid\nCOM1\nLPT9\ntrail. . \n\x7F\xB1\xFE");
     save("repeats.txt", 0xFFFF, "Song\nsong\nSONG\nSong (2)\n");
     save("long.txt", 5, std::string(300, 'x') + "\n" + std::string(300, 'X'));
 }

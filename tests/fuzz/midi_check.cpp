@@ -40,9 +40,13 @@ bool IsReadableMidiFile(std::span<const std::uint8_t> file) {
 
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
     // One track is format 0; more, format 1.
-    const std::array<std::uint8_t, 14> header = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(trackCount == 1 ? 0 : 1),
-        0, static_cast<std::uint8_t>(trackCount), 0, 0x60};
+    const std::array<std::uint8_t, 14> header = {'M', 'T',
+                                                 'h', 'd',
+                                                 0,   0,
+                                                 0,   6,
+                                                 0,   static_cast<std::uint8_t>(trackCount == 1 ? 0 : 1),
+                                                 0,   static_cast<std::uint8_t>(trackCount),
+                                                 0,   0x60};
     if (file.size() < header.size() || !std::equal(header.begin(), header.end(), file.begin())) return false;
     std::size_t at = header.size();
     for (int track = 0; track < trackCount; ++track) {

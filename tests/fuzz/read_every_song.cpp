@@ -34,7 +34,8 @@ void ReadEverySong(std::unique_ptr<ImageReader> image) {
         MemoryByteSource source(file->bytes);
         MemoryByteSink sink;
         const ConvertResult result = ConvertSong(status, source, file->bytes.size(), sink);
-        Require(result || result.error().kind == ErrorKind::NotASong, "a song read off a disk converts or is too short");
+        Require(result || result.error().kind == ErrorKind::NotASong,
+                "a song read off a disk converts or is too short");
     }
 }
 

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 class AudioFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::access(kTestSoundFont, R_OK) != 0) GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
+        if (::access(kTestSoundFont, R_OK) != 0)
+            GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
     }
     void TearDown() override { AbortRequested = 0; }
     std::string Path(const std::string& name) const { return folder_.PathOf(name); }
@@ -63,8 +64,8 @@ TEST_F(AudioFileTest, WavAndFlacHoldTheSameSixteenBitStereoSamples) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames * info.channels));
     EXPECT_EQ(sf_readf_short(file, samples.data(), info.frames), info.frames);
     sf_close(file);
-    EXPECT_EQ(samples, read->samples);  // lossless, from the same render
-    EXPECT_EQ(FilesInFolder(), 2u);     // no temporary file left behind
+    EXPECT_EQ(samples, read->samples); // lossless, from the same render
+    EXPECT_EQ(FilesInFolder(), 2u);    // no temporary file left behind
 }
 
 TEST_F(AudioFileTest, CtrlCLeavesWhatWasThere) {

@@ -14,7 +14,9 @@ namespace {
 
 using NoteTuple = std::tuple<int, int, int, int, std::int64_t, std::int64_t>;
 
-NoteTuple Tuple(const RollNote& n) { return {n.track, n.channel, n.key, n.velocity, n.start, n.end}; }
+NoteTuple Tuple(const RollNote& n) {
+    return {n.track, n.channel, n.key, n.velocity, n.start, n.end};
+}
 
 TEST(PianoRoll, HoldsEveryNoteOfTheSongAtItsTicksAndKey) {
     const PianoRoll roll = BuildPianoRoll(ConvertedMidi(RestingSong()), "");
@@ -30,7 +32,7 @@ TEST(PianoRoll, HoldsEveryNoteOfTheSongAtItsTicksAndKey) {
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(roll.LowestKey(), 36);
     EXPECT_EQ(roll.HighestKey(), 77);
-    EXPECT_EQ(roll.lengthTicks, 2184);  // the last note-off: where the converted file ends
+    EXPECT_EQ(roll.lengthTicks, 2184); // the last note-off: where the converted file ends
     EXPECT_EQ(roll.trackNames.size(), 9u);
     EXPECT_EQ(roll.trackNames[2], "Track 2");
 }
@@ -39,7 +41,8 @@ TEST(PianoRoll, BarsFollowTheTimeSignaturesAndTemposAreMarked) {
     const PianoRoll roll = BuildPianoRoll(ConvertedMidi(RestingSong()), "");
     std::vector<std::pair<std::int64_t, int>> bars;
     for (const RollBar& bar : roll.bars) bars.emplace_back(bar.tick, bar.number);
-    EXPECT_EQ(bars, (std::vector<std::pair<std::int64_t, int>>{{0, 1}, {384, 2}, {768, 3}, {1152, 4}, {1536, 5}, {1824, 6}}));
+    EXPECT_EQ(bars,
+              (std::vector<std::pair<std::int64_t, int>>{{0, 1}, {384, 2}, {768, 3}, {1152, 4}, {1536, 5}, {1824, 6}}));
     std::vector<std::tuple<std::int64_t, int, int>> signatures;
     for (const RollTimeSignature& s : roll.timeSignatures) signatures.emplace_back(s.tick, s.numerator, s.denominator);
     EXPECT_EQ(signatures, (std::vector<std::tuple<std::int64_t, int, int>>{{0, 4, 4}, {1536, 3, 4}, {1824, 4, 4}}));
@@ -55,8 +58,7 @@ TEST(PianoRoll, DamageIsPlacedWhereTheDamagedTrackStops) {
     // Track 2's list is the last in the file: without its end record, and
     // claiming five records more than there are, it runs off the end.
     song.tracks[1].pop_back();
-    song.trackPlacements[1].length =
-        static_cast<std::uint16_t>((song.tracks[1].size() + 5) * 6);
+    song.trackPlacements[1].length = static_cast<std::uint16_t>((song.tracks[1].size() + 5) * 6);
     std::string damage;
     const Bytes midi = ConvertedMidi(song, &damage);
     const PianoRoll roll = BuildPianoRoll(midi, damage);
@@ -68,13 +70,13 @@ TEST(PianoRoll, DamageIsPlacedWhereTheDamagedTrackStops) {
     for (const RollNote& n : roll.notes)
         if (n.track == 2) lastOfTrack2 = std::max(lastOfTrack2, n.end);
     EXPECT_EQ(roll.damage[0].tick, lastOfTrack2);
-    EXPECT_EQ(roll.damage[0].tick, 2184);  // its last note's end: the track's end
+    EXPECT_EQ(roll.damage[0].tick, 2184); // its last note's end: the track's end
 }
 
 TEST(PianoRoll, NotesLetGoInTheOrderTheyStartedAndHeldOnesEndWithTheirTrack) {
     // Two notes on key 60 overlap; key 64 is never let go.
-    const Bytes midi = MidiFile({{0x00, 0x90, 60, 100, 0x10, 0x90, 60, 90, 0x10, 0x80, 60, 0, 0x00, 0x90, 64, 80,
-                                  0x10, 0x90, 60, 0, 0x20, 0xFF, 0x2F, 0x00}});
+    const Bytes midi = MidiFile({{0x00, 0x90, 60, 100, 0x10, 0x90, 60, 90, 0x10, 0x80, 60,   0,
+                                  0x00, 0x90, 64, 80,  0x10, 0x90, 60, 0,  0x20, 0xFF, 0x2F, 0x00}});
     const PianoRoll roll = BuildPianoRoll(midi, "");
     ASSERT_EQ(roll.problem, "");
     std::vector<NoteTuple> notes;

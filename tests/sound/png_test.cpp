@@ -41,7 +41,7 @@ Point Middle(const RollLayout& layout, const RollNote& note) {
 
 TEST(PianoRollPicture, DecodesToItsSizeWithTheNotesInTheirTracksColours) {
     SongSpec song = RestingSong();
-    song.tracks[1].pop_back();  // track 2 runs off the end of the file: damaged
+    song.tracks[1].pop_back(); // track 2 runs off the end of the file: damaged
     song.trackPlacements[1].length = static_cast<std::uint16_t>((song.tracks[1].size() + 5) * 6);
     std::string damage;
     const Bytes midi = ConvertedMidi(song, &damage);
@@ -84,7 +84,7 @@ TEST(PianoRollPicture, TracksHaveColoursOfTheirOwnAndNoneIsTheDamagesRed) {
 
 TEST(PianoRollPicture, ALongSongIsSqueezedIntoABoundedWidth) {
     PianoRoll roll;
-    roll.lengthTicks = 96 * 4 * 1000;  // a thousand bars
+    roll.lengthTicks = 96 * 4 * 1000; // a thousand bars
     roll.notes.push_back({1, 0, 60, 100, 0, 96});
     const RollPicture picture = DrawPianoRoll(roll);
     EXPECT_LE(picture.image.Width(), 8100);

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-
 #include "conversion/describe.h"
 #include "sound/sound_font.h"
 #include "tests/sound/sound_songs.h"

@@ -17,8 +17,8 @@ constexpr std::int32_t kQuarter = 96;
 
 const std::vector<SongNote>& RestingSongNotes() {
     static const std::vector<SongNote> notes = {
-        {1, 0, 60, 100, 0, 300},  {1, 0, 64, 90, 0, 300},   {1, 0, 67, 80, 0, 300},
-        {2, 1, 36, 110, 0, 340},  {1, 0, 72, 100, 1536, 90}, {1, 0, 74, 100, 1632, 90},
+        {1, 0, 60, 100, 0, 300},   {1, 0, 64, 90, 0, 300},     {1, 0, 67, 80, 0, 300},
+        {2, 1, 36, 110, 0, 340},   {1, 0, 72, 100, 1536, 90},  {1, 0, 74, 100, 1632, 90},
         {1, 0, 76, 100, 1728, 90}, {1, 0, 77, 100, 1824, 360}, {2, 1, 41, 110, 1824, 360},
     };
     return notes;
@@ -30,7 +30,7 @@ SongSpec RestingSong() {
     song.trackOutputs.fill(0x90);
     song.measures = {{0xF4, 0, 4}, {0xF4, 0, 4}, {0xF4, 0, 4}, {0xF4, 0, 4}, {0xF4, 0, 3}, {0xF4, 0, 4}};
     constexpr std::int32_t kEnd = 4 * 4 * kQuarter + 3 * kQuarter + 4 * kQuarter;
-    song.setup = AtTicks({{kRestTo, TempoChangeRecord(0, 320)}, {kEnd, EndRecord()}});  // 150 a minute
+    song.setup = AtTicks({{kRestTo, TempoChangeRecord(0, 320)}, {kEnd, EndRecord()}}); // 150 a minute
     std::array<std::vector<TimedRecord>, 2> tracks;
     tracks[0].push_back({0, ProgramChangeRecord(0, 0, 0)});
     tracks[1].push_back({0, ProgramChangeRecord(0, 1, 33)});

@@ -12,7 +12,7 @@ inline constexpr const char* kTestSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf
 
 // A note of RestingSong, as written into it.
 struct SongNote {
-    int track = 1;  // MIDI track: instrument track 1 is MIDI track 1
+    int track = 1; // MIDI track: instrument track 1 is MIDI track 1
     int channel = 0;
     int key = 60;
     int velocity = 100;

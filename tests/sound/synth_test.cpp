@@ -21,7 +21,7 @@ constexpr std::size_t kBlock = 1024;
 
 struct Rendered {
     std::vector<float> left, right;
-    std::int64_t framesToSongEnd = -1;  // where Tick() first reached the song's length
+    std::int64_t framesToSongEnd = -1; // where Tick() first reached the song's length
 };
 
 Rendered RenderAll(SongSynth& synth, std::int64_t lengthTicks) {
@@ -46,7 +46,8 @@ std::unique_ptr<SongSynth> Open(const Bytes& midi) {
 class SongSynthTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (::access(kTestSoundFont, R_OK) != 0) GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
+        if (::access(kTestSoundFont, R_OK) != 0)
+            GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
     }
 };
 
@@ -55,7 +56,7 @@ TEST_F(SongSynthTest, PlaysToTheLastTickThenRingsOutAndStops) {
     ASSERT_TRUE(synth);
     const Rendered sound = RenderAll(*synth, 2184);
     ASSERT_TRUE(synth->Finished());
-    EXPECT_EQ(synth->Tick(), 2184);  // the last note-off, where the converted file ends
+    EXPECT_EQ(synth->Tick(), 2184); // the last note-off, where the converted file ends
     // 1536 ticks at 120 a minute and 648 at 150: 10.7 seconds.
     EXPECT_NEAR(static_cast<double>(sound.framesToSongEnd) / kSampleRate, 10.7, 0.05);
     const auto tail = static_cast<std::int64_t>(sound.left.size()) - sound.framesToSongEnd;
@@ -100,7 +101,8 @@ TEST_F(SongSynthTest, AFileThatFluidSynthCannotLoadIsAnUnusableSoundFont) {
     const Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(ConvertedMidi(RestingSong()), path);
     ASSERT_FALSE(synth);
     EXPECT_EQ(synth.error().kind, ErrorKind::SoundFontUnusable);
-    EXPECT_EQ(Describe(synth.error()).rfind("cannot use the sound font " + path + ": FluidSynth could not load it", 0), 0u)
+    EXPECT_EQ(Describe(synth.error()).rfind("cannot use the sound font " + path + ": FluidSynth could not load it", 0),
+              0u)
         << Describe(synth.error());
 }
 

@@ -17,7 +17,7 @@ struct WavSound {
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
-    std::vector<std::int16_t> samples;  // interleaved
+    std::vector<std::int16_t> samples; // interleaved
 
     std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
     double Seconds() const { return sampleRate > 0 ? static_cast<double>(Frames()) / sampleRate : 0; }
@@ -53,7 +53,7 @@ inline std::optional<WavSound> ReadWav(const std::string& path) {
         const std::size_t body = at + 8;
         if (size > bytes.size() - body) return std::nullopt;
         if (type == "fmt " && size >= 16) {
-            if (Little(bytes, body, 2) != 1) return std::nullopt;  // PCM only
+            if (Little(bytes, body, 2) != 1) return std::nullopt; // PCM only
             sound.channels = static_cast<int>(Little(bytes, body + 2, 2));
             sound.sampleRate = static_cast<int>(Little(bytes, body + 4, 4));
             sound.bitsPerSample = static_cast<int>(Little(bytes, body + 14, 2));

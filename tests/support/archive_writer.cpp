@@ -14,14 +14,12 @@ struct WriterCloser {
     void operator()(archive* handle) const { archive_write_free(handle); }
 };
 
-void Check(int status, archive* handle)
-{
+void Check(int status, archive* handle) {
     if (status != ARCHIVE_OK)
         throw std::runtime_error(archive_error_string(handle) ? archive_error_string(handle) : "archive error");
 }
 
-std::vector<std::uint8_t> Write(const std::vector<ZipEntry>& entries, bool zip)
-{
+std::vector<std::uint8_t> Write(const std::vector<ZipEntry>& entries, bool zip) {
     std::unique_ptr<archive, WriterCloser> handle(archive_write_new());
     archive* a = handle.get();
     if (zip) {
@@ -31,8 +29,7 @@ std::vector<std::uint8_t> Write(const std::vector<ZipEntry>& entries, bool zip)
         Check(archive_write_set_format_raw(a), a);
     }
     std::size_t total = 1 << 16;
-    for (const ZipEntry& entry : entries)
-        total += entry.bytes.size() + 1024;
+    for (const ZipEntry& entry : entries) total += entry.bytes.size() + 1024;
     std::vector<std::uint8_t> out(total);
     std::size_t used = 0;
     Check(archive_write_open_memory(a, out.data(), out.size(), &used), a);
@@ -43,7 +40,8 @@ std::vector<std::uint8_t> Write(const std::vector<ZipEntry>& entries, bool zip)
         archive_entry_set_perm(header.get(), 0644);
         archive_entry_set_size(header.get(), static_cast<la_int64_t>(entry.bytes.size()));
         Check(archive_write_header(a, header.get()), a);
-        if (archive_write_data(a, entry.bytes.data(), entry.bytes.size()) != static_cast<la_ssize_t>(entry.bytes.size()))
+        if (archive_write_data(a, entry.bytes.data(), entry.bytes.size()) !=
+            static_cast<la_ssize_t>(entry.bytes.size()))
             throw std::runtime_error("short archive write");
     }
     Check(archive_write_close(a), a);
@@ -53,8 +51,12 @@ std::vector<std::uint8_t> Write(const std::vector<ZipEntry>& entries, bool zip)
 
 } // namespace
 
-std::vector<std::uint8_t> Gzipped(const std::vector<std::uint8_t>& bytes) { return Write({{"image", bytes}}, false); }
+std::vector<std::uint8_t> Gzipped(const std::vector<std::uint8_t>& bytes) {
+    return Write({{"image", bytes}}, false);
+}
 
-std::vector<std::uint8_t> Zipped(const std::vector<ZipEntry>& entries) { return Write(entries, true); }
+std::vector<std::uint8_t> Zipped(const std::vector<ZipEntry>& entries) {
+    return Write(entries, true);
+}
 
 } // namespace tembrix

@@ -4,8 +4,7 @@
 
 namespace tembrix {
 
-void SetBootField(std::vector<std::uint8_t>& image, bpb::Field field, std::uint32_t value)
-{
+void SetBootField(std::vector<std::uint8_t>& image, bpb::Field field, std::uint32_t value) {
     if (field.width < 4 && value >> (8 * field.width) != 0)
         throw std::invalid_argument("value too wide for its boot-sector field");
     for (std::size_t i = 0; i < field.width; ++i)

@@ -9,26 +9,24 @@ namespace tembrix {
 
 namespace {
 
-void PutLe16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
-{
+void PutLe16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
     bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
-{
+void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
     PutLe16(bytes, offset, value & 0xFFFF);
     PutLe16(bytes, offset + 2, value >> 16);
 }
 
 } // namespace
 
-FatImageBuilder::FatImageBuilder(const BootFields& fields) : fields_(fields)
-{
+FatImageBuilder::FatImageBuilder(const BootFields& fields) : fields_(fields) {
     const std::size_t bps = fields.bytesPerSector;
     const std::size_t total = fields.totalSectors16 ? fields.totalSectors16 : fields.totalSectors32;
     const std::size_t rootSectors = bps ? (std::size_t{fields.rootEntries} * 32 + bps - 1) / bps : 0;
-    const std::size_t dataSector = fields.reservedSectors + std::size_t{fields.fatCount} * fields.fatSectors + rootSectors;
+    const std::size_t dataSector =
+        fields.reservedSectors + std::size_t{fields.fatCount} * fields.fatSectors + rootSectors;
     const std::size_t clusters =
         (fields.sectorsPerCluster && total > dataSector) ? (total - dataSector) / fields.sectorsPerCluster : 0;
     fat16_ = clusters >= 4085;
@@ -57,15 +55,14 @@ FatImageBuilder::FatImageBuilder(const BootFields& fields) : fields_(fields)
     }
 }
 
-std::size_t FatImageBuilder::ClusterOffset(std::uint32_t cluster) const
-{
+std::size_t FatImageBuilder::ClusterOffset(std::uint32_t cluster) const {
     return dataOffset_ + std::size_t{cluster - 2} * ClusterBytes();
 }
 
-void FatImageBuilder::SetFatEntry(std::uint32_t cluster, std::uint32_t value)
-{
+void FatImageBuilder::SetFatEntry(std::uint32_t cluster, std::uint32_t value) {
     for (std::size_t copy = 0; copy < fields_.fatCount; ++copy) {
-        const std::size_t fat = (fields_.reservedSectors + copy * fields_.fatSectors) * std::size_t{fields_.bytesPerSector};
+        const std::size_t fat =
+            (fields_.reservedSectors + copy * fields_.fatSectors) * std::size_t{fields_.bytesPerSector};
         if (fat16_) {
             PutLe16(image_, fat + std::size_t{cluster} * 2, value & 0xFFFF);
             continue;
@@ -82,17 +79,14 @@ void FatImageBuilder::SetFatEntry(std::uint32_t cluster, std::uint32_t value)
     }
 }
 
-void FatImageBuilder::AddRawEntry(const std::vector<std::uint8_t>& entry)
-{
-    if (entry.size() != 32)
-        throw std::invalid_argument("a directory entry has 32 bytes");
+void FatImageBuilder::AddRawEntry(const std::vector<std::uint8_t>& entry) {
+    if (entry.size() != 32) throw std::invalid_argument("a directory entry has 32 bytes");
     WriteAt(rootOffset_ + rootUsed_, entry);
     rootUsed_ += 32;
 }
 
 void FatImageBuilder::AddEntry(const std::string& name, std::uint32_t firstCluster, std::uint32_t size,
-                               std::uint8_t attributes)
-{
+                               std::uint8_t attributes) {
     std::vector<std::uint8_t> entry(32, 0);
     std::fill_n(entry.begin(), 11, ' ');
     const std::size_t dot = name.find('.');
@@ -107,8 +101,7 @@ void FatImageBuilder::AddEntry(const std::string& name, std::uint32_t firstClust
 }
 
 void FatImageBuilder::AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
-                              const std::vector<std::uint32_t>& clusters)
-{
+                              const std::vector<std::uint32_t>& clusters) {
     for (std::size_t i = 0; i < clusters.size(); ++i) {
         const std::size_t from = std::min(bytes.size(), i * ClusterBytes());
         const std::size_t to = std::min(bytes.size(), from + ClusterBytes());
@@ -119,19 +112,15 @@ void FatImageBuilder::AddFile(const std::string& name, const std::vector<std::ui
     AddEntry(name, clusters.empty() ? 0 : clusters.front(), static_cast<std::uint32_t>(bytes.size()));
 }
 
-void FatImageBuilder::WriteAt(std::size_t offset, const std::vector<std::uint8_t>& bytes)
-{
-    if (offset + bytes.size() > image_.size())
-        throw std::out_of_range("fixture write past the image");
+void FatImageBuilder::WriteAt(std::size_t offset, const std::vector<std::uint8_t>& bytes) {
+    if (offset + bytes.size() > image_.size()) throw std::out_of_range("fixture write past the image");
     std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-std::vector<std::uint8_t> BadSectorMarker(std::size_t sectorBytes)
-{
+std::vector<std::uint8_t> BadSectorMarker(std::size_t sectorBytes) {
     static const std::string marker = "-=[BAD SECTOR]=-";
     std::vector<std::uint8_t> sector(sectorBytes);
-    for (std::size_t i = 0; i < sectorBytes; ++i)
-        sector[i] = static_cast<std::uint8_t>(marker[i % marker.size()]);
+    for (std::size_t i = 0; i < sectorBytes; ++i) sector[i] = static_cast<std::uint8_t>(marker[i % marker.size()]);
     return sector;
 }
 

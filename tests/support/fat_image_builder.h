@@ -35,11 +35,13 @@ public:
     // Writes the entry into every FAT copy.
     void SetFatEntry(std::uint32_t cluster, std::uint32_t value);
     // A root entry: 8.3 name as "NAME.EXT".
-    void AddEntry(const std::string& name, std::uint32_t firstCluster, std::uint32_t size, std::uint8_t attributes = 0x20);
+    void AddEntry(const std::string& name, std::uint32_t firstCluster, std::uint32_t size,
+                  std::uint8_t attributes = 0x20);
     // A root entry of 32 raw bytes, for what real files never look like.
     void AddRawEntry(const std::vector<std::uint8_t>& entry);
     // Writes `bytes` into `clusters` in order and chains them, ending the chain.
-    void AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes, const std::vector<std::uint32_t>& clusters);
+    void AddFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                 const std::vector<std::uint32_t>& clusters);
     void WriteAt(std::size_t offset, const std::vector<std::uint8_t>& bytes);
 
     std::vector<std::uint8_t>& Bytes() { return image_; }

@@ -2,8 +2,7 @@
 
 namespace tembrix {
 
-std::set<std::string> Names(const std::filesystem::path& folder)
-{
+std::set<std::string> Names(const std::filesystem::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.insert(entry.path().filename().string());

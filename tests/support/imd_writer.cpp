@@ -4,8 +4,7 @@
 
 namespace tembrix {
 
-std::vector<std::uint8_t> WriteImd(const std::vector<FixtureTrack>& tracks, const ImdWriteOptions& options)
-{
+std::vector<std::uint8_t> WriteImd(const std::vector<FixtureTrack>& tracks, const ImdWriteOptions& options) {
     std::vector<std::uint8_t> file(options.comment.begin(), options.comment.end());
     file.push_back(0x1A);
     for (const FixtureTrack& track : tracks) {
@@ -15,8 +14,7 @@ std::vector<std::uint8_t> WriteImd(const std::vector<FixtureTrack>& tracks, cons
         file.push_back(static_cast<std::uint8_t>(track.head | (options.maps ? 0xC0 : 0)));
         file.push_back(count);
         file.push_back(track.sectors.empty() ? 2 : track.sectors.front().sizeCode);
-        for (const FixtureSector& sector : track.sectors)
-            file.push_back(sector.number);
+        for (const FixtureSector& sector : track.sectors) file.push_back(sector.number);
         if (options.maps) {
             file.insert(file.end(), count, track.cylinder);
             file.insert(file.end(), count, track.head);
@@ -28,8 +26,7 @@ std::vector<std::uint8_t> WriteImd(const std::vector<FixtureTrack>& tracks, cons
             }
             std::vector<std::uint8_t> bytes = sector.bytes;
             const bool harmed = sector.harm != SectorHarm::None;
-            if (sector.harm == SectorHarm::FlipDataBit)
-                bytes.at(bytes.size() / 2) ^= 0x08;
+            if (sector.harm == SectorHarm::FlipDataBit) bytes.at(bytes.size() / 2) ^= 0x08;
             const bool uniform = std::all_of(bytes.begin(), bytes.end(), [&](std::uint8_t b) { return b == bytes[0]; });
             const std::uint8_t type = harmed ? 5 : 1;
             if (options.fillRecords && uniform) {

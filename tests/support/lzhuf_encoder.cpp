@@ -11,13 +11,10 @@ namespace {
 
 class BitWriter {
 public:
-    void Put(unsigned value, unsigned count)
-    {
+    void Put(unsigned value, unsigned count) {
         for (unsigned i = count; i-- > 0;) {
-            if (used_ == 0)
-                bytes.push_back(0);
-            if ((value >> i) & 1)
-                bytes.back() = static_cast<std::uint8_t>(bytes.back() | (0x80 >> used_));
+            if (used_ == 0) bytes.push_back(0);
+            if ((value >> i) & 1) bytes.back() = static_cast<std::uint8_t>(bytes.back() | (0x80 >> used_));
             used_ = (used_ + 1) % 8;
         }
     }
@@ -27,20 +24,17 @@ private:
     unsigned used_ = 0;
 };
 
-void PutSymbol(BitWriter& out, AdaptiveHuffman& model, unsigned symbol)
-{
+void PutSymbol(BitWriter& out, AdaptiveHuffman& model, unsigned symbol) {
     // Up from the leaf, each node's side is its place's lowest bit; sent from the root down.
     std::vector<unsigned> path;
     for (unsigned node = model.Parent(symbol + AdaptiveHuffman::kNodes); node != AdaptiveHuffman::kRoot;
          node = model.Parent(node))
         path.push_back(node & 1);
-    for (auto bit = path.rbegin(); bit != path.rend(); ++bit)
-        out.Put(*bit, 1);
+    for (auto bit = path.rbegin(); bit != path.rend(); ++bit) out.Put(*bit, 1);
     model.Update(symbol);
 }
 
-void PutDistance(BitWriter& out, unsigned distance)
-{
+void PutDistance(BitWriter& out, unsigned distance) {
     const unsigned high = distance >> 6;
     for (unsigned byte = 0; byte < 256; ++byte) {
         const DistanceCode code = DistanceCodeOf(static_cast<std::uint8_t>(byte));
@@ -54,8 +48,7 @@ void PutDistance(BitWriter& out, unsigned distance)
 
 } // namespace
 
-std::vector<std::uint8_t> PackLzhuf(const std::vector<std::uint8_t>& bytes)
-{
+std::vector<std::uint8_t> PackLzhuf(const std::vector<std::uint8_t>& bytes) {
     constexpr std::size_t kFarthest = AdaptiveHuffman::kWindow - AdaptiveHuffman::kLongestMatch;
     AdaptiveHuffman model;
     BitWriter out;
@@ -71,8 +64,7 @@ std::vector<std::uint8_t> PackLzhuf(const std::vector<std::uint8_t>& bytes)
             if (seen != lastSeen.end() && i - seen->second <= kFarthest) {
                 from = seen->second;
                 const std::size_t most = std::min<std::size_t>(AdaptiveHuffman::kLongestMatch, bytes.size() - i);
-                while (length < most && bytes[from + length] == bytes[i + length])
-                    ++length;
+                while (length < most && bytes[from + length] == bytes[i + length]) ++length;
             }
         }
         const std::size_t step = length >= AdaptiveHuffman::kShortestMatch ? length : 1;
@@ -83,8 +75,7 @@ std::vector<std::uint8_t> PackLzhuf(const std::vector<std::uint8_t>& bytes)
             PutDistance(out, static_cast<unsigned>(i - from - 1));
         }
         for (std::size_t k = i; k < i + step; ++k)
-            if (k + AdaptiveHuffman::kShortestMatch <= bytes.size())
-                lastSeen[keyAt(k)] = k;
+            if (k + AdaptiveHuffman::kShortestMatch <= bytes.size()) lastSeen[keyAt(k)] = k;
         i += step;
     }
     return out.bytes;

@@ -9,8 +9,7 @@ namespace {
 
 class CellWriter {
 public:
-    void Byte(std::uint8_t byte)
-    {
+    void Byte(std::uint8_t byte) {
         for (int bit = 7; bit >= 0; --bit) {
             const std::uint8_t data = (byte >> bit) & 1;
             cells.push_back(!previous_ && !data); // a clock cell only between two zeros
@@ -18,16 +17,12 @@ public:
             previous_ = data;
         }
     }
-    void Bytes(std::uint8_t byte, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            Byte(byte);
+    void Bytes(std::uint8_t byte, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) Byte(byte);
     }
     // A1 or C2 written with one clock cell left out.
-    void Sync(std::uint16_t pattern, std::uint8_t lastBit)
-    {
-        for (int bit = 15; bit >= 0; --bit)
-            cells.push_back((pattern >> bit) & 1);
+    void Sync(std::uint16_t pattern, std::uint8_t lastBit) {
+        for (int bit = 15; bit >= 0; --bit) cells.push_back((pattern >> bit) & 1);
         previous_ = lastBit;
     }
 
@@ -40,49 +35,40 @@ private:
 // Sync, mark and field with its CRC; `written` replaces the field's bytes
 // after the CRC is taken, as a flipped bit on the disk would.
 void Field(CellWriter& out, std::uint8_t mark, const std::vector<std::uint8_t>& field,
-           const std::vector<std::uint8_t>& written)
-{
+           const std::vector<std::uint8_t>& written) {
     out.Bytes(0x00, 12);
-    for (int i = 0; i < 3; ++i)
-        out.Sync(0x4489, 1);
+    for (int i = 0; i < 3; ++i) out.Sync(0x4489, 1);
     std::vector<std::uint8_t> guarded(4 + field.size(), 0xA1);
     guarded[3] = mark;
     std::copy(field.begin(), field.end(), guarded.begin() + 4);
     const std::uint16_t crc = PlainCrc16(guarded, 0x1021, 0xFFFF);
     out.Byte(mark);
-    for (const std::uint8_t byte : written)
-        out.Byte(byte);
+    for (const std::uint8_t byte : written) out.Byte(byte);
     out.Byte(static_cast<std::uint8_t>(crc >> 8));
     out.Byte(static_cast<std::uint8_t>(crc & 0xFF));
 }
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeMfmTrack(const FixtureTrack& track, const MfmTrackLayout& layout)
-{
+std::vector<std::uint8_t> EncodeMfmTrack(const FixtureTrack& track, const MfmTrackLayout& layout) {
     CellWriter out;
     out.Bytes(0x4E, 80);
     out.Bytes(0x00, 12);
-    for (int i = 0; i < 3; ++i)
-        out.Sync(0x5224, 0);
+    for (int i = 0; i < 3; ++i) out.Sync(0x5224, 0);
     out.Byte(0xFC);
     out.Bytes(0x4E, 50);
     for (const FixtureSector& sector : track.sectors) {
-        if (sector.harm == SectorHarm::Removed)
-            continue;
+        if (sector.harm == SectorHarm::Removed) continue;
         const std::vector<std::uint8_t> id = {track.cylinder, track.head, sector.number, sector.sizeCode};
         Field(out, 0xFE, id, id);
         out.Bytes(0x4E, layout.gap2);
         std::vector<std::uint8_t> written = sector.bytes;
-        if (sector.harm != SectorHarm::None)
-            written.at(written.size() / 2) ^= 0x08;
+        if (sector.harm != SectorHarm::None) written.at(written.size() / 2) ^= 0x08;
         Field(out, 0xFB, sector.bytes, written);
         out.Bytes(0x4E, layout.gap3);
     }
-    if (out.cells.size() > layout.cells)
-        throw std::invalid_argument("the sectors do not fit on the track");
-    while (out.cells.size() < layout.cells)
-        out.Byte(0x4E);
+    if (out.cells.size() > layout.cells) throw std::invalid_argument("the sectors do not fit on the track");
+    while (out.cells.size() < layout.cells) out.Byte(0x4E);
     out.cells.resize(layout.cells);
     std::rotate(out.cells.begin(), out.cells.begin() + static_cast<std::ptrdiff_t>(layout.turn % layout.cells),
                 out.cells.end());

@@ -6,17 +6,18 @@
 
 namespace tembrix {
 
-std::vector<Chunk> SplitChunks(const std::vector<std::uint8_t>& file)
-{
+std::vector<Chunk> SplitChunks(const std::vector<std::uint8_t>& file) {
     std::vector<Chunk> chunks;
     std::size_t at = 0;
     while (at + 8 <= file.size()) {
         Chunk chunk;
-        chunk.type.assign(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        chunk.type.assign(file.begin() + static_cast<std::ptrdiff_t>(at),
+                          file.begin() + static_cast<std::ptrdiff_t>(at + 4));
         chunk.declaredLength = std::uint32_t{file[at + 4]} << 24 | std::uint32_t{file[at + 5]} << 16 |
                                std::uint32_t{file[at + 6]} << 8 | file[at + 7];
         const std::size_t end = std::min(file.size(), at + 8 + chunk.declaredLength);
-        chunk.body.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(end));
+        chunk.body.assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                          file.begin() + static_cast<std::ptrdiff_t>(end));
         EXPECT_EQ(chunk.body.size(), chunk.declaredLength) << "chunk " << chunks.size() << " runs past the file";
         chunks.push_back(chunk);
         at = end;

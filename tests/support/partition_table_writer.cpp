@@ -7,18 +7,15 @@ namespace tembrix {
 
 namespace {
 
-void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
-{
+void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes.at(offset + static_cast<std::size_t>(i)) = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 } // namespace
 
-std::vector<std::uint8_t> MakeMasterBootRecord(const std::vector<PartitionRecord>& entries)
-{
-    if (entries.size() > 4)
-        throw std::invalid_argument("a master boot record has four entries");
+std::vector<std::uint8_t> MakeMasterBootRecord(const std::vector<PartitionRecord>& entries) {
+    if (entries.size() > 4) throw std::invalid_argument("a master boot record has four entries");
     std::vector<std::uint8_t> sector(512, 0);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t at = 446 + 16 * i;
@@ -33,8 +30,7 @@ std::vector<std::uint8_t> MakeMasterBootRecord(const std::vector<PartitionRecord
 }
 
 std::vector<std::uint8_t> MakePartitionedImage(const std::vector<PartitionRecord>& entries,
-                                               const std::vector<std::vector<std::uint8_t>>& volumes)
-{
+                                               const std::vector<std::vector<std::uint8_t>>& volumes) {
     std::vector<std::uint8_t> image = MakeMasterBootRecord(entries);
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const std::size_t at = std::size_t{entries.at(i).firstSector} * 512;

@@ -8,15 +8,13 @@ namespace tembrix {
 
 namespace {
 
-void PutLe16(std::vector<std::uint8_t>& out, std::size_t value)
-{
+void PutLe16(std::vector<std::uint8_t>& out, std::size_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
 // Literal blocks (0, count, bytes) and repeated pairs (1, count, pair).
-std::vector<std::uint8_t> RunLengthBlocks(const std::vector<std::uint8_t>& bytes)
-{
+std::vector<std::uint8_t> RunLengthBlocks(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> literal;
     const auto flush = [&] {
@@ -46,12 +44,10 @@ std::vector<std::uint8_t> RunLengthBlocks(const std::vector<std::uint8_t>& bytes
     return out;
 }
 
-std::vector<std::uint8_t> DataBlock(const std::vector<std::uint8_t>& bytes)
-{
+std::vector<std::uint8_t> DataBlock(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> body;
     bool pairs = bytes.size() % 2 == 0;
-    for (std::size_t i = 2; pairs && i < bytes.size(); ++i)
-        pairs = bytes[i] == bytes[i % 2];
+    for (std::size_t i = 2; pairs && i < bytes.size(); ++i) pairs = bytes[i] == bytes[i % 2];
     if (pairs) {
         body = {1};
         PutLe16(body, bytes.size() / 2);
@@ -71,10 +67,11 @@ std::vector<std::uint8_t> DataBlock(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-std::uint16_t TelediskCrc(const std::vector<std::uint8_t>& bytes) { return PlainCrc16(bytes, 0xA097, 0); }
+std::uint16_t TelediskCrc(const std::vector<std::uint8_t>& bytes) {
+    return PlainCrc16(bytes, 0xA097, 0);
+}
 
-std::vector<std::uint8_t> WriteTd0(const std::vector<FixtureTrack>& tracks, const Td0WriteOptions& options)
-{
+std::vector<std::uint8_t> WriteTd0(const std::vector<FixtureTrack>& tracks, const Td0WriteOptions& options) {
     std::vector<std::uint8_t> header = {static_cast<std::uint8_t>(options.advanced ? 't' : 'T'),
                                         static_cast<std::uint8_t>(options.advanced ? 'd' : 'D'),
                                         0,    // volume sequence
@@ -99,16 +96,14 @@ std::vector<std::uint8_t> WriteTd0(const std::vector<FixtureTrack>& tracks, cons
     for (const FixtureTrack& track : tracks) {
         std::vector<const FixtureSector*> listed;
         for (const FixtureSector& sector : track.sectors)
-            if (sector.harm != SectorHarm::Removed)
-                listed.push_back(&sector);
+            if (sector.harm != SectorHarm::Removed) listed.push_back(&sector);
         const std::vector<std::uint8_t> trackHeader = {static_cast<std::uint8_t>(listed.size()), track.cylinder,
                                                        track.head};
         body.insert(body.end(), trackHeader.begin(), trackHeader.end());
         body.push_back(static_cast<std::uint8_t>(TelediskCrc(trackHeader) & 0xFF));
         for (const FixtureSector* sector : listed) {
             std::vector<std::uint8_t> bytes = sector->bytes;
-            if (sector->harm == SectorHarm::FlipDataBit)
-                bytes.at(bytes.size() / 2) ^= 0x08;
+            if (sector->harm == SectorHarm::FlipDataBit) bytes.at(bytes.size() / 2) ^= 0x08;
             body.insert(body.end(), {track.cylinder, track.head, sector->number, sector->sizeCode,
                                      static_cast<std::uint8_t>(sector->harm == SectorHarm::DataError ? 0x02 : 0),
                                      static_cast<std::uint8_t>(TelediskCrc(sector->bytes) & 0xFF)});
@@ -117,8 +112,7 @@ std::vector<std::uint8_t> WriteTd0(const std::vector<FixtureTrack>& tracks, cons
         }
     }
     body.push_back(0xFF);
-    if (options.advanced)
-        body = PackLzhuf(body);
+    if (options.advanced) body = PackLzhuf(body);
     header.insert(header.end(), body.begin(), body.end());
     return header;
 }

@@ -6,8 +6,7 @@
 namespace tembrix {
 
 std::vector<FixtureTrack> TracksOfRawImage(const std::vector<std::uint8_t>& raw, unsigned heads,
-                                           unsigned sectorsPerTrack, unsigned interleave)
-{
+                                           unsigned sectorsPerTrack, unsigned interleave) {
     constexpr std::size_t kSectorBytes = 512;
     const std::size_t trackBytes = kSectorBytes * sectorsPerTrack;
     if (raw.size() % (trackBytes * heads) != 0)
@@ -18,8 +17,7 @@ std::vector<FixtureTrack> TracksOfRawImage(const std::vector<std::uint8_t>& raw,
         std::vector<bool> placed(sectorsPerTrack, false);
         unsigned slot = 0;
         for (unsigned i = 0; i < sectorsPerTrack; ++i) {
-            while (placed[slot])
-                slot = (slot + 1) % sectorsPerTrack;
+            while (placed[slot]) slot = (slot + 1) % sectorsPerTrack;
             placed[slot] = true;
             const auto from = raw.begin() + static_cast<std::ptrdiff_t>(track * trackBytes + slot * kSectorBytes);
             fixture.sectors.push_back(
@@ -31,26 +29,22 @@ std::vector<FixtureTrack> TracksOfRawImage(const std::vector<std::uint8_t>& raw,
     return tracks;
 }
 
-std::uint16_t PlainCrc16(const std::vector<std::uint8_t>& bytes, std::uint16_t polynomial, std::uint16_t initial)
-{
+std::uint16_t PlainCrc16(const std::vector<std::uint8_t>& bytes, std::uint16_t polynomial, std::uint16_t initial) {
     std::uint32_t crc = initial;
     for (const std::uint8_t byte : bytes)
         for (int bit = 7; bit >= 0; --bit) {
             const bool top = ((crc >> 15) & 1) != ((byte >> bit) & 1);
             crc = (crc << 1) & 0xFFFF;
-            if (top)
-                crc ^= polynomial;
+            if (top) crc ^= polynomial;
         }
     return static_cast<std::uint16_t>(crc);
 }
 
-FixtureSector& SectorOf(std::vector<FixtureTrack>& tracks, unsigned cylinder, unsigned head, unsigned number)
-{
+FixtureSector& SectorOf(std::vector<FixtureTrack>& tracks, unsigned cylinder, unsigned head, unsigned number) {
     for (FixtureTrack& track : tracks)
         if (track.cylinder == cylinder && track.head == head)
             for (FixtureSector& sector : track.sectors)
-                if (sector.number == number)
-                    return sector;
+                if (sector.number == number) return sector;
     throw std::invalid_argument("no such sector in the fixture");
 }
 

@@ -12,8 +12,7 @@
 namespace tembrix {
 namespace {
 
-TEST(AboutDialog, ShowsItsLinesWithTheBuildsVersion)
-{
+TEST(AboutDialog, ShowsItsLinesWithTheBuildsVersion) {
     AboutDialog dialog(nullptr);
     const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 5);
@@ -32,8 +31,7 @@ struct Ending {
     std::function<void(AboutDialog&)> act;
 };
 
-TEST(AboutDialog, OkEnterAndCloseAllEndItWithZeroAndSaveNothing)
-{
+TEST(AboutDialog, OkEnterAndCloseAllEndItWithZeroAndSaveNothing) {
     const Ending endings[] = {
         {"Ok", [](AboutDialog& d) { QTest::mouseClick(FindControl(&d, 100), Qt::LeftButton); }},
         {"Enter", [](AboutDialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},

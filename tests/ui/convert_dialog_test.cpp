@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -50,8 +50,7 @@ using testing::WriteDisk;
 
 // Every track plays `notes` notes from `key` up, so songs of different
 // slots convert to different files and a track can be cut inside.
-Bytes Song(int notes, std::uint8_t key)
-{
+Bytes Song(int notes, std::uint8_t key) {
     SongSpec song;
     song.measures = {{0xF4, 0, 4}};
     song.setup = {EndRecord()};
@@ -79,22 +78,18 @@ public:
     ConvertDialogTest()
         : handler_([this](const MessageBoxRequest& request) {
               messages.push_back(request);
-              if (onMessage)
-                  onMessage(request);
-          })
-    {
+              if (onMessage) onMessage(request);
+          }) {
         diskPath = work.filePath(GetParam() == DiskKind::Image ? "disk.img" : "disk");
         Settings = SettingsRecord{"A", work.filePath("out.mid")};
         SetDriveLocation("A", diskPath);
     }
     ~ConvertDialogTest() override { AbortRequested = 0; }
 
-    void PutDisk(const std::vector<DiskSong>& songs, void (*damage)(FatImageBuilder&) = nullptr)
-    {
+    void PutDisk(const std::vector<DiskSong>& songs, void (*damage)(FatImageBuilder&) = nullptr) {
         WriteDisk(diskPath, GetParam(), songs, damage);
     }
-    void Open()
-    {
+    void Open() {
         dialog = std::make_unique<ConvertDialog>(nullptr);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -105,8 +100,7 @@ public:
     QLineEdit* Destination() const { return FindControlAs<QLineEdit>(dialog.get(), ConvertDialog::DestinationField); }
     QWidget* Convert() const { return FindControl(dialog.get(), ConvertDialog::ConvertButton); }
     void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
-    void DoubleClickRow(int row)
-    {
+    void DoubleClickRow(int row) {
         QWidget* viewport = List()->viewport();
         const QPoint at = List()->visualItemRect(List()->item(row)).center();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
@@ -114,8 +108,7 @@ public:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     }
 
-    std::vector<std::pair<QString, int>> Items() const
-    {
+    std::vector<std::pair<QString, int>> Items() const {
         std::vector<std::pair<QString, int>> items;
         for (int row = 0; row < List()->count(); ++row)
             items.emplace_back(List()->item(row)->text(), List()->item(row)->data(SlotIndexRole).toInt());
@@ -138,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Disks, ConvertDialogTest, ::testing::Values(DiskKind::F
 
 using ItemList = std::vector<std::pair<QString, int>>;
 
-TEST_P(ConvertDialogTest, AsksForTheDiskBeforeItShowsThenListsTheSongsAndTheDefaultPath)
-{
+TEST_P(ConvertDialogTest, AsksForTheDiskBeforeItShowsThenListsTheSongsAndTheDefaultPath) {
     PutDisk(ThreeSongs);
     bool shownBeforeTheAnswer = true;
     int itemsBeforeTheAnswer = -1;
@@ -157,15 +149,15 @@ TEST_P(ConvertDialogTest, AsksForTheDiskBeforeItShowsThenListsTheSongsAndTheDefa
     EXPECT_FALSE(shownBeforeTheAnswer);
     EXPECT_EQ(itemsBeforeTheAnswer, 0) << "the list is read after the answer";
 
-    EXPECT_EQ(Items(), (ItemList{{"First Song", 0}, {QString::fromUtf8("Caf\u00e9 Bossa"), 2}, {"SIXTEEN-CHARS-AB", 5}}));
+    EXPECT_EQ(Items(),
+              (ItemList{{"First Song", 0}, {QString::fromUtf8("Caf\u00e9 Bossa"), 2}, {"SIXTEEN-CHARS-AB", 5}}));
     EXPECT_EQ(List()->currentRow(), 0);
     EXPECT_TRUE(List()->item(0)->isSelected());
     EXPECT_TRUE(Convert()->isEnabled());
     EXPECT_EQ(Destination()->text(), Settings.DefaultPath);
 }
 
-TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePerPress)
-{
+TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePerPress) {
     PutDisk(ThreeSongs);
     Open();
     List()->setCurrentRow(2);
@@ -179,7 +171,8 @@ TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePer
 
     const std::pair<const char*, std::function<void()>> missing[] = {
         {"no such path", [&] { SetDriveLocation("A", work.filePath("gone")); }},
-        {"not a sequencer disk", [&] {
+        {"not a sequencer disk",
+         [&] {
              if (GetParam() == DiskKind::Folder)
                  QFile::remove(diskPath + "/mc500dir.tnb");
              else
@@ -209,8 +202,7 @@ TEST_P(ConvertDialogTest, ChangeDiskReadsTheDiskAgainAndAMissingOneIsToldOncePer
     }
 }
 
-TEST_P(ConvertDialogTest, ADiskWithoutSongsDisablesConvertAndConvertWithoutASelectionDoesNothing)
-{
+TEST_P(ConvertDialogTest, ADiskWithoutSongsDisablesConvertAndConvertWithoutASelectionDoesNothing) {
     PutDisk({{{3, 0, "Free Slot"}, {}}});
     Open();
     EXPECT_EQ(List()->count(), 0);
@@ -230,8 +222,7 @@ TEST_P(ConvertDialogTest, ADiskWithoutSongsDisablesConvertAndConvertWithoutASele
     EXPECT_TRUE(dialog->isEnabled());
 }
 
-TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSelectedSlot)
-{
+TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSelectedSlot) {
     PutDisk(ThreeSongs);
     Open();
     const QString first = work.filePath("first.mid");
@@ -254,7 +245,8 @@ TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSel
     // Converting again replaces the file, and a long destination is cut to 255.
     const QString folder = work.filePath("d");
     QDir().mkpath(folder);
-    const QString cut = folder + "/" + QString(ConvertDialog::DestinationLimit - 1 - static_cast<int>(folder.size()), 'n');
+    const QString cut =
+        folder + "/" + QString(ConvertDialog::DestinationLimit - 1 - static_cast<int>(folder.size()), 'n');
     Destination()->setText(cut + "-past-the-limit.mid");
     Click(ConvertDialog::ConvertButton);
     EXPECT_EQ(ReadBytes(cut), ConvertedByTheEngine(ThreeSongs[1].file));
@@ -262,8 +254,7 @@ TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSel
 }
 
 // Tracks 1 and 2 on channel 1, through ports 0 and 1.
-Bytes ClashSong()
-{
+Bytes ClashSong() {
     SongSpec song;
     song.trackOutputs = {0x90, 0xA0};
     song.tracks[0] = {NoteRecord(0, 0, 60, 100, 24), EndRecord()};
@@ -271,8 +262,7 @@ Bytes ClashSong()
     return BuildSongFile(song);
 }
 
-TEST_P(ConvertDialogTest, ThePreferencesFormAndTitleShapeTheFileAndAPortClashOnlyWarns)
-{
+TEST_P(ConvertDialogTest, ThePreferencesFormAndTitleShapeTheFileAndAPortClashOnlyWarns) {
     PutDisk({ThreeSongs[0], ThreeSongs[1], {{7, 1, "Clash"}, ClashSong()}});
     Open();
     messages.clear();
@@ -306,27 +296,24 @@ TEST_P(ConvertDialogTest, ThePreferencesFormAndTitleShapeTheFileAndAPortClashOnl
 // What the pump shows while a conversion runs, checked from a zero timer,
 // which only the engine's pumps can fire.
 struct ConversionWatch {
-    explicit ConversionWatch(ConvertDialog* dialog)
-    {
+    explicit ConversionWatch(ConvertDialog* dialog) {
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [this, dialog] {
             auto* status = dialog->findChild<StatusDialog*>();
-            if (!status)
-                return;
+            if (!status) return;
             // From now on every new line gets a run of its own, so the watch
             // sees each track begin however fast the engine is.
             status->Pump().SetHurryFloor(QtMessagePump::Clock::duration::zero());
             ++ticks;
             dialogDisabled = dialogDisabled && !dialog->isEnabled();
-            waitCursor = waitCursor && QApplication::overrideCursor()
-                         && QApplication::overrideCursor()->shape() == Qt::WaitCursor
-                         && status->cursor().shape() == Qt::WaitCursor;
+            waitCursor = waitCursor && QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor &&
+                         status->cursor().shape() == Qt::WaitCursor;
             lines.clear();
             for (int id = StatusDialog::FirstLine; id <= StatusDialog::LastLine; ++id)
                 lines.push_back(FindControlAs<QLabel>(status, id)->text());
             songLine = FindControlAs<QLabel>(status, StatusDialog::SongLine)->text();
-            if (onTick)
-                onTick(*status);
+            if (onTick) onTick(*status);
         });
         timer.start();
     }
@@ -335,13 +322,12 @@ struct ConversionWatch {
     int ticks = 0;
     bool dialogDisabled = true;
     bool waitCursor = true;
-    QStringList lines;  // as the last tick saw them
-    QString songLine;   // the same
+    QStringList lines; // as the last tick saw them
+    QString songLine;  // the same
     std::function<void(StatusDialog&)> onTick;
 };
 
-TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConversionRunsToItsEnd)
-{
+TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConversionRunsToItsEnd) {
     PutDisk(ThreeSongs);
     Open();
     List()->setCurrentRow(2);
@@ -352,8 +338,7 @@ TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConv
     bool cancelled = false;
     QStringList linesAtCancel;
     watch.onTick = [&](StatusDialog& status) {
-        if (cancelled || watch.lines[3].isEmpty())
-            return;
+        if (cancelled || watch.lines[3].isEmpty()) return;
         cancelled = true;
         linesAtCancel = watch.lines;
         QTest::mouseClick(FindControl(&status, StatusDialog::CancelButton), Qt::LeftButton);
@@ -387,47 +372,42 @@ TEST_P(ConvertDialogTest, CancelInTheThirdTrackLeavesItsChunkWholeAndTheNextConv
                                         "Track 6\n", "Track 7\n", "Track 8\n"}));
 }
 
-void CutTheFirstSongsChain(FatImageBuilder& image)
-{
+void CutTheFirstSongsChain(FatImageBuilder& image) {
     // The directory file takes clusters 2 to 5, the first song starts at 6.
     image.SetFatEntry(6, kEndOfChain);
 }
 
 struct Failure {
     const char* name;
-    const char* destination;  // in the work folder; "@disk" is the disk, "@song" its first song file
-    const char* expected;     // what the message begins with; empty for a damaged song
+    const char* destination; // in the work folder; "@disk" is the disk, "@song" its first song file
+    const char* expected;    // what the message begins with; empty for a damaged song
     std::vector<DiskSong> songs = ThreeSongs;
     std::optional<DiskKind> only = std::nullopt;
     void (*damage)(FatImageBuilder&) = nullptr;
-    const char* names = nullptr;  // what the message of a damaged song must name
+    const char* names = nullptr; // what the message of a damaged song must name
 };
 
-Bytes CutShort(Bytes song)
-{
+Bytes CutShort(Bytes song) {
     song.resize(song.size() - 200);
     return song;
 }
 
 // A controller value that a damaged disk spoilt: no MIDI data byte.
-Bytes SpoiltSong()
-{
+Bytes SpoiltSong() {
     SongSpec song;
     song.tracks[0] = {NoteRecord(0, 0, 60, 100, 12), ControlChangeRecord(0, 0, 7, 0x80), EndRecord()};
     return BuildSongFile(song);
 }
 
 // A song but for its first bytes, which say it is a PNG picture.
-Bytes PictureSong()
-{
+Bytes PictureSong() {
     Bytes song = Song(3, 60);
     const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::copy(png.begin(), png.end(), song.begin());
     return song;
 }
 
-TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
-{
+TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion) {
     const Failure failures[] = {
         {"destination folder missing", "no/such/folder/out.mid", "Cannot create "},
         {"destination is a folder", ".", "Cannot create "},
@@ -435,23 +415,36 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
         {"song cut short", "out.mid", "", {{{0, 1, "Short"}, CutShort(Song(20, 60))}}},
         {"destination is the disk image", "@disk", "Refusing to write ", ThreeSongs, DiskKind::Image},
         {"destination is the song file", "@song", "Refusing to write ", ThreeSongs, DiskKind::Folder},
-        {"cluster chain cut on the image", "out.mid", "", {{{0, 1, "Long"}, Song(200, 30)}}, DiskKind::Image,
+        {"cluster chain cut on the image",
+         "out.mid",
+         "",
+         {{{0, 1, "Long"}, Song(200, 30)}},
+         DiskKind::Image,
          CutTheFirstSongsChain},
-        {"data byte of 0x80 or more", "out.mid", "", {{{0, 1, "Spoilt"}, SpoiltSong()}}, std::nullopt, nullptr,
+        {"data byte of 0x80 or more",
+         "out.mid",
+         "",
+         {{{0, 1, "Spoilt"}, SpoiltSong()}},
+         std::nullopt,
+         nullptr,
          "(1 event with a data byte of 0x80 or more left out, in track 1)"},
-        {"song file is a picture", "out.mid", "/", {{{0, 1, "Picture"}, PictureSong()}}, std::nullopt, nullptr,
+        {"song file is a picture",
+         "out.mid",
+         "/",
+         {{{0, 1, "Picture"}, PictureSong()}},
+         std::nullopt,
+         nullptr,
          "\"Picture\" (tnb00000.sng) is a PNG picture, not a song"},
     };
     for (const Failure& failure : failures) {
-        if (failure.only && failure.only != GetParam())
-            continue;
+        if (failure.only && failure.only != GetParam()) continue;
         SCOPED_TRACE(failure.name);
         PutDisk(failure.songs, failure.damage);
         const Bytes diskBefore = testing::DiskBytes(diskPath);
         Open();
         messages.clear();
         const QString named = failure.destination;
-        const QString destination = named == "@disk" ? diskPath
+        const QString destination = named == "@disk"   ? diskPath
                                     : named == "@song" ? diskPath + "/tnb00000.sng"
                                                        : work.filePath(named);
         Destination()->setText(destination);
@@ -484,15 +477,14 @@ TEST_P(ConvertDialogTest, FailuresAreToldOnceAfterTheConversion)
 struct SessionEnding {
     int exitCode = -1;
     bool ended = false;
-    bool convertDialogStayed = false;  // it and the status dialog were still there as the session ended
+    bool convertDialogStayed = false; // it and the status dialog were still there as the session ended
 };
 
 // Opens the Convert dialog from the main window, lets `start` begin a
 // conversion in it and ends the session at the first pump at which `due`
 // holds; then runs the program's event loop to its end.
 SessionEnding EndSessionDuring(const std::function<void(ConvertDialog*)>& start,
-                               const std::function<bool(const ConversionWatch&)>& due)
-{
+                               const std::function<bool(const ConversionWatch&)>& due) {
     MainWindow window;
     window.SetConvertCommand(RunConvertDialog);
     window.show();
@@ -506,8 +498,7 @@ SessionEnding EndSessionDuring(const std::function<void(ConvertDialog*)>& start,
         ASSERT_NE(convert, nullptr);
         watch = std::make_unique<ConversionWatch>(convert);
         watch->onTick = [&, convert](StatusDialog&) {
-            if (ending.ended || !due(*watch))
-                return;
+            if (ending.ended || !due(*watch)) return;
             ending.ended = true;
             window.EndSession();
             ending.convertDialogStayed = convert->isVisible() && convert->findChild<StatusDialog*>();
@@ -525,8 +516,7 @@ SessionEnding EndSessionDuring(const std::function<void(ConvertDialog*)>& start,
     return ending;
 }
 
-TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuitsWithZero)
-{
+TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuitsWithZero) {
     PutDisk(ThreeSongs);
     Settings.DefaultPath = work.filePath("ending.mid");
     const SessionEnding ending = EndSessionDuring(
@@ -546,14 +536,12 @@ TEST_P(ConvertDialogTest, SessionEndDuringAConversionLetsItCloseItsChunkThenQuit
 
 // Drags `location` (a local path, or any URL text) onto `target`; whether
 // the drag was taken.
-bool DragOnto(QWidget* target, const QString& location)
-{
+bool DragOnto(QWidget* target, const QString& location) {
     QMimeData data;
     data.setUrls({location.contains("://") ? QUrl(location) : QUrl::fromLocalFile(location)});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
+    if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
@@ -562,8 +550,7 @@ bool DragOnto(QWidget* target, const QString& location)
 
 const std::vector<DiskSong> DroppedSongs = {{{4, 1, "Dropped"}, Song(2, 50)}, {{8, 1, "Also Dropped"}, Song(2, 52)}};
 
-TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed)
-{
+TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed) {
     PutDisk(ThreeSongs);
     Open();
     const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
@@ -589,8 +576,7 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheDialogBecomesTheDrivesDiskAndIsListed
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box of the opening";
 }
 
-TEST_P(ConvertDialogTest, ADroppedDiskThatCannotBeStoredIsListedAndTheUserToldAfterTheDrop)
-{
+TEST_P(ConvertDialogTest, ADroppedDiskThatCannotBeStoredIsListedAndTheUserToldAfterTheDrop) {
     PutDisk(ThreeSongs);
     Open();
     const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
@@ -612,8 +598,7 @@ TEST_P(ConvertDialogTest, ADroppedDiskThatCannotBeStoredIsListedAndTheUserToldAf
     EXPECT_TRUE(toldInsideTheDrop) << "told before the list changed, not during the drop";
 }
 
-TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
-{
+TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt) {
     PutDisk(ThreeSongs);
     const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
     WriteDisk(dropped, GetParam(), DroppedSongs);
@@ -628,8 +613,7 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
     whileOpen.setInterval(0);
     QObject::connect(&whileOpen, &QTimer::timeout, [&] {
         auto* convert = qobject_cast<ConvertDialog*>(QApplication::activeModalWidget());
-        if (!convert)
-            return;
+        if (!convert) return;
         whileOpen.stop();
         owner = convert->parentWidget();
         auto* list = FindControlAs<QListWidget>(convert, ConvertDialog::SongList);
@@ -646,8 +630,7 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath)
-{
+TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath) {
     PutDisk(ThreeSongs);
     Open();
     EXPECT_EQ(Destination()->toolTip(), Settings.DefaultPath);
@@ -658,8 +641,7 @@ TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath)
     EXPECT_EQ(Destination()->toolTip(), longPath.chopped(1));
 }
 
-TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)
-{
+TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField) {
     PutDisk(ThreeSongs);
     Open();
     QWidget* askedOwner = nullptr;
@@ -686,11 +668,12 @@ TEST_P(ConvertDialogTest, BrowseButtonPutsThePickedFileInTheDestinationField)
     EXPECT_EQ(DestinationDialogStart(""), QDir::currentPath());
 }
 
-std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string Local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // Every file of `folder`, hidden ones too, by name.
-std::map<QString, Bytes> FilesIn(const QString& folder)
-{
+std::map<QString, Bytes> FilesIn(const QString& folder) {
     std::map<QString, Bytes> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
         files[name] = ReadBytes(folder + "/" + name);
@@ -698,8 +681,7 @@ std::map<QString, Bytes> FilesIn(const QString& folder)
 }
 
 // Each file's inode: a file written again under its name has a new one.
-std::map<QString, ino_t> InodesIn(const QString& folder)
-{
+std::map<QString, ino_t> InodesIn(const QString& folder) {
     std::map<QString, ino_t> inodes;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         struct stat info {};
@@ -710,12 +692,10 @@ std::map<QString, ino_t> InodesIn(const QString& folder)
 }
 
 // `tembrix ARGS`, in-process; its exit status.
-int CommandLine(std::vector<std::string> args)
-{
+int CommandLine(std::vector<std::string> args) {
     args.insert(args.begin(), "tembrix");
     std::vector<const char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
     std::ostringstream out, err;
     const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
     EXPECT_EQ(err.str(), "");
@@ -726,14 +706,13 @@ int CommandLine(std::vector<std::string> args)
 // notes what it was asked.
 struct FolderAnswer {
     explicit FolderAnswer(QString folder)
-        : answer(std::move(folder)), previous(SetDestinationFolderPicker([this](QWidget* owner, const QString& current) {
+        : answer(std::move(folder)),
+          previous(SetDestinationFolderPicker([this](QWidget* owner, const QString& current) {
               ++asked;
               askedOwner = owner;
               askedWith = current;
               return answer;
-          }))
-    {
-    }
+          })) {}
     ~FolderAnswer() { SetDestinationFolderPicker(std::move(previous)); }
 
     QString answer;
@@ -743,8 +722,7 @@ struct FolderAnswer {
     DestinationPicker previous;
 };
 
-TEST_P(ConvertDialogTest, ConvertAllWritesWhatTheCommandLineWritesAndASecondRunLeavesItAllAndSaysNothing)
-{
+TEST_P(ConvertDialogTest, ConvertAllWritesWhatTheCommandLineWritesAndASecondRunLeavesItAllAndSaysNothing) {
     PutDisk(ThreeSongs);
     Open();
     const QStringList before = QDir(work.path()).entryList();
@@ -768,14 +746,13 @@ TEST_P(ConvertDialogTest, ConvertAllWritesWhatTheCommandLineWritesAndASecondRunL
         SCOPED_TRACE(form.name);
         Settings.FormatZero = form.formatZero;
         Settings.SongTitle = form.title;
-        const QString gui = work.filePath(QString("gui/") + form.name);  // made by the run
+        const QString gui = work.filePath(QString("gui/") + form.name); // made by the run
         const QString cli = work.filePath(QString("cli/") + form.name);
         folder.answer = gui;
         ConversionWatch watch(dialog.get());
         QStringList songLines;
         watch.onTick = [&](StatusDialog&) {
-            if (songLines.isEmpty() || songLines.back() != watch.songLine)
-                songLines << watch.songLine;
+            if (songLines.isEmpty() || songLines.back() != watch.songLine) songLines << watch.songLine;
         };
         Click(ConvertDialog::ConvertAllButton);
         std::vector<std::string> args = {"convert", Local(diskPath), "--all", "-o", Local(cli)};
@@ -804,14 +781,10 @@ TEST_P(ConvertDialogTest, ConvertAllWritesWhatTheCommandLineWritesAndASecondRunL
     }
 }
 
-TEST_P(ConvertDialogTest, ConvertAllListsWhatBecameOfEachSongWhenSomethingWasDamagedKeptOrFailed)
-{
+TEST_P(ConvertDialogTest, ConvertAllListsWhatBecameOfEachSongWhenSomethingWasDamagedKeptOrFailed) {
     const std::vector<DiskSong> songs = {
-        {{0, 1, "Same"}, Song(3, 60)},
-        {{2, 1, "New"}, Song(3, 62)},
-        {{3, 1, "Short"}, CutShort(Song(20, 64))},
-        {{4, 1, "Ghost"}, {}},
-        {{5, 1, "Edited"}, Song(3, 66)},
+        {{0, 1, "Same"}, Song(3, 60)}, {{2, 1, "New"}, Song(3, 62)},    {{3, 1, "Short"}, CutShort(Song(20, 64))},
+        {{4, 1, "Ghost"}, {}},         {{5, 1, "Edited"}, Song(3, 66)},
     };
     PutDisk(songs);
     Open();
@@ -865,10 +838,12 @@ TEST_P(ConvertDialogTest, ConvertAllListsWhatBecameOfEachSongWhenSomethingWasDam
     Click(ConvertDialog::ConvertAllButton);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(messages[0].text, out + ": 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n\n"
-                                      "Converted: 007 Clash.mid\nWarnings:\n" + diskPath
-                                    + " slot 7 \"Clash\" (tnb00007.sng): format 0 cannot keep Track 1 (port 0) and "
-                                      "Track 2 (port 1) apart: both play on channel 1");
+    EXPECT_EQ(messages[0].text, out +
+                                    ": 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n\n"
+                                    "Converted: 007 Clash.mid\nWarnings:\n" +
+                                    diskPath +
+                                    " slot 7 \"Clash\" (tnb00007.sng): format 0 cannot keep Track 1 (port 0) and "
+                                    "Track 2 (port 1) apart: both play on channel 1");
 }
 
 // The middle song long enough to be cancelled inside.
@@ -878,8 +853,7 @@ const std::vector<DiskSong> LongInTheMiddle = {
     {{5, 1, "Last"}, Song(3, 48)},
 };
 
-TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUnderTheCancelledSongsName)
-{
+TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUnderTheCancelledSongsName) {
     PutDisk(LongInTheMiddle);
     Open();
     const QString out = work.filePath("all");
@@ -889,8 +863,7 @@ TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUn
     QString songAtCancel;
     QStringList linesAtCancel;
     watch.onTick = [&](StatusDialog& status) {
-        if (cancelled || !watch.songLine.startsWith("Song 2 of 3") || watch.lines[3].isEmpty())
-            return;
+        if (cancelled || !watch.songLine.startsWith("Song 2 of 3") || watch.lines[3].isEmpty()) return;
         cancelled = true;
         songAtCancel = watch.songLine;
         linesAtCancel = watch.lines;
@@ -903,7 +876,8 @@ TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUn
     EXPECT_EQ(linesAtCancel, (QStringList{"Setup", "Track 1\n", "Track 2\n", "Track 3\n", "", "", "", "", ""}))
         << "each song begins with empty lines";
     EXPECT_EQ(watch.songLine, songAtCancel) << "the last song was never begun";
-    EXPECT_EQ(FilesIn(out), (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}));
+    EXPECT_EQ(FilesIn(out),
+              (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}));
     EXPECT_EQ(messages.size(), 1u) << "Cancel needs no word";
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -914,8 +888,7 @@ TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUn
     EXPECT_EQ(files.at("002 Long.mid"), ConvertedByTheEngine(LongInTheMiddle[1].file));
 }
 
-TEST_P(ConvertDialogTest, SessionEndDuringConvertAllWaitsForTheSongBeingConvertedAndGoesNoFurther)
-{
+TEST_P(ConvertDialogTest, SessionEndDuringConvertAllWaitsForTheSongBeingConvertedAndGoesNoFurther) {
     PutDisk(LongInTheMiddle);
     const QString out = work.filePath("all");
     FolderAnswer folder(out);
@@ -923,18 +896,20 @@ TEST_P(ConvertDialogTest, SessionEndDuringConvertAllWaitsForTheSongBeingConverte
         [](ConvertDialog* convert) {
             QTest::mouseClick(FindControl(convert, ConvertDialog::ConvertAllButton), Qt::LeftButton);
         },
-        [](const ConversionWatch& watch) { return watch.songLine.startsWith("Song 2 of 3") && !watch.lines[3].isEmpty(); });
+        [](const ConversionWatch& watch) {
+            return watch.songLine.startsWith("Song 2 of 3") && !watch.lines[3].isEmpty();
+        });
 
     EXPECT_EQ(ending.exitCode, 0);
     EXPECT_TRUE(ending.ended);
     EXPECT_TRUE(ending.convertDialogStayed) << "the dialogs end only after the run returned";
     EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
-    EXPECT_EQ(FilesIn(out), (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}))
+    EXPECT_EQ(FilesIn(out),
+              (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}))
         << "the run stopped with the song it was converting";
 }
 
-TEST_P(ConvertDialogTest, ConvertAllNeedsSongsAndSaysWhyTheDiskOrTheFolderCannotBeUsed)
-{
+TEST_P(ConvertDialogTest, ConvertAllNeedsSongsAndSaysWhyTheDiskOrTheFolderCannotBeUsed) {
     PutDisk({{{3, 0, "Free Slot"}, {}}});
     Open();
     EXPECT_FALSE(FindControl(dialog.get(), ConvertDialog::ConvertAllButton)->isEnabled());
@@ -949,10 +924,13 @@ TEST_P(ConvertDialogTest, ConvertAllNeedsSongsAndSaysWhyTheDiskOrTheFolderCannot
         std::function<void()> spoil;
         QString expected;
     } cases[] = {
-        {"folder is a file", work.filePath("a file"), [] {}, "Cannot create " + work.filePath("a file") + ": Not a directory"},
-        {"folder inside a file", work.filePath("a file/all"), [] {}, "Cannot create " + work.filePath("a file/all") + ": "},
+        {"folder is a file", work.filePath("a file"), [] {},
+         "Cannot create " + work.filePath("a file") + ": Not a directory"},
+        {"folder inside a file", work.filePath("a file/all"), [] {},
+         "Cannot create " + work.filePath("a file/all") + ": "},
         {"disk gone", work.filePath("all"), [&] { SetDriveLocation("A", work.filePath("gone")); }, "Cannot open "},
-        {"no drive location", work.filePath("all"), [&] { SetDriveLocation("A", ""); }, "Cannot locate MRC format disk"},
+        {"no drive location", work.filePath("all"), [&] { SetDriveLocation("A", ""); },
+         "Cannot locate MRC format disk"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

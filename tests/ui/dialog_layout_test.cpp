@@ -28,20 +28,22 @@ namespace {
 // so every conversion has to round.
 const DialogUnits ClassicUnits{6, 13};
 
-int RoundedX(int units) { return static_cast<int>(std::lround(units * 6 / 4.0)); }
-int RoundedY(int units) { return static_cast<int>(std::lround(units * 13 / 8.0)); }
+int RoundedX(int units) {
+    return static_cast<int>(std::lround(units * 6 / 4.0));
+}
+int RoundedY(int units) {
+    return static_cast<int>(std::lround(units * 13 / 8.0));
+}
 
-TEST(DialogUnits, RoundLikeMulDiv)
-{
-    EXPECT_EQ(ClassicUnits.ToPixelsX(75), 113);   // 112.5
-    EXPECT_EQ(ClassicUnits.ToPixelsX(1), 2);      // 1.5
-    EXPECT_EQ(ClassicUnits.ToPixelsY(7), 11);     // 11.375
-    EXPECT_EQ(ClassicUnits.ToPixelsY(4), 7);      // 6.5
+TEST(DialogUnits, RoundLikeMulDiv) {
+    EXPECT_EQ(ClassicUnits.ToPixelsX(75), 113); // 112.5
+    EXPECT_EQ(ClassicUnits.ToPixelsX(1), 2);    // 1.5
+    EXPECT_EQ(ClassicUnits.ToPixelsY(7), 11);   // 11.375
+    EXPECT_EQ(ClassicUnits.ToPixelsY(4), 7);    // 6.5
     EXPECT_EQ(ClassicUnits.ToPixels(62, 94, 50, 14), QRect(93, 153, 75, 23));
 }
 
-TEST(DialogUnits, AverageWidthOfAMonospacedFontIsItsAdvance)
-{
+TEST(DialogUnits, AverageWidthOfAMonospacedFontIsItsAdvance) {
     QFont mono("DejaVu Sans Mono", 10);
     mono.setStyleHint(QFont::Monospace);
     const QFontMetrics metrics(mono);
@@ -52,8 +54,7 @@ TEST(DialogUnits, AverageWidthOfAMonospacedFontIsItsAdvance)
     EXPECT_EQ(units.baseY, metrics.height());
 }
 
-TEST(DialogFont, FallsBackToTheDefaultFamilyAtTheSameSize)
-{
+TEST(DialogFont, FallsBackToTheDefaultFamilyAtTheSameSize) {
     if (QFontInfo(QFont("MS Sans Serif")).family() == "MS Sans Serif")
         GTEST_SKIP() << "MS Sans Serif is installed here";
     const QFont font = DialogFont("MS Sans Serif", 8);
@@ -65,8 +66,7 @@ TEST(DialogFont, FallsBackToTheDefaultFamilyAtTheSameSize)
     EXPECT_EQ(DialogFont(installed, 10).pointSize(), 10);
 }
 
-TEST(DialogTemplate, UnknownNameGivesNothing)
-{
+TEST(DialogTemplate, UnknownNameGivesNothing) {
     EXPECT_EQ(LoadDialogTemplate("NO_SUCH_DIALOG"), std::nullopt);
 }
 
@@ -92,10 +92,10 @@ const DialogCase Dialogs[] = {
 // found by their place among the dialog's labels.
 struct ControlCase {
     const char* dialog;
-    int id;          // -1: the label at `labelIndex`
+    int id; // -1: the label at `labelIndex`
     int labelIndex;
     const char* widgetClass;
-    const char* text;   // null: text not checked here
+    const char* text; // null: text not checked here
     int x, y, cx, cy;
 };
 
@@ -138,32 +138,27 @@ const ControlCase Controls[] = {
     {"TEMBRIX_STATUS_DIALOG", 109, 0, "QPushButton", "&Cancel", 50, 116, 50, 14},
 };
 
-QWidget* Locate(const TemplateDialog& dialog, const ControlCase& c)
-{
-    if (c.id >= 0)
-        return FindControl(&dialog, c.id);
+QWidget* Locate(const TemplateDialog& dialog, const ControlCase& c) {
+    if (c.id >= 0) return FindControl(&dialog, c.id);
     const QList<QLabel*> labels = dialog.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
     return c.labelIndex < labels.size() ? labels[c.labelIndex] : nullptr;
 }
 
-QString TextOf(const QWidget* widget)
-{
-    if (auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return button->text();
+QString TextOf(const QWidget* widget) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
     return {};
 }
 
-void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EveryDialog : public ::testing::TestWithParam<DialogCase> {
 protected:
     // The dialog on screen, active, so that it draws and takes keys.
-    void Show()
-    {
+    void Show() {
         dialog = std::make_unique<TemplateDialog>(GetParam().name, nullptr);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -175,8 +170,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Templates, EveryDialog, ::testing::ValuesIn(Dialogs),
                          [](const ::testing::TestParamInfo<DialogCase>& row) { return std::string(row.param.name); });
 
-TEST_P(EveryDialog, HasItsCaptionFontAndSize)
-{
+TEST_P(EveryDialog, HasItsCaptionFontAndSize) {
     const DialogCase& c = GetParam();
     TemplateDialog shaped(c.name, nullptr);
     shaped.LayOut(ClassicUnits);
@@ -187,11 +181,10 @@ TEST_P(EveryDialog, HasItsCaptionFontAndSize)
     EXPECT_EQ(shaped.font().pointSize(), 8);
 }
 
-TEST(TemplateLayout, EveryControlStandsWhereItsTemplateSays)
-{
+TEST(TemplateLayout, EveryControlStandsWhereItsTemplateSays) {
     for (const ControlCase& c : Controls) {
-        SCOPED_TRACE(std::string(c.dialog) + " control " + std::to_string(c.id) + " label "
-                     + std::to_string(c.labelIndex));
+        SCOPED_TRACE(std::string(c.dialog) + " control " + std::to_string(c.id) + " label " +
+                     std::to_string(c.labelIndex));
         TemplateDialog dialog(c.dialog, nullptr);
         dialog.LayOut(ClassicUnits);
         QWidget* widget = Locate(dialog, c);
@@ -204,8 +197,7 @@ TEST(TemplateLayout, EveryControlStandsWhereItsTemplateSays)
     }
 }
 
-TEST(TemplateLayout, OwnFontSetsTheScaleAndPositionCountsFromTheOwner)
-{
+TEST(TemplateLayout, OwnFontSetsTheScaleAndPositionCountsFromTheOwner) {
     QWidget owner;
     owner.setGeometry(100, 80, 600, 500);
     owner.show();
@@ -219,8 +211,7 @@ TEST(TemplateLayout, OwnFontSetsTheScaleAndPositionCountsFromTheOwner)
     EXPECT_EQ(dialog.pos(), owner.mapToGlobal(QPoint(0, 0)) + QPoint(units.ToPixelsX(116), units.ToPixelsY(75)));
 }
 
-TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate)
-{
+TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate) {
     TemplateDialog about("ABOUT_DIALOG", nullptr);
     EXPECT_TRUE(FindControlAs<QPushButton>(&about, 100)->isDefault());
 
@@ -233,8 +224,7 @@ TEST(TemplateLayout, DefaultButtonsAndFocusFollowTheTemplate)
     EXPECT_EQ(FindControl(&convert, 99), nullptr);
 }
 
-TEST(TemplateLayout, TabOrderIsTemplateOrder)
-{
+TEST(TemplateLayout, TabOrderIsTemplateOrder) {
     TemplateDialog dialog("DEFAULTS_DIALOG", nullptr);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -247,8 +237,7 @@ TEST(TemplateLayout, TabOrderIsTemplateOrder)
     EXPECT_EQ(order, (std::vector<int>{100, 101, 104, 105, 106, 107, 108, 109, 103, 102}));
 }
 
-TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
-{
+TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite) {
     Show();
     const QImage drawn = dialog->grab().toImage();
 
@@ -263,12 +252,9 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
         EXPECT_EQ(drawn.pixelColor(box->geometry().bottomRight()), DialogGrey) << box->text().toStdString();
 
     QList<QWidget*> fields;
-    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
-        fields << edit;
-    for (QListWidget* list : dialog->findChildren<QListWidget*>())
-        fields << list;
-    for (PianoRollView* preview : dialog->findChildren<PianoRollView*>())
-        fields << preview;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) fields << edit;
+    for (QListWidget* list : dialog->findChildren<QListWidget*>()) fields << list;
+    for (PianoRollView* preview : dialog->findChildren<PianoRollView*>()) fields << preview;
     for (QWidget* field : fields) {
         const QRect inside = field->geometry().adjusted(4, 4, -4, -4);
         EXPECT_EQ(drawn.pixelColor(inside.bottomRight()), QColor(Qt::white)) << field->objectName().toStdString();
@@ -276,8 +262,7 @@ TEST_P(EveryDialog, SurfacesTextsAndButtonsAreGreyEditsAndListsWhite)
 }
 
 // The darkest pixel within `area` of `image`.
-int DarkestLightness(const QImage& image, const QRect& area)
-{
+int DarkestLightness(const QImage& image, const QRect& area) {
     int darkest = 255;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -285,8 +270,7 @@ int DarkestLightness(const QImage& image, const QRect& area)
     return darkest;
 }
 
-TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey)
-{
+TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey) {
     Show();
     dialog->setEnabled(false);
     const QImage drawn = dialog->grab().toImage();
@@ -295,8 +279,7 @@ TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey)
     const int readable = DialogGrey.lightness() - 48;
     int texts = 0;
     for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (label->text().isEmpty())
-            continue;
+        if (label->text().isEmpty()) continue;
         ++texts;
         EXPECT_LE(DarkestLightness(drawn, label->geometry()), readable) << label->text().toStdString();
         EXPECT_EQ(drawn.pixelColor(label->geometry().bottomRight()), DialogGrey) << "the rule stays";
@@ -318,8 +301,7 @@ TEST_P(EveryDialog, DisabledTextsStayReadableOnTheGrey)
     EXPECT_GT(texts, 0);
 }
 
-TEST_P(EveryDialog, CloseEndsItWithZeroUnlessItHasNoSystemMenu)
-{
+TEST_P(EveryDialog, CloseEndsItWithZeroUnlessItHasNoSystemMenu) {
     const bool closable = GetParam().closable;
     Show();
     dialog->setResult(7);

@@ -18,8 +18,7 @@
 namespace tembrix {
 namespace {
 
-TEST(DriveLocationForms, TheConvertDialogReadsAnHfeCalledAnything)
-{
+TEST(DriveLocationForms, TheConvertDialogReadsAnHfeCalledAnything) {
     testing::ScratchProfile profile;
     QTemporaryDir work;
     std::vector<MessageBoxRequest> messages;
@@ -34,8 +33,7 @@ TEST(DriveLocationForms, TheConvertDialogReadsAnHfeCalledAnything)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QListWidget* list = FindControlAs<QListWidget>(&dialog, ConvertDialog::SongList);
     QStringList names;
-    for (int row = 0; row < list->count(); ++row)
-        names << list->item(row)->text();
+    for (int row = 0; row < list->count(); ++row) names << list->item(row)->text();
     EXPECT_EQ(names, (QStringList{"Demo Song", "C Major Scale", "Waltz", "Drum Pattern 120", "Arp"}));
 
     list->setCurrentRow(2);

@@ -28,8 +28,7 @@ struct MenuItem {
     QString text;
 };
 
-std::vector<MenuItem> ItemsOf(const QMenu* menu)
-{
+std::vector<MenuItem> ItemsOf(const QMenu* menu) {
     std::vector<MenuItem> items;
     for (const QAction* action : menu->actions()) {
         EXPECT_FALSE(action->isSeparator());
@@ -41,10 +40,11 @@ std::vector<MenuItem> ItemsOf(const QMenu* menu)
     return items;
 }
 
-bool operator==(const MenuItem& a, const MenuItem& b) { return a.id == b.id && a.text == b.text; }
+bool operator==(const MenuItem& a, const MenuItem& b) {
+    return a.id == b.id && a.text == b.text;
+}
 
-TEST(MainWindow, HasItsCaptionIconAndMenu)
-{
+TEST(MainWindow, HasItsCaptionIconAndMenu) {
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), "Tembrix File Converter");
     EXPECT_EQ(window.objectName(), "tembrix_main_window");
@@ -54,30 +54,26 @@ TEST(MainWindow, HasItsCaptionIconAndMenu)
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Convert");
-    EXPECT_EQ(ItemsOf(menus[0]->menu()), (std::vector<MenuItem>{{100, "&About Tembrix..."},
-                                                                 {101, "&Preferences,,,"},
-                                                                 {102, "E&xit Tembrix"}}));
+    EXPECT_EQ(ItemsOf(menus[0]->menu()),
+              (std::vector<MenuItem>{{100, "&About Tembrix..."}, {101, "&Preferences,,,"}, {102, "E&xit Tembrix"}}));
     EXPECT_EQ(ItemsOf(menus[1]->menu()), (std::vector<MenuItem>{{103, "Convert M&RC to MIDI"}}));
-    for (int id = 100; id <= 103; ++id)
-        EXPECT_EQ(window.CommandAction(id)->data().toInt(), id);
+    for (int id = 100; id <= 103; ++id) EXPECT_EQ(window.CommandAction(id)->data().toInt(), id);
     EXPECT_EQ(window.CommandAction(104), nullptr);
 }
 
-TEST(MainWindow, ClientAreaIsEmptyAndWhite)
-{
+TEST(MainWindow, ClientAreaIsEmptyAndWhite) {
     MainWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QWidget* client = window.centralWidget();
     EXPECT_TRUE(client->children().isEmpty());
     const QImage image = client->grab().toImage();
-    for (QPoint point : {QPoint(0, 0), QPoint(image.width() / 2, image.height() / 2),
-                         QPoint(image.width() - 1, image.height() - 1)})
+    for (QPoint point :
+         {QPoint(0, 0), QPoint(image.width() / 2, image.height() / 2), QPoint(image.width() - 1, image.height() - 1)})
         EXPECT_EQ(image.pixelColor(point), QColor(Qt::white));
 }
 
-TEST(Program, IsNamedTembrixWhereAWindowHasNoCaptionOfItsOwn)
-{
+TEST(Program, IsNamedTembrixWhereAWindowHasNoCaptionOfItsOwn) {
     // The platform shows the display name as the caption of a message box
     // without one, such as the missing-disk box.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Tembrix");
@@ -87,18 +83,15 @@ TEST(Program, IsNamedTembrixWhereAWindowHasNoCaptionOfItsOwn)
 }
 
 // Calls `whileOpen` with the modal dialog once it is up, then closes it.
-void WhenModal(std::function<void(QWidget*)> whileOpen)
-{
+void WhenModal(std::function<void(QWidget*)> whileOpen) {
     QTimer::singleShot(0, [whileOpen] {
         QWidget* modal = QApplication::activeModalWidget();
         whileOpen(modal);
-        if (modal)
-            modal->close();
+        if (modal) modal->close();
     });
 }
 
-TEST(MainWindow, AboutAndPreferencesRunModallyOwnedByTheWindow)
-{
+TEST(MainWindow, AboutAndPreferencesRunModallyOwnedByTheWindow) {
     ScratchProfile profile;
     LoadSettings();
     MainWindow window;
@@ -106,9 +99,8 @@ TEST(MainWindow, AboutAndPreferencesRunModallyOwnedByTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     bool sawAbout = false;
-    WhenModal([&](QWidget* modal) {
-        sawAbout = qobject_cast<AboutDialog*>(modal) && modal->parentWidget() == &window;
-    });
+    WhenModal(
+        [&](QWidget* modal) { sawAbout = qobject_cast<AboutDialog*>(modal) && modal->parentWidget() == &window; });
     window.CommandAction(AboutCommand)->trigger();
     EXPECT_TRUE(sawAbout);
 
@@ -133,8 +125,7 @@ struct RaiseLog {
     std::vector<QWidget*> raised;
 };
 
-TEST(MainWindow, ActivationRaisesTheWindowAndThenTheDialogsItOwnsAboveIt)
-{
+TEST(MainWindow, ActivationRaisesTheWindowAndThenTheDialogsItOwnsAboveIt) {
     ScratchProfile profile;
     LoadSettings();
     ScopedMessageBoxHandler noDisk([](const MessageBoxRequest&) {});
@@ -163,8 +154,7 @@ TEST(MainWindow, ActivationRaisesTheWindowAndThenTheDialogsItOwnsAboveIt)
     EXPECT_EQ(log.raised, std::vector<QWidget*>{&window}) << "no dialog open";
 }
 
-TEST(WindowStacking, OwnersGoBelowWhatTheyOwnAndHiddenWindowsStayPut)
-{
+TEST(WindowStacking, OwnersGoBelowWhatTheyOwnAndHiddenWindowsStayPut) {
     MainWindow window;
     window.show();
     TemplateDialog convert("TEMBRIX_DIALOG", &window);
@@ -179,8 +169,7 @@ TEST(WindowStacking, OwnersGoBelowWhatTheyOwnAndHiddenWindowsStayPut)
         << "the status dialog of a conversion stays above the Convert dialog";
 }
 
-TEST(MainWindow, ConvertRunsItsHookAndNothingElseUntilOneIsSet)
-{
+TEST(MainWindow, ConvertRunsItsHookAndNothingElseUntilOneIsSet) {
     MainWindow window;
     const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     window.CommandAction(ConvertCommand)->trigger();
@@ -199,8 +188,7 @@ struct Ending {
     std::function<void(MainWindow&)> end;
 };
 
-TEST(MainWindow, ExitCloseAndSessionEndAllFinishWithExitCodeZeroSavingNothing)
-{
+TEST(MainWindow, ExitCloseAndSessionEndAllFinishWithExitCodeZeroSavingNothing) {
     const Ending endings[] = {
         {"Exit", [](MainWindow& w) { w.CommandAction(ExitCommand)->trigger(); }},
         {"Close", [](MainWindow& w) { w.close(); }},

@@ -24,8 +24,7 @@ using testing::ScratchProfile;
 // One open Preferences dialog over a scratch profile.
 class Preferences : public ::testing::Test {
 public:
-    void Open()
-    {
+    void Open() {
         dialog = std::make_unique<PreferencesDialog>(nullptr);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -34,8 +33,7 @@ public:
     QLineEdit* Field(int id) { return FindControlAs<QLineEdit>(dialog.get(), id); }
     QCheckBox* Box(int id) { return FindControlAs<QCheckBox>(dialog.get(), id); }
     void Click(int id) { QTest::mouseClick(FindControl(dialog.get(), id), Qt::LeftButton); }
-    std::optional<QString> Stored(const char* section, const char* key)
-    {
+    std::optional<QString> Stored(const char* section, const char* key) {
         return ProfileFile::Read(profile.Path()).Value(section, key);
     }
 
@@ -43,8 +41,7 @@ public:
     std::unique_ptr<PreferencesDialog> dialog;
 };
 
-TEST_F(Preferences, OpensWithTheValuesAndTheDriveLetterFocusedAndSelected)
-{
+TEST_F(Preferences, OpensWithTheValuesAndTheDriveLetterFocusedAndSelected) {
     Settings = SettingsRecord{"B", "C:\\songs\\out.mid"};
     Open();
     EXPECT_EQ(Field(PreferencesDialog::DriveField)->text(), "B");
@@ -53,8 +50,7 @@ TEST_F(Preferences, OpensWithTheValuesAndTheDriveLetterFocusedAndSelected)
     EXPECT_EQ(Field(PreferencesDialog::DriveField)->selectedText(), "B");
 }
 
-TEST_F(Preferences, TypedLetterReplacesTheOldOneAsACapitalAndIsStoredSo)
-{
+TEST_F(Preferences, TypedLetterReplacesTheOldOneAsACapitalAndIsStoredSo) {
     Settings = SettingsRecord{"A", "tembrix.mid"};
     Open();
     QTest::keyClicks(Field(PreferencesDialog::DriveField), "cd");
@@ -65,20 +61,18 @@ TEST_F(Preferences, TypedLetterReplacesTheOldOneAsACapitalAndIsStoredSo)
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("C"));
 }
 
-TEST_F(Preferences, PathFieldTakes143Characters)
-{
+TEST_F(Preferences, PathFieldTakes143Characters) {
     Settings = SettingsRecord{"A", ""};
     Open();
     QTest::keyClicks(Field(PreferencesDialog::PathField), QString(150, 'p'));
     EXPECT_EQ(Field(PreferencesDialog::PathField)->text(), QString(143, 'p'));
 }
 
-TEST_F(Preferences, OkWritesBothKeysEvenWhenNothingChanged)
-{
+TEST_F(Preferences, OkWritesBothKeysEvenWhenNothingChanged) {
     LoadSettings();
     Open();
     ASSERT_FALSE(profile.Exists());
-    QTest::keyClick(Field(PreferencesDialog::PathField), Qt::Key_Return);   // Ok is the default
+    QTest::keyClick(Field(PreferencesDialog::PathField), Qt::Key_Return); // Ok is the default
 
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), 0);
@@ -88,8 +82,7 @@ TEST_F(Preferences, OkWritesBothKeysEvenWhenNothingChanged)
     EXPECT_EQ(Stored("Preferences", "Title"), QString("0"));
 }
 
-TEST_F(Preferences, TheFormatAndTitleBoxesShowTheSettingsAndOkStoresThem)
-{
+TEST_F(Preferences, TheFormatAndTitleBoxesShowTheSettingsAndOkStoresThem) {
     Settings = SettingsRecord{"A", "tembrix.mid"};
     Settings.SongTitle = true;
     Open();
@@ -112,8 +105,7 @@ TEST_F(Preferences, TheFormatAndTitleBoxesShowTheSettingsAndOkStoresThem)
     EXPECT_EQ(Stored("Preferences", "Title"), QString("0"));
 }
 
-TEST_F(Preferences, EmptyDriveIsStoredEmptyAndReadBackEmpty)
-{
+TEST_F(Preferences, EmptyDriveIsStoredEmptyAndReadBackEmpty) {
     Settings = SettingsRecord{"A", "tembrix.mid"};
     Open();
     Field(PreferencesDialog::DriveField)->clear();
@@ -125,8 +117,7 @@ TEST_F(Preferences, EmptyDriveIsStoredEmptyAndReadBackEmpty)
     EXPECT_EQ(Settings.DriveLetter, "");
 }
 
-TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
-{
+TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues) {
     const std::pair<const char*, std::function<void(Preferences&)>> endings[] = {
         {"Cancel", [](Preferences& t) { t.Click(PreferencesDialog::CancelButton); }},
         {"Close", [](Preferences& t) { t.dialog->close(); }},
@@ -158,9 +149,7 @@ TEST_F(Preferences, CancelAndCloseStoreNothingAndKeepTheValues)
 struct FakePicker {
     using SetStandIn = std::function<FileQuestion::Answer(FileQuestion::Answer)>;
 
-    explicit FakePicker(QString answer, SetStandIn setStandIn = SetDiskLocationPicker)
-        : set(std::move(setStandIn))
-    {
+    explicit FakePicker(QString answer, SetStandIn setStandIn = SetDiskLocationPicker) : set(std::move(setStandIn)) {
         previous = set([this, answer](QWidget* owner, const QString& current) {
             askedOwner = owner;
             askedWith = current;
@@ -175,8 +164,7 @@ struct FakePicker {
     QString askedWith;
 };
 
-TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
-{
+TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt) {
     profile.Write("[Drives]\nA=/media/floppy\nB=/disks/b.img\n");
     LoadSettings();
     Open();
@@ -210,8 +198,7 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt)
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
 }
 
-TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath)
-{
+TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath) {
     profile.Write("[Drives]\nA=/media/floppy\n");
     LoadSettings();
     Open();
@@ -227,8 +214,7 @@ TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath)
     EXPECT_EQ(location->toolTip(), "") << "another letter, another location";
 }
 
-TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation)
-{
+TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation) {
     profile.Write("[Drives]\nA=/media/floppy\n");
     LoadSettings();
     Open();
@@ -248,8 +234,7 @@ TEST_F(Preferences, OkWritesADriveEntryOnlyForALetterWithALocation)
     EXPECT_EQ(ResolveDrivePath("A"), "");
 }
 
-TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand)
-{
+TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand) {
     std::vector<MessageBoxRequest> messages;
     ScopedMessageBoxHandler answer([&](const MessageBoxRequest& request) { messages.push_back(request); });
     profile.Write("not a folder");
@@ -272,8 +257,7 @@ TEST_F(Preferences, AFailedSaveIsToldWithTheFileAndItsReasonAndTheNewValuesStand
     EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
-TEST_F(Preferences, SoundFontRowShowsTheSettingBrowsesThroughItsQuestionAndOkStoresIt)
-{
+TEST_F(Preferences, SoundFontRowShowsTheSettingBrowsesThroughItsQuestionAndOkStoresIt) {
     profile.Write("[Preferences]\nSoundFont=/fonts/Old.sf2\n");
     LoadSettings();
     Open();

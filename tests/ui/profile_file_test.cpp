@@ -13,8 +13,7 @@ namespace {
 
 using testing::ScratchProfile;
 
-TEST(ProfileFile, FindsValuesWhateverTheCaseAndKeepsThemRaw)
-{
+TEST(ProfileFile, FindsValuesWhateverTheCaseAndKeepsThemRaw) {
     ScratchProfile profile;
     profile.Write("; written by hand\r\n"
                   "[Other]\r\n"
@@ -35,8 +34,7 @@ TEST(ProfileFile, FindsValuesWhateverTheCaseAndKeepsThemRaw)
     EXPECT_EQ(file.Keys("Nowhere"), QStringList());
 }
 
-TEST(ProfileFile, AbsentFileReadsEmpty)
-{
+TEST(ProfileFile, AbsentFileReadsEmpty) {
     ScratchProfile profile;
     EXPECT_TRUE(ProfileFile::Read(profile.Path()).Lines().isEmpty());
 }
@@ -46,20 +44,20 @@ struct SetCase {
     QByteArray before;
     const char* section;
     const char* key;
-    const char* value;   // null: the key is removed
+    const char* value; // null: the key is removed
     QByteArray after;
 };
 
-void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProfileFileSet : public ::testing::TestWithParam<SetCase> {};
 
-TEST_P(ProfileFileSet, ChangesOnlyItsLine)
-{
+TEST_P(ProfileFileSet, ChangesOnlyItsLine) {
     const SetCase& c = GetParam();
     ScratchProfile profile;
-    if (!c.before.isNull())
-        profile.Write(c.before);
+    if (!c.before.isNull()) profile.Write(c.before);
 
     ProfileFile file = ProfileFile::Read(profile.Path());
     if (c.value)
@@ -73,30 +71,23 @@ TEST_P(ProfileFileSet, ChangesOnlyItsLine)
 INSTANTIATE_TEST_SUITE_P(
     Edits, ProfileFileSet,
     ::testing::Values(
-        SetCase{"NoFile", QByteArray(), "Preferences", "Drive", "A",
-                "[Preferences]\nDrive=A\n"},
-        SetCase{"ReplacesInPlace",
-                "; mine\n[preferences]\ndrive=B\nPath=x.mid\n[Z]\nk=v\n",
-                "Preferences", "Drive", "C",
-                "; mine\n[preferences]\nDrive=C\nPath=x.mid\n[Z]\nk=v\n"},
-        SetCase{"AddsAtEndOfSectionBeforeBlankLine",
-                "[Preferences]\nDrive=B\n\n[Drives]\nA=/media/floppy\n",
+        SetCase{"NoFile", QByteArray(), "Preferences", "Drive", "A", "[Preferences]\nDrive=A\n"},
+        SetCase{"ReplacesInPlace", "; mine\n[preferences]\ndrive=B\nPath=x.mid\n[Z]\nk=v\n", "Preferences", "Drive",
+                "C", "; mine\n[preferences]\nDrive=C\nPath=x.mid\n[Z]\nk=v\n"},
+        SetCase{"AddsAtEndOfSectionBeforeBlankLine", "[Preferences]\nDrive=B\n\n[Drives]\nA=/media/floppy\n",
                 "Preferences", "Path", "C:\\songs\\a b.mid",
                 "[Preferences]\nDrive=B\nPath=C:\\songs\\a b.mid\n\n[Drives]\nA=/media/floppy\n"},
         SetCase{"AddsSectionAtEnd", "[Preferences]\nDrive=B\n", "Drives", "A", "/media/floppy",
                 "[Preferences]\nDrive=B\n\n[Drives]\nA=/media/floppy\n"},
-        SetCase{"EmptyValue", "[Preferences]\nDrive=B\n", "Preferences", "Drive", "",
-                "[Preferences]\nDrive=\n"},
+        SetCase{"EmptyValue", "[Preferences]\nDrive=B\n", "Preferences", "Drive", "", "[Preferences]\nDrive=\n"},
         SetCase{"RemovesEveryLineOfTheKeyInItsSection",
-                "[Drives]\nA=/media/floppy\nB=/disks/b.img\n a = /again\n\n[Other]\nA=kept\n",
-                "drives", "a", nullptr,
+                "[Drives]\nA=/media/floppy\nB=/disks/b.img\n a = /again\n\n[Other]\nA=kept\n", "drives", "a", nullptr,
                 "[Drives]\nB=/disks/b.img\n\n[Other]\nA=kept\n"},
-        SetCase{"RemovingAMissingKeyChangesNothing", "[Drives]\nA=/media/floppy\n; B=/old\n",
-                "Drives", "B", nullptr, "[Drives]\nA=/media/floppy\n; B=/old\n"}),
+        SetCase{"RemovingAMissingKeyChangesNothing", "[Drives]\nA=/media/floppy\n; B=/old\n", "Drives", "B", nullptr,
+                "[Drives]\nA=/media/floppy\n; B=/old\n"}),
     [](const ::testing::TestParamInfo<SetCase>& row) { return std::string(row.param.name); });
 
-TEST(ProfileFile, AFailedWriteNamesTheFileAndTheSystemsReason)
-{
+TEST(ProfileFile, AFailedWriteNamesTheFileAndTheSystemsReason) {
     ScratchProfile profile;
     profile.Write("not a folder");
     ProfileFile file;

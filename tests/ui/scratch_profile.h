@@ -15,13 +15,11 @@ namespace tembrix::testing {
 // the settings; the file does not exist until something writes it.
 class ScratchProfile {
 public:
-    ScratchProfile()
-    {
+    ScratchProfile() {
         SetProfilePath(Path());
         Settings = SettingsRecord{};
     }
-    ~ScratchProfile()
-    {
+    ~ScratchProfile() {
         SetProfilePath(QString());
         Settings = SettingsRecord{};
     }
@@ -29,16 +27,14 @@ public:
     QString Path() const { return folder_.filePath("config/tembrix.ini"); }
     bool Exists() const { return QFile::exists(Path()); }
 
-    void Write(const QByteArray& text) const
-    {
+    void Write(const QByteArray& text) const {
         QFile file(Path());
-        if (!QDir().mkpath(folder_.filePath("config")) || !file.open(QIODevice::WriteOnly)
-            || file.write(text) != text.size())
+        if (!QDir().mkpath(folder_.filePath("config")) || !file.open(QIODevice::WriteOnly) ||
+            file.write(text) != text.size())
             ADD_FAILURE() << "could not write " << Path().toStdString();
     }
 
-    QByteArray Contents() const
-    {
+    QByteArray Contents() const {
         QFile file(Path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

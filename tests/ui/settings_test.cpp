@@ -18,23 +18,23 @@ using testing::ScratchProfile;
 
 struct LoadCase {
     const char* name;
-    QByteArray file;   // null: no profile file at all
+    QByteArray file; // null: no profile file at all
     QString drive;
     QString path;
     bool formatZero = false;
     bool songTitle = false;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsLoad : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(SettingsLoad, TakesDefaultsOnlyForMissingKeysAndCutsToLimits)
-{
+TEST_P(SettingsLoad, TakesDefaultsOnlyForMissingKeysAndCutsToLimits) {
     const LoadCase& c = GetParam();
     ScratchProfile profile;
-    if (!c.file.isNull())
-        profile.Write(c.file);
+    if (!c.file.isNull()) profile.Write(c.file);
 
     LoadSettings();
     EXPECT_EQ(Settings.DriveLetter, c.drive);
@@ -60,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"EmptySwitchesAreOff", "[Preferences]\nFormat=\nTitle=\n", "A", "tembrix.mid"}),
     [](const ::testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
 
-TEST(Settings, SaveWritesEveryKeyAndKeepsTheRest)
-{
+TEST(Settings, SaveWritesEveryKeyAndKeepsTheRest) {
     ScratchProfile profile;
     profile.Write("[Drives]\nA=/media/floppy\n");
     Settings = SettingsRecord{"", "C:\\songs\\new.mid"};
@@ -88,17 +87,18 @@ TEST(Settings, SaveWritesEveryKeyAndKeepsTheRest)
 struct SaveCase {
     const char* name;
     QString letter;
-    QString location;   // the letter's disk in memory when saved
-    QByteArray drives;  // the [Drives] section afterwards
+    QString location;  // the letter's disk in memory when saved
+    QByteArray drives; // the [Drives] section afterwards
 };
 
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsSave : public ::testing::TestWithParam<SaveCase> {};
 
 // Preferences' Ok saves everything; a dropped disk saves its letter only.
-TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk)
-{
+TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk) {
     const SaveCase& c = GetParam();
     for (const bool everything : {true, false}) {
         SCOPED_TRACE(everything ? "SaveSettings" : "SaveDriveLocation");
@@ -109,8 +109,8 @@ TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk)
         SetDriveLocation(c.letter, c.location);
 
         ASSERT_TRUE(everything ? SaveSettings() : SaveDriveLocation(c.letter));
-        const QByteArray preferences
-            = "\n[Preferences]\nDrive=" + c.letter.toUtf8() + "\nPath=tembrix.mid\nFormat=1\nTitle=0\n";
+        const QByteArray preferences =
+            "\n[Preferences]\nDrive=" + c.letter.toUtf8() + "\nPath=tembrix.mid\nFormat=1\nTitle=0\n";
         EXPECT_EQ(profile.Contents(), everything ? c.drives + preferences : c.drives);
         EXPECT_EQ(ResolveDrivePath("A"), c.letter == "A" ? c.location : "/media/floppy");
     }
@@ -118,17 +118,15 @@ TEST_P(SettingsSave, WritesAnEntryOnlyForALetterWithADisk)
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, SettingsSave,
-    ::testing::Values(
-        SaveCase{"NewDisk", "C", "/home/me/songs.img",
-                 "[Drives]\nA=/media/floppy\nB=/disks/b.img\nC=/home/me/songs.img\n"},
-        SaveCase{"ChangedDisk", "A", "/mnt/floppy", "[Drives]\nA=/mnt/floppy\nB=/disks/b.img\n"},
-        SaveCase{"LetterWithoutADisk", "D", "", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"},
-        SaveCase{"DiskTakenAway", "B", "", "[Drives]\nA=/media/floppy\n"},
-        SaveCase{"NoLetter", "", "/nowhere", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"}),
+    ::testing::Values(SaveCase{"NewDisk", "C", "/home/me/songs.img",
+                               "[Drives]\nA=/media/floppy\nB=/disks/b.img\nC=/home/me/songs.img\n"},
+                      SaveCase{"ChangedDisk", "A", "/mnt/floppy", "[Drives]\nA=/mnt/floppy\nB=/disks/b.img\n"},
+                      SaveCase{"LetterWithoutADisk", "D", "", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"},
+                      SaveCase{"DiskTakenAway", "B", "", "[Drives]\nA=/media/floppy\n"},
+                      SaveCase{"NoLetter", "", "/nowhere", "[Drives]\nA=/media/floppy\nB=/disks/b.img\n"}),
     [](const ::testing::TestParamInfo<SaveCase>& row) { return std::string(row.param.name); });
 
-TEST(Settings, TheSoundFontIsStoredWhenChosenAndTakenAwayWhenNot)
-{
+TEST(Settings, TheSoundFontIsStoredWhenChosenAndTakenAwayWhenNot) {
     ScratchProfile profile;
     LoadSettings();
     EXPECT_EQ(Settings.SoundFont, "") << "no key: the system's own";
@@ -146,8 +144,7 @@ TEST(Settings, TheSoundFontIsStoredWhenChosenAndTakenAwayWhenNot)
     EXPECT_EQ(profile.Contents(), "[Preferences]\nDrive=A\nPath=tembrix.mid\nFormat=1\nTitle=0\n");
 }
 
-TEST(Settings, AFailedSaveSaysWhyAndKeepsTheValuesInMemory)
-{
+TEST(Settings, AFailedSaveSaysWhyAndKeepsTheValuesInMemory) {
     ScratchProfile profile;
     profile.Write("not a folder");
     const QString unwritable = profile.Path() + "/tembrix.ini";
@@ -166,11 +163,10 @@ TEST(Settings, AFailedSaveSaysWhyAndKeepsTheValuesInMemory)
     EXPECT_EQ(profile.Contents(), "not a folder");
 }
 
-TEST(Settings, UserFileLivesInTheGenericConfigFolder)
-{
+TEST(Settings, UserFileLivesInTheGenericConfigFolder) {
     SetProfilePath(QString());
-    EXPECT_EQ(ProfilePath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                                 + "/tembrix/tembrix.ini");
+    EXPECT_EQ(ProfilePath(),
+              QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tembrix/tembrix.ini");
 }
 
 struct DriveCase {
@@ -179,12 +175,13 @@ struct DriveCase {
     QString expected;
 };
 
-void PrintTo(const DriveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DriveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DriveResolution : public ::testing::TestWithParam<DriveCase> {};
 
-TEST_P(DriveResolution, FindsTheLettersDiskAsLoaded)
-{
+TEST_P(DriveResolution, FindsTheLettersDiskAsLoaded) {
     const DriveCase& c = GetParam();
     ScratchProfile profile;
     profile.Write("[Drives]\nA=/media/floppy\nC=\nA=/second/entry\n");
@@ -193,15 +190,12 @@ TEST_P(DriveResolution, FindsTheLettersDiskAsLoaded)
     EXPECT_EQ(ResolveDrivePath(c.letter), c.expected) << "the file is read once, when the settings load";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, DriveResolution,
-    ::testing::Values(
-        DriveCase{"Entry", "A", "/media/floppy"},
-        DriveCase{"LowerCaseLetter", "a", "/media/floppy"},
-        DriveCase{"NoEntry", "B", ""},
-        DriveCase{"EmptyEntry", "C", ""},
-        DriveCase{"NoLetter", "", ""}),
-    [](const ::testing::TestParamInfo<DriveCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Letters, DriveResolution,
+                         ::testing::Values(DriveCase{"Entry", "A", "/media/floppy"},
+                                           DriveCase{"LowerCaseLetter", "a", "/media/floppy"},
+                                           DriveCase{"NoEntry", "B", ""}, DriveCase{"EmptyEntry", "C", ""},
+                                           DriveCase{"NoLetter", "", ""}),
+                         [](const ::testing::TestParamInfo<DriveCase>& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tembrix

@@ -24,22 +24,19 @@ namespace tembrix::testing {
 // profile and every message box noted and answered at once.
 class SongDialogTest : public ::testing::Test {
 public:
-    SongDialogTest()
-        : handler_([this](const MessageBoxRequest& request) { messages.push_back(request); })
-    {
+    SongDialogTest() : handler_([this](const MessageBoxRequest& request) { messages.push_back(request); }) {
         diskPath = work.filePath("disk");
         Settings = SettingsRecord{"A", work.filePath("out.mid")};
         SetDriveLocation("A", diskPath);
     }
     ~SongDialogTest() override { AbortRequested = 0; }
 
-    void Open(const std::vector<DiskSong>& songs)
-    {
+    void Open(const std::vector<DiskSong>& songs) {
         WriteDisk(diskPath, DiskKind::Folder, songs);
         dialog = std::make_unique<ConvertDialog>(nullptr);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-        messages.clear();  // the insert-disk box
+        messages.clear(); // the insert-disk box
     }
 
     QListWidget* List() const { return FindControlAs<QListWidget>(dialog.get(), ConvertDialog::SongList); }

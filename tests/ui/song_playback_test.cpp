@@ -30,32 +30,28 @@ public:
     HandDrivenPlayback()
         : previous_(SetPlaybackDevices({
               [this](SongSynth& synth) -> Expected<std::unique_ptr<AudioOutput>> {
-                  if (refuse)
-                      return Fail({ErrorKind::NoAudioDevice, {}, 0, "test: no sound card"});
+                  if (refuse) return Fail({ErrorKind::NoAudioDevice, {}, 0, "test: no sound card"});
                   return std::unique_ptr<AudioOutput>(std::make_unique<BufferOutput>(*this, synth));
               },
               [this] { return std::unique_ptr<PositionTimer>(std::make_unique<HandTimer>(*this)); },
-          }))
-    {
-    }
+          })) {}
     ~HandDrivenPlayback() { SetPlaybackDevices(previous_); }
 
     // Lets `duration` of playing pass: an open output renders as much into
     // `heard`, then a started timer looks at the position.
-    void Drive(milliseconds duration)
-    {
+    void Drive(milliseconds duration) {
         if (synth_) {
-            std::vector<float> left(static_cast<std::size_t>(duration.count() * kSampleRate / 1000)), right(left.size());
+            std::vector<float> left(static_cast<std::size_t>(duration.count() * kSampleRate / 1000)),
+                right(left.size());
             synth_->Render(left, right);
             heard.insert(heard.end(), left.begin(), left.end());
         }
-        if (const std::function<void()> look = look_)
-            look();
+        if (const std::function<void()> look = look_) look();
     }
     bool Sounding() const { return synth_ != nullptr; }
 
     bool refuse = false;
-    std::vector<float> heard;  // the left channel of everything rendered
+    std::vector<float> heard; // the left channel of everything rendered
 
 private:
     class BufferOutput final : public AudioOutput {
@@ -82,17 +78,14 @@ private:
     std::function<void()> look_;
 };
 
-float Peak(const std::vector<float>& samples, std::size_t from = 0)
-{
+float Peak(const std::vector<float>& samples, std::size_t from = 0) {
     float peak = 0;
-    for (std::size_t i = from; i < samples.size(); ++i)
-        peak = std::max(peak, std::fabs(samples[i]));
+    for (std::size_t i = from; i < samples.size(); ++i) peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }
 
 // One note in track 3, to switch to.
-std::vector<std::uint8_t> OneNoteSong()
-{
+std::vector<std::uint8_t> OneNoteSong() {
     SongSpec song;
     song.tracks[2] = {NoteRecord(0, 2, 90, 100, 48), EndRecord()};
     return BuildSongFile(song);
@@ -100,8 +93,7 @@ std::vector<std::uint8_t> OneNoteSong()
 
 class SongPlayback : public testing::SongDialogTest {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (::access(test::kTestSoundFont, R_OK) != 0)
             GTEST_SKIP() << test::kTestSoundFont << " is missing: install timgm6mb-soundfont";
         Settings.SoundFont = test::kTestSoundFont;
@@ -111,8 +103,7 @@ public:
     ~SongPlayback() override { dialog.reset(); }
 
     bool Enabled(int id) const { return Control(id)->isEnabled(); }
-    void ExpectStopped()
-    {
+    void ExpectStopped() {
         EXPECT_FALSE(devices.Sounding());
         EXPECT_EQ(Preview()->Position(), std::nullopt);
         EXPECT_TRUE(Enabled(ConvertDialog::PlayButton));
@@ -122,8 +113,7 @@ public:
     HandDrivenPlayback devices;
 };
 
-TEST_F(SongPlayback, PlayStartsTheSongTheLineFollowsItAndStopStopsIt)
-{
+TEST_F(SongPlayback, PlayStartsTheSongTheLineFollowsItAndStopStopsIt) {
     ExpectStopped();
     Click(ConvertDialog::PlayButton);
     EXPECT_TRUE(devices.Sounding());
@@ -158,16 +148,14 @@ TEST_F(SongPlayback, PlayStartsTheSongTheLineFollowsItAndStopStopsIt)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SongPlayback, WhatIsHeardIsWhatTheConvertedFileSoundsLikeInEitherFormat)
-{
+TEST_F(SongPlayback, WhatIsHeardIsWhatTheConvertedFileSoundsLikeInEitherFormat) {
     for (const bool formatZero : {false, true}) {
         SCOPED_TRACE(formatZero ? "format 0" : "format 1");
         Settings.FormatZero = formatZero;
         Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}});
         devices.heard.clear();
         Click(ConvertDialog::PlayButton);
-        for (int second = 0; second < 2; ++second)
-            devices.Drive(milliseconds(1000));
+        for (int second = 0; second < 2; ++second) devices.Drive(milliseconds(1000));
         const std::vector<float> heard = devices.heard;
         Click(ConvertDialog::ConvertButton);
 
@@ -184,8 +172,7 @@ TEST_F(SongPlayback, WhatIsHeardIsWhatTheConvertedFileSoundsLikeInEitherFormat)
     }
 }
 
-TEST_F(SongPlayback, ConvertingChangingDiskChoosingAnotherSongAndClosingStopIt)
-{
+TEST_F(SongPlayback, ConvertingChangingDiskChoosingAnotherSongAndClosingStopIt) {
     const std::pair<const char*, std::function<void()>> stoppers[] = {
         {"Convert", [&] { Click(ConvertDialog::ConvertButton); }},
         {"Change Disk", [&] { Click(ConvertDialog::ChangeDiskButton); }},
@@ -210,8 +197,7 @@ TEST_F(SongPlayback, ConvertingChangingDiskChoosingAnotherSongAndClosingStopIt)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SongPlayback, AtTheSongsEndItStopsByItselfAndPlaysAgainFromTheStart)
-{
+TEST_F(SongPlayback, AtTheSongsEndItStopsByItselfAndPlaysAgainFromTheStart) {
     Click(ConvertDialog::PlayButton);
     // Ten seconds of song, and its last note's ring: ten seconds at most.
     int seconds = 0;
@@ -227,8 +213,7 @@ TEST_F(SongPlayback, AtTheSongsEndItStopsByItselfAndPlaysAgainFromTheStart)
     EXPECT_TRUE(devices.Sounding());
 }
 
-TEST_F(SongPlayback, WhatKeepsItFromPlayingIsToldOnceInAMessageBox)
-{
+TEST_F(SongPlayback, WhatKeepsItFromPlayingIsToldOnceInAMessageBox) {
     const QString missingFont = work.filePath("missing.sf2");
     struct Refusal {
         const char* name;

@@ -18,19 +18,16 @@ namespace {
 using testing::Bytes;
 using testing::DiskSong;
 using testing::ReadBytes;
-using NoteTuple = std::tuple<int, int, std::int64_t, std::int64_t>;  // track, key, start, end
+using NoteTuple = std::tuple<int, int, std::int64_t, std::int64_t>; // track, key, start, end
 
-std::vector<NoteTuple> Notes(const PianoRoll& roll)
-{
+std::vector<NoteTuple> Notes(const PianoRoll& roll) {
     std::vector<NoteTuple> notes;
-    for (const RollNote& n : roll.notes)
-        notes.emplace_back(n.track, n.key, n.start, n.end);
+    for (const RollNote& n : roll.notes) notes.emplace_back(n.track, n.key, n.start, n.end);
     std::sort(notes.begin(), notes.end());
     return notes;
 }
 
-std::vector<NoteTuple> RestingSongNotes()
-{
+std::vector<NoteTuple> RestingSongNotes() {
     std::vector<NoteTuple> notes;
     for (const test::SongNote& n : test::RestingSongNotes())
         notes.emplace_back(n.track, n.key, n.tick, n.tick + n.gate);
@@ -39,8 +36,7 @@ std::vector<NoteTuple> RestingSongNotes()
 }
 
 // One note in track 3: a song that looks nothing like the resting one.
-Bytes OneNoteSong()
-{
+Bytes OneNoteSong() {
     SongSpec song;
     song.tracks[2] = {NoteRecord(0, 2, 90, 100, 48), EndRecord()};
     return BuildSongFile(song);
@@ -48,20 +44,20 @@ Bytes OneNoteSong()
 
 // Track 2's list without its end record, claiming five records more than
 // there are: it runs off the end of the file.
-Bytes DamagedRestingSong()
-{
+Bytes DamagedRestingSong() {
     SongSpec song = test::RestingSong();
     song.tracks[1].pop_back();
     song.trackPlacements[1].length = static_cast<std::uint16_t>((song.tracks[1].size() + 5) * 6);
     return BuildSongFile(song);
 }
 
-QPoint Centre(const QRectF& rect) { return rect.center().toPoint(); }
+QPoint Centre(const QRectF& rect) {
+    return rect.center().toPoint();
+}
 
 class SongPreview : public testing::SongDialogTest {};
 
-TEST_F(SongPreview, ShowsTheSelectedSongsNotesInTheirTracksColoursAsItsFileHoldsThem)
-{
+TEST_F(SongPreview, ShowsTheSelectedSongsNotesInTheirTracksColoursAsItsFileHoldsThem) {
     Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}, {{3, 1, "One Note"}, OneNoteSong()}});
     const PianoRoll& roll = Preview()->Roll();
     EXPECT_EQ(Notes(roll), RestingSongNotes());
@@ -89,8 +85,7 @@ TEST_F(SongPreview, ShowsTheSelectedSongsNotesInTheirTracksColoursAsItsFileHolds
     for (int key = geometry.LowestKey(); key <= geometry.HighestKey(); ++key) {
         const QPoint rest(static_cast<int>(geometry.X(test::kRestFrom + 200)),
                           static_cast<int>(geometry.KeyTop(key) + geometry.KeyHeight() / 2));
-        for (const int track : {1, 2})
-            EXPECT_NE(drawn.pixelColor(rest), PianoRollView::NoteColour(track)) << key;
+        for (const int track : {1, 2}) EXPECT_NE(drawn.pixelColor(rest), PianoRollView::NoteColour(track)) << key;
     }
     EXPECT_NE(PianoRollView::NoteColour(1), PianoRollView::NoteColour(2));
 
@@ -103,8 +98,7 @@ TEST_F(SongPreview, ShowsTheSelectedSongsNotesInTheirTracksColoursAsItsFileHolds
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(SongPreview, InFormatZeroTheTracksKeepTheirOwnColoursAndTheFileHoldsTheSameNotes)
-{
+TEST_F(SongPreview, InFormatZeroTheTracksKeepTheirOwnColoursAndTheFileHoldsTheSameNotes) {
     Settings.FormatZero = true;
     Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}});
     EXPECT_EQ(Notes(Preview()->Roll()), RestingSongNotes());
@@ -113,16 +107,14 @@ TEST_F(SongPreview, InFormatZeroTheTracksKeepTheirOwnColoursAndTheFileHoldsTheSa
     const PianoRoll file = BuildPianoRoll(ReadBytes(Settings.DefaultPath), "");
     EXPECT_EQ(file.trackNames.size(), 1u) << "one track in the file";
     const auto withoutTracks = [](std::vector<NoteTuple> notes) {
-        for (NoteTuple& note : notes)
-            std::get<0>(note) = 0;
+        for (NoteTuple& note : notes) std::get<0>(note) = 0;
         std::sort(notes.begin(), notes.end());
         return notes;
     };
     EXPECT_EQ(withoutTracks(Notes(file)), withoutTracks(Notes(Preview()->Roll())));
 }
 
-TEST_F(SongPreview, MarksTheDamageInRedWhereTheDamagedTrackStops)
-{
+TEST_F(SongPreview, MarksTheDamageInRedWhereTheDamagedTrackStops) {
     Open({{{0, 1, "Damaged"}, DamagedRestingSong()}});
     const PianoRoll& roll = Preview()->Roll();
     ASSERT_EQ(roll.damage.size(), 1u);
@@ -139,8 +131,7 @@ TEST_F(SongPreview, MarksTheDamageInRedWhereTheDamagedTrackStops)
     EXPECT_TRUE(messages.empty()) << "the damage is told when converting, not when looking";
 }
 
-TEST_F(SongPreview, ASongThatCannotBeConvertedShowsWhyAndCannotBePlayed)
-{
+TEST_F(SongPreview, ASongThatCannotBeConvertedShowsWhyAndCannotBePlayed) {
     Open({{{0, 1, "Ghost"}, {}}, {{2, 1, "One Note"}, OneNoteSong()}});
     EXPECT_TRUE(Preview()->Roll().notes.empty());
     EXPECT_TRUE(Preview()->Message().startsWith("Cannot read ")) << Preview()->Message().toStdString();

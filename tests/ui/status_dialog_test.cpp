@@ -17,10 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QLabel* Line(const StatusDialog& dialog, int id) { return FindControlAs<QLabel>(&dialog, id); }
+QLabel* Line(const StatusDialog& dialog, int id) {
+    return FindControlAs<QLabel>(&dialog, id);
+}
 
-TEST(StatusDialog, IsVisibleAtOnceWithNineEmptyLinesAndTheWaitCursor)
-{
+TEST(StatusDialog, IsVisibleAtOnceWithNineEmptyLinesAndTheWaitCursor) {
     QWidget owner;
     StatusDialog dialog(&owner);
     EXPECT_TRUE(dialog.isVisible());
@@ -32,8 +33,7 @@ TEST(StatusDialog, IsVisibleAtOnceWithNineEmptyLinesAndTheWaitCursor)
     EXPECT_EQ(FindControl(&dialog, StatusDialog::CancelButton)->cursor().shape(), Qt::WaitCursor);
 }
 
-TEST(StatusDialog, LinesKeepTheTextAsSentAndAFinalLineFeedShowsAsNothing)
-{
+TEST(StatusDialog, LinesKeepTheTextAsSentAndAFinalLineFeedShowsAsNothing) {
     StatusDialog dialog(nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.SetStatusLine(100, "Setup");
@@ -52,8 +52,7 @@ TEST(StatusDialog, LinesKeepTheTextAsSentAndAFinalLineFeedShowsAsNothing)
     EXPECT_NE(Line(dialog, 103)->grab().toImage(), withLineFeed) << "the comparison sees the text";
 }
 
-TEST(StatusDialog, CancelSetsTheFlagAndNothingElse)
-{
+TEST(StatusDialog, CancelSetsTheFlagAndNothingElse) {
     StatusDialog dialog(nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.SetStatusLine(101, "Track 1\n");
@@ -75,15 +74,16 @@ TEST(StatusDialog, CancelSetsTheFlagAndNothingElse)
 // Counts the events the pump lets Qt deliver. What is still pending when it
 // goes is dropped with it.
 struct Posted {
-    void Post() { QTimer::singleShot(0, &context, [this] { ++delivered; }); }
+    void Post() {
+        QTimer::singleShot(0, &context, [this] { ++delivered; });
+    }
     int delivered = 0;
     QObject context;
 };
 
 // A clock that moves only when the test moves it, and counts its reads.
 struct FakeClock {
-    QtMessagePump::ClockReader Reader()
-    {
+    QtMessagePump::ClockReader Reader() {
         return [this] {
             ++reads;
             return now;
@@ -93,8 +93,7 @@ struct FakeClock {
     int reads = 0;
 };
 
-TEST(QtMessagePump, RunsQtAtMostOncePerIntervalCountedFromTheEndOfTheLastRun)
-{
+TEST(QtMessagePump, RunsQtAtMostOncePerIntervalCountedFromTheEndOfTheLastRun) {
     FakeClock clock;
     QtMessagePump pump(10ms, 1, 1ms, clock.Reader());
     Posted posted;
@@ -104,8 +103,7 @@ TEST(QtMessagePump, RunsQtAtMostOncePerIntervalCountedFromTheEndOfTheLastRun)
 
     posted.Post();
     clock.now += 9ms;
-    for (int i = 0; i < 1000; ++i)
-        pump.PumpPendingMessage();
+    for (int i = 0; i < 1000; ++i) pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 1) << "a burst of pumps within the interval costs no event handling";
     clock.now += 1ms;
     pump.PumpPendingMessage();
@@ -125,8 +123,7 @@ TEST(QtMessagePump, RunsQtAtMostOncePerIntervalCountedFromTheEndOfTheLastRun)
     EXPECT_EQ(pump.Runs(), 4);
 }
 
-TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed)
-{
+TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed) {
     FakeClock clock;
     QtMessagePump pump(1h, QtMessagePump::DefaultCallsPerClockRead, 50ms, clock.Reader());
     Posted posted;
@@ -138,8 +135,7 @@ TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed)
     pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 0) << "lines set within the hurry floor of the last run wait for it";
     clock.now += 1ms;
-    for (int i = 1; i < QtMessagePump::DefaultCallsPerClockRead; ++i)
-        pump.PumpPendingMessage();
+    for (int i = 1; i < QtMessagePump::DefaultCallsPerClockRead; ++i) pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 0) << "the floor is seen at the next clock read only";
     pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 1) << "once the floor has passed, the next clock read runs Qt";
@@ -147,8 +143,7 @@ TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed)
     // A line hurries once; the one after it waits for the interval again.
     posted.Post();
     clock.now += 50ms;
-    for (int i = 0; i < 2 * QtMessagePump::DefaultCallsPerClockRead; ++i)
-        pump.PumpPendingMessage();
+    for (int i = 0; i < 2 * QtMessagePump::DefaultCallsPerClockRead; ++i) pump.PumpPendingMessage();
     EXPECT_EQ(posted.delivered, 1);
 
     QtMessagePump immediate(1h, 16, 0ms, clock.Reader());
@@ -159,21 +154,18 @@ TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed)
     EXPECT_EQ(immediate.Runs(), 2);
 }
 
-TEST(QtMessagePump, ReadsTheClockOnlyEvery256thCallAndAfterEachRun)
-{
+TEST(QtMessagePump, ReadsTheClockOnlyEvery256thCallAndAfterEachRun) {
     FakeClock clock;
     QtMessagePump pump(QtMessagePump::DefaultInterval, QtMessagePump::DefaultCallsPerClockRead,
                        QtMessagePump::DefaultHurryFloor, clock.Reader());
     pump.PumpPendingMessage();
     EXPECT_EQ(clock.reads, 2) << "the first call reads the clock, runs Qt and notes when it ended";
 
-    for (int call = 1; call < 256; ++call)
-        pump.PumpPendingMessage();
+    for (int call = 1; call < 256; ++call) pump.PumpPendingMessage();
     EXPECT_EQ(clock.reads, 2);
     pump.PumpPendingMessage();
     EXPECT_EQ(clock.reads, 3);
-    for (int call = 0; call < 2 * 256; ++call)
-        pump.PumpPendingMessage();
+    for (int call = 0; call < 2 * 256; ++call) pump.PumpPendingMessage();
     EXPECT_EQ(clock.reads, 5);
 
     pump.Hurry();
@@ -183,13 +175,11 @@ TEST(QtMessagePump, ReadsTheClockOnlyEvery256thCallAndAfterEachRun)
 
     FakeClock eagerClock;
     QtMessagePump everyFourth(0ms, 4, 0ms, eagerClock.Reader());
-    for (int call = 1; call <= 9; ++call)
-        everyFourth.PumpPendingMessage();
+    for (int call = 1; call <= 9; ++call) everyFourth.PumpPendingMessage();
     EXPECT_EQ(everyFourth.Runs(), 3) << "the first call, then only every fourth reads the clock";
 }
 
-TEST(QtMessagePump, NeverWaitsAndNeverRunsInsideItself)
-{
+TEST(QtMessagePump, NeverWaitsAndNeverRunsInsideItself) {
     FakeClock clock;
     QtMessagePump pump(0ms, 1, 0ms, clock.Reader());
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();

@@ -76,10 +76,18 @@ const ProcessDiskFixture& ProcessDisk() {
 }
 
 // Times one child per iteration; its CPU times go beside the wall-clock time.
-bool TimeChildren(benchmark::State& state, const ProcessDiskFixture& disk, const std::vector<std::string>& command) {
+// `emptied`, when given, is emptied before each child, untimed.
+bool TimeChildren(benchmark::State& state, const ProcessDiskFixture& disk, const std::vector<std::string>& command,
+                  const std::string& emptied = {}) {
     ChildTimes total;
     try {
         for (auto _ : state) {
+            if (!emptied.empty()) {
+                state.PauseTiming();
+                for (const auto& entry : std::filesystem::directory_iterator(emptied))
+                    std::filesystem::remove(entry.path());
+                state.ResumeTiming();
+            }
             const ChildTimes times = RunChild(command);
             total.userSeconds += times.userSeconds;
             total.systemSeconds += times.systemSeconds;
@@ -96,7 +104,10 @@ bool TimeChildren(benchmark::State& state, const ProcessDiskFixture& disk, const
 
 void ConvertDiskAsProcess(benchmark::State& state) {
     const ProcessDiskFixture* disk = Fixture(state, ProcessDisk);
-    if (disk != nullptr && TimeChildren(state, *disk, disk->cli) && FilesIn(disk->cliFolder) != disk->files)
+    // Into an empty folder each time: a second run into the same folder finds
+    // every file unchanged and writes nothing, which is not a conversion.
+    if (disk != nullptr && TimeChildren(state, *disk, disk->cli, disk->cliFolder) &&
+        FilesIn(disk->cliFolder) != disk->files)
         state.SkipWithError("the MIDI files changed");
 }
 

@@ -14,8 +14,8 @@
 
 #include "disk/fat_boot_sector.h"
 #include "disk/image_reader.h"
+#include "tests/disk/faulty_image.h"
 #include "tests/disk/zero_padded_image.h"
-#include "tests/fuzz/faulty_image.h"
 #include "tests/fuzz/read_every_song.h"
 
 using namespace tembrix;
@@ -25,6 +25,21 @@ namespace {
 // Padding beyond this would only slow the fuzzer down.
 constexpr std::uint64_t kMaxPaddedSize = 8u << 20;
 constexpr std::uint64_t kFloppy720K = 737280;
+
+// The input's last bytes mark the first 256 sectors: a bit each, unreadable,
+// then a bit each, damaged.
+constexpr std::size_t kFaultMapBytes = 64;
+constexpr std::uint64_t kSector = 512;
+
+std::unique_ptr<ImageReader> WithFaults(std::unique_ptr<ImageReader> image, std::span<const std::uint8_t> map) {
+    std::vector<FaultyImage::Range> failing, damaged;
+    for (std::size_t bit = 0; bit < map.size() * 8; ++bit) {
+        if ((map[bit / 8] >> (bit % 8) & 1) == 0) continue;
+        const std::uint64_t sector = bit % 256;
+        (bit < 256 ? failing : damaged).push_back({sector * kSector, kSector});
+    }
+    return std::make_unique<FaultyImage>(std::move(image), std::move(failing), std::move(damaged));
+}
 
 } // namespace
 
@@ -41,11 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         padded = kFloppy720K;
     if (padded != 0) ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, padded));
 
-    if (size < kBootSectorSize + FaultyImage::kMapBytes) return 0;
-    const auto map = bytes.last(FaultyImage::kMapBytes);
+    if (size < kBootSectorSize + kFaultMapBytes) return 0;
     std::unique_ptr<ImageReader> image =
         padded != 0 ? std::unique_ptr<ImageReader>(std::make_unique<ZeroPaddedImage>(bytes, padded))
                     : std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    ReadEverySong(std::make_unique<FaultyImage>(std::move(image), map));
+    ReadEverySong(WithFaults(std::move(image), bytes.last(kFaultMapBytes)));
     return 0;
 }

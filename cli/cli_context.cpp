@@ -29,6 +29,7 @@ CliContext CliContext::For(std::ostream& toOut, std::ostream& toErr, StatusWindo
     other.verbosity = verbosity;
     other.in = in;
     other.inIsTerminal = inIsTerminal;
+    other.soundLibraries = soundLibraries;
     return other;
 }
 

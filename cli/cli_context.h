@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/platform.h"
+#include "sound/sound_libraries.h"
 
 namespace tembrix {
 
@@ -31,6 +32,7 @@ struct CliContext {
     bool colour = false;
     Verbosity verbosity = Verbosity::Normal;
     const PlayerDevices* playerDevices = nullptr; // null: the steady clock and FluidSynth's audio drivers
+    SoundLibraries soundLibraries{};              // what play and render open
     int in = -1;                                  // standard input, for a song file given as "-"
     bool inIsTerminal = false;
     // The status window of each disk of `convert --all` (see RunCli).

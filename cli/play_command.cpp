@@ -61,6 +61,7 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
 }
 
 int PlayCommand(CliContext& context, const PlayOptions& options) {
+    if (!SoundLibrariesOpen(context, false)) return kExitUnusable;
     const FluidLogRoute log(FluidLogFor(context));
     int status = kExitOk;
     const std::optional<SongToHear> hear =

@@ -43,6 +43,7 @@ int Render(CliContext& context, const RenderOptions& options) {
         context.Error(options.output + ": the audio file's name must end in .wav or .flac");
         return kExitUsage;
     }
+    if (!SoundLibrariesOpen(context, true)) return kExitUnusable;
     if (options.all) {
         const std::string soundFont = ChooseSoundFont(context, options.soundFont);
         return soundFont.empty() ? kExitUnusable : RenderWholeDiskAt(context, options, soundFont);

@@ -110,6 +110,7 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.playerDevices = console.playerDevices;
+    context.soundLibraries = console.soundLibraries;
     context.in = console.in;
     context.inIsTerminal = console.inIsTerminal;
 

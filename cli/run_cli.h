@@ -7,6 +7,7 @@
 
 #include "cli/environment.h"
 #include "engine/platform.h"
+#include "sound/sound_libraries.h"
 
 namespace tembrix {
 
@@ -20,6 +21,7 @@ struct Console {
     bool outIsTerminal = false;
     bool errIsTerminal = false;
     const PlayerDevices* playerDevices = nullptr; // what `play` waits on and plays through; null: the real ones
+    SoundLibraries soundLibraries{};              // what play and render open
     // Why writing `out` failed, as an errno (0 when not known). Its buffer
     // keeps it: errno itself has moved on by the time the tool looks.
     std::function<int()> outErrno = {};

@@ -13,12 +13,20 @@ std::string SoundMessage(const Error& error) {
     if (error.kind == ErrorKind::NoAudioDevice)
         return fmt::format("{}; --audio-driver names another driver, and render writes a file instead",
                            Describe(error));
+    if (error.kind == ErrorKind::SoundLibraryMissing)
+        return fmt::format("{}; play and render need it installed, converting does not", Describe(error));
     return Describe(error);
 }
 
 LogSink FluidLogFor(const CliContext& context) {
     if (!context.Verbose()) return nullptr;
     return [&context](std::string_view line) { context.Detail(fmt::format("fluidsynth: {}", line)); };
+}
+
+bool SoundLibrariesOpen(const CliContext& context, bool audioFiles) {
+    const Expected<void> opened = CheckSoundLibraries(context.soundLibraries, audioFiles);
+    if (!opened) context.Error(SoundMessage(opened.error()));
+    return opened.has_value();
 }
 
 std::string ChooseSoundFont(const CliContext& context, const std::string& chosen) {

@@ -18,6 +18,10 @@ std::string SoundMessage(const Error& error);
 // nowhere.
 LogSink FluidLogFor(const CliContext& context);
 
+// Whether the libraries that make sound (and write audio files, with
+// `audioFiles`) can be opened; false after saying which is missing.
+bool SoundLibrariesOpen(const CliContext& context, bool audioFiles);
+
 // The sound font to use (`chosen` when given); empty, after saying why,
 // when there is none.
 std::string ChooseSoundFont(const CliContext& context, const std::string& chosen);

@@ -86,6 +86,8 @@ std::string Describe(const Error& error) {
     case ErrorKind::SynthUnavailable: return fmt::format("the synthesizer could not start: {}", Reason(error));
     case ErrorKind::NoAudioDevice:
         return fmt::format("cannot play: no audio device could be opened ({})", Reason(error));
+    case ErrorKind::SoundLibraryMissing:
+        return fmt::format("cannot make sound: the library {} could not be loaded ({})", path, Reason(error));
     }
     return fmt::format("{}: {}", path, Reason(error));
 }

@@ -29,6 +29,7 @@ enum class ErrorKind {
     SoundFontUnusable,      // no sound font to play with: missing, unreadable or not one
     SynthUnavailable,       // the synthesizer could not be set up for the song
     NoAudioDevice,          // no audio device could be opened to play on
+    SoundLibraryMissing,    // a library that playing or rendering needs is not installed
 };
 
 // One error for the whole program: what happened, to which file, why.

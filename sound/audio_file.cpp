@@ -1,7 +1,5 @@
 #include "sound/audio_file.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "disk/ascii_case.h"
 #include "engine/platform.h"
+#include "sound/sound_library.h"
 
 namespace tembrix {
 
@@ -17,7 +16,8 @@ namespace {
 constexpr std::size_t kBlockFrames = 1024;
 
 struct SndfileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    const SndfileLibrary* f;
+    void operator()(SNDFILE* file) const { f->close(file); }
 };
 using SoundFile = std::unique_ptr<SNDFILE, SndfileCloser>;
 
@@ -51,6 +51,9 @@ const char* ExtensionOf(AudioFormat format) {
 
 Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& path, AudioFormat format,
                                         DestinationPolicy policy, const std::vector<FileIdentity>& guarded) {
+    Expected<const SndfileLibrary*> library = LoadSndfile();
+    if (!library) return Fail(library.error());
+    const SndfileLibrary& f = **library;
     Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
     if (!destination) return Fail(destination.error());
     UniqueFd fd = destination->TakeDescriptor();
@@ -59,7 +62,7 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
     info.channels = 2;
     info.format = (format == AudioFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     errno = 0;
-    SoundFile file(sf_open_fd(fd.Get(), SFM_WRITE, &info, SF_FALSE));
+    SoundFile file(f.openFd(fd.Get(), SFM_WRITE, &info, SF_FALSE), SndfileCloser{&f});
     if (!file) return WriteFailed(*destination, errno);
 
     RenderedAudio rendered;
@@ -76,12 +79,12 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
             frames[2 * i + 1] = Sample16(right[i]);
         }
         errno = 0;
-        if (sf_writef_short(file.get(), frames.data(), kBlockFrames) != static_cast<sf_count_t>(kBlockFrames))
+        if (f.writefShort(file.get(), frames.data(), kBlockFrames) != static_cast<sf_count_t>(kBlockFrames))
             return WriteFailed(*destination, errno);
         rendered.frames += kBlockFrames;
     }
     errno = 0;
-    if (sf_close(file.release()) != 0) return WriteFailed(*destination, errno);
+    if (f.close(file.release()) != 0) return WriteFailed(*destination, errno);
     if (const int closed = fd.Close(); closed != 0) return WriteFailed(*destination, closed);
     if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
     return rendered;

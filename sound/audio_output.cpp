@@ -1,10 +1,9 @@
 #include "sound/audio_output.h"
 
-#include <fluidsynth.h>
-
 #include <fmt/format.h>
 
 #include "sound/fluid_log.h"
+#include "sound/sound_library.h"
 
 namespace tembrix {
 
@@ -12,15 +11,17 @@ namespace {
 
 class FluidAudioDevice final : public AudioOutput {
 public:
-    FluidAudioDevice(fluid_settings_t* settings, fluid_audio_driver_t* driver) : settings_(settings), driver_(driver) {}
+    FluidAudioDevice(const FluidSynthLibrary& f, fluid_settings_t* settings, fluid_audio_driver_t* driver)
+        : f_(f), settings_(settings), driver_(driver) {}
     ~FluidAudioDevice() override {
-        delete_fluid_audio_driver(driver_);
-        delete_fluid_settings(settings_);
+        f_.deleteAudioDriver(driver_);
+        f_.deleteSettings(settings_);
     }
     FluidAudioDevice(const FluidAudioDevice&) = delete;
     FluidAudioDevice& operator=(const FluidAudioDevice&) = delete;
 
 private:
+    const FluidSynthLibrary& f_;
     fluid_settings_t* settings_;
     fluid_audio_driver_t* driver_;
 };
@@ -46,22 +47,25 @@ Unexpected NoDevice(const std::string& driver) {
 } // namespace
 
 Expected<std::unique_ptr<AudioOutput>> OpenAudioDevice(SongSynth& synth, const std::string& driver) {
+    Expected<const FluidSynthLibrary*> library = LoadFluidSynth();
+    if (!library) return Fail(library.error());
+    const FluidSynthLibrary& f = **library;
     QuietFluidLog();
     TakeFluidError();
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = f.newSettings();
     if (!settings) return NoDevice(driver.empty() ? "FluidSynth" : driver);
-    fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
-    if (!driver.empty()) fluid_settings_setstr(settings, "audio.driver", driver.c_str());
+    f.setNum(settings, "synth.sample-rate", kSampleRate);
+    if (!driver.empty()) f.setStr(settings, "audio.driver", driver.c_str());
     char* chosen = nullptr;
-    fluid_settings_dupstr(settings, "audio.driver", &chosen);
+    f.dupStr(settings, "audio.driver", &chosen);
     const std::string name = chosen ? chosen : driver;
-    fluid_free(chosen);
-    fluid_audio_driver_t* device = new_fluid_audio_driver2(settings, RenderInto, &synth);
+    f.free(chosen);
+    fluid_audio_driver_t* device = f.newAudioDriver(settings, RenderInto, &synth);
     if (!device) {
-        delete_fluid_settings(settings);
+        f.deleteSettings(settings);
         return NoDevice(name);
     }
-    return std::unique_ptr<AudioOutput>(std::make_unique<FluidAudioDevice>(settings, device));
+    return std::unique_ptr<AudioOutput>(std::make_unique<FluidAudioDevice>(f, settings, device));
 }
 
 AudioOutputFactory AudioDevice(const std::string& driver) {

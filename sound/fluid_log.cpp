@@ -1,10 +1,11 @@
 #include "sound/fluid_log.h"
 
 #include <dlfcn.h>
-#include <fluidsynth.h>
 
 #include <mutex>
 #include <utility>
+
+#include "sound/sound_library.h"
 
 namespace tembrix {
 
@@ -32,14 +33,16 @@ void OnFluidLog(int level, const char* message, void*) {
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA prints its own complaints (a missing card, an unknown device) on
-// stderr. libasound comes in with FluidSynth, so its handler is looked up
-// rather than linked: without ALSA there is nothing to quiet.
+// stderr. libasound comes in with FluidSynth, privately, so its handler is
+// looked up in the copy already loaded: without ALSA there is nothing to quiet.
 void QuietAlsa(bool quiet) {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     using SetHandler = int (*)(Handler);
-    void* symbol = ::dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler");
-    if (symbol == nullptr) return;
-    reinterpret_cast<SetHandler>(symbol)(quiet ? IgnoreAlsaError : nullptr);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr) return;
+    if (void* symbol = ::dlsym(alsa, "snd_lib_error_set_handler"))
+        reinterpret_cast<SetHandler>(symbol)(quiet ? IgnoreAlsaError : nullptr);
+    ::dlclose(alsa);
 }
 
 void SetSink(LogSink sink) {
@@ -56,12 +59,14 @@ void SetSink(LogSink sink) {
 } // namespace
 
 void QuietFluidLog() {
+    Expected<const FluidSynthLibrary*> library = LoadFluidSynth();
+    if (!library) return; // nothing that could log
     LogState& state = State();
     {
         const std::lock_guard<std::mutex> lock(state.mutex);
         if (std::exchange(state.installed, true)) return;
     }
-    for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, OnFluidLog, nullptr);
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level) (*library)->setLogFunction(level, OnFluidLog, nullptr);
     QuietAlsa(true);
 }
 

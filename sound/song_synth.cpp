@@ -1,12 +1,11 @@
 #include "sound/song_synth.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "sound/fluid_log.h"
+#include "sound/sound_library.h"
 
 namespace tembrix {
 
@@ -30,44 +29,49 @@ float Peak(std::span<const float> samples) {
 } // namespace
 
 struct SongSynth::Fluid {
+    explicit Fluid(const FluidSynthLibrary& library) : f(library) {}
+    const FluidSynthLibrary& f;
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
     std::vector<std::uint8_t> midi;
 
     ~Fluid() {
-        if (player) delete_fluid_player(player);
-        if (synth) delete_fluid_synth(synth);
-        if (settings) delete_fluid_settings(settings);
+        if (player) f.deletePlayer(player);
+        if (synth) f.deleteSynth(synth);
+        if (settings) f.deleteSettings(settings);
     }
 };
 
 Expected<std::unique_ptr<SongSynth>> SongSynth::Open(std::span<const std::uint8_t> midi, const std::string& soundFont) {
+    Expected<const FluidSynthLibrary*> library = LoadFluidSynth();
+    if (!library) return Fail(library.error());
+    const FluidSynthLibrary& f = **library;
     QuietFluidLog();
     TakeFluidError();
-    auto fluid = std::make_unique<Fluid>();
+    auto fluid = std::make_unique<Fluid>(f);
     fluid->midi.assign(midi.begin(), midi.end());
-    fluid->settings = new_fluid_settings();
+    fluid->settings = f.newSettings();
     if (!fluid->settings) return Unavailable("its settings could not be made");
     // The player follows rendered samples, not the wall clock, and one
     // thread renders: both for samples that never differ between runs.
-    fluid_settings_setstr(fluid->settings, "player.timing-source", "sample");
-    fluid_settings_setint(fluid->settings, "synth.cpu-cores", 1);
-    fluid_settings_setnum(fluid->settings, "synth.sample-rate", kSampleRate);
+    f.setStr(fluid->settings, "player.timing-source", "sample");
+    f.setInt(fluid->settings, "synth.cpu-cores", 1);
+    f.setNum(fluid->settings, "synth.sample-rate", kSampleRate);
     // FluidSynth's own gain (0.2) leaves a General MIDI song some 33 dB
     // below full scale; this brings it near -25 dB with room for dense songs.
-    fluid_settings_setnum(fluid->settings, "synth.gain", kGain);
-    fluid->synth = new_fluid_synth(fluid->settings);
+    f.setNum(fluid->settings, "synth.gain", kGain);
+    fluid->synth = f.newSynth(fluid->settings);
     if (!fluid->synth) return Unavailable("FluidSynth could not be made");
-    if (fluid_synth_sfload(fluid->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (f.sfload(fluid->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         const std::string reason = TakeFluidError();
         return Fail({ErrorKind::SoundFontUnusable, soundFont, 0,
                      reason.empty() ? "FluidSynth could not load it" : "FluidSynth could not load it: " + reason});
     }
-    fluid->player = new_fluid_player(fluid->synth);
+    fluid->player = f.newPlayer(fluid->synth);
     if (!fluid->player) return Unavailable("its MIDI player could not be made");
-    if (fluid_player_add_mem(fluid->player, fluid->midi.data(), fluid->midi.size()) != FLUID_OK ||
-        fluid_player_play(fluid->player) != FLUID_OK)
+    if (f.playerAddMem(fluid->player, fluid->midi.data(), fluid->midi.size()) != FLUID_OK ||
+        f.playerPlay(fluid->player) != FLUID_OK)
         return Unavailable("the MIDI file was refused");
     return std::unique_ptr<SongSynth>(new SongSynth(std::move(fluid)));
 }
@@ -83,16 +87,16 @@ void SongSynth::Render(std::span<float> left, std::span<float> right) {
         std::fill(right.begin(), right.end(), 0.0f);
         return;
     }
-    fluid_synth_write_float(fluid_->synth, static_cast<int>(frames), left.data(), 0, 1, right.data(), 0, 1);
+    fluid_->f.writeFloat(fluid_->synth, static_cast<int>(frames), left.data(), 0, 1, right.data(), 0, 1);
     Advance(left.first(frames), right.first(frames));
 }
 
 // The player's own end comes late (it can run on for seconds past the last
 // End of Track), so the song is over once its position reaches the length.
 void SongSynth::Advance(std::span<const float> left, std::span<const float> right) {
-    const int status = fluid_player_get_status(fluid_->player);
-    const std::int64_t length = fluid_player_get_total_ticks(fluid_->player);
-    const std::int64_t tick = fluid_player_get_current_tick(fluid_->player);
+    const int status = fluid_->f.playerStatus(fluid_->player);
+    const std::int64_t length = fluid_->f.playerTotalTicks(fluid_->player);
+    const std::int64_t tick = fluid_->f.playerCurrentTick(fluid_->player);
     if (!songOver_) {
         tick_ = length > 0 ? std::min(tick, length) : tick;
         songOver_ = status == FLUID_PLAYER_DONE || (length > 0 && tick >= length);

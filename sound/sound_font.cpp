@@ -1,7 +1,6 @@
 #include "sound/sound_font.h"
 
 #include <fcntl.h>
-#include <fluidsynth.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "engine/unique_fd.h"
 #include "sound/fluid_log.h"
+#include "sound/sound_library.h"
 
 namespace tembrix {
 
@@ -27,7 +27,10 @@ Expected<void> CheckSoundFont(const std::string& path) {
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) return Unusable(path, errno);
     if (S_ISDIR(info.st_mode)) return Unusable(path, EISDIR);
-    if (!fluid_is_soundfont(path.c_str())) return Unusable(path, 0, "it is not a SoundFont file");
+    Expected<const FluidSynthLibrary*> library = LoadFluidSynth();
+    if (!library) return Fail(library.error());
+    QuietFluidLog();
+    if (!(*library)->isSoundFont(path.c_str())) return Unusable(path, 0, "it is not a SoundFont file");
     return {};
 }
 
@@ -40,7 +43,6 @@ const std::vector<std::string>& DefaultSoundFonts() {
 }
 
 Expected<std::string> FindSoundFont(const std::string& chosen, const std::vector<std::string>& candidates) {
-    QuietFluidLog();
     if (!chosen.empty()) {
         if (Expected<void> checked = CheckSoundFont(chosen); !checked) return Fail(checked.error());
         return chosen;

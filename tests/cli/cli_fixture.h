@@ -66,6 +66,7 @@ protected:
         SilentStatusWindow silent;
         Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
         console.in = in_;
+        console.soundLibraries = soundLibraries_;
         console.inIsTerminal = terminals.in;
         console.environment = [this](const std::string& name) -> std::optional<std::string> {
             const auto found = environment_.find(name);
@@ -88,6 +89,7 @@ protected:
     std::ostringstream out_text_, err_text_;
     const PlayerDevices* devices_ = nullptr; // what `play` plays through: null for the real ones
     int in_ = -1;                            // the tool's standard input: none unless a test gives one
+    SoundLibraries soundLibraries_;          // the installed ones unless a test names others
     // All the environment the tool sees, whatever the test process has.
     std::map<std::string, std::string> environment_;
 };

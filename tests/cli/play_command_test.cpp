@@ -112,6 +112,31 @@ TEST_F(PlayCommand, NoAudioDeviceOrSoundFontIsSaidAndExitsThree) {
               "tembrix: error: cannot use the sound font " + Path("rests.sng") + ": it is not a SoundFont file\n");
 }
 
+// A library that is not installed stops play and render before they read
+// anything, as a missing audio device does; converting never opens it.
+TEST_F(PlayCommand, MissingSoundLibraryIsSaidAndExitsThree) {
+    const std::string missing = "libtembrix-absent.so.0";
+    const std::string said = "tembrix: error: cannot make sound: the library " + missing + " could not be loaded (" +
+                             missing +
+                             ": cannot open shared object file: No such file or directory); play and "
+                             "render need it installed, converting does not\n";
+    soundLibraries_.fluidSynth = missing.c_str();
+    EXPECT_EQ(Run({"play", Path("rests.sng"), "--soundfont", kTestSoundFont}), 3);
+    EXPECT_EQ(Err(), said);
+    EXPECT_EQ(Run({"render", Path("rests.sng"), "-o", Path("rests.wav")}), 3);
+    EXPECT_EQ(Err(), said);
+    EXPECT_EQ(Run({"convert", Path("rests.sng"), "-o", Path("rests.mid")}), 0) << Err();
+
+    soundLibraries_ = {};
+    soundLibraries_.sndfile = missing.c_str();
+    EXPECT_EQ(Run({"render", Path("rests.sng"), "-o", Path("rests.wav")}), 3);
+    EXPECT_EQ(Err(), said);
+    EXPECT_EQ(Run({"render", "--all", TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "-o", Path("all")}), 3);
+    EXPECT_EQ(Err(), said);
+    EXPECT_FALSE(fs::exists(Path("rests.wav")));
+    EXPECT_FALSE(fs::exists(Path("all")));
+}
+
 TEST_F(PlayCommand, SaysFluidSynthsOwnLinesOnlyWhenVerbose) {
     RenderingClock quiet(3), verbose(3);
     EXPECT_EQ(Play(quiet, {Path("rests.sng"), "--soundfont", kTestSoundFont}), 0);

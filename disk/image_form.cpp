@@ -9,6 +9,8 @@
 #include "disk/compressed_image.h"
 #include "disk/hfe_image.h"
 #include "disk/imd_image.h"
+#include "disk/kryoflux_stream.h"
+#include "disk/scp_image.h"
 #include "disk/sector_image.h"
 #include "disk/td0_image.h"
 
@@ -16,7 +18,7 @@ namespace tembrix {
 
 namespace {
 
-enum class Form { Raw, Hfe, Imd, Td0, Compressed };
+enum class Form { Raw, Hfe, Scp, KryoFlux, Imd, Td0, Compressed };
 
 bool StartsWith(std::span<const std::uint8_t> start, std::string_view signature) {
     return start.size() >= signature.size() && std::equal(signature.begin(), signature.end(), start.begin());
@@ -24,6 +26,8 @@ bool StartsWith(std::span<const std::uint8_t> start, std::string_view signature)
 
 Form FormOf(std::span<const std::uint8_t> start) {
     if (StartsWith(start, kHfeV1Signature) || StartsWith(start, kHfeV3Signature)) return Form::Hfe;
+    if (StartsWith(start, kScpSignature)) return Form::Scp;
+    if (IsKryoFluxStream(start)) return Form::KryoFlux;
     if (StartsWith(start, kImdSignature)) return Form::Imd;
     if (IsTd0Header(start)) return Form::Td0;
     if (IsCompressed(start)) return Form::Compressed;
@@ -64,6 +68,8 @@ Expected<std::unique_ptr<ImageReader>> OpenForm(std::unique_ptr<ImageReader> fil
     const Form form = FormOf(start);
     if (form == Form::Raw) return file;
     if (form == Form::Hfe) return OpenHfeImage(*file);
+    if (form == Form::Scp) return OpenScpImage(*file);
+    if (form == Form::KryoFlux) return UnsoundImage("it is one KryoFlux stream file: open the folder of its set");
     auto bytes = WholeFile(*file);
     if (!bytes) return Fail(bytes.error());
     if (form == Form::Imd) return OpenImdImage(*bytes);

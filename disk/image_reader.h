@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "disk/sector_map.h"
+
 namespace tembrix {
 
 // Raw bytes of a disk image or device, read-only.
@@ -33,6 +35,10 @@ public:
 
     // The form the sectors were read from, for people: "raw image", "HFE v1".
     virtual std::string Form() const { return "raw image"; }
+
+    // How each sector was read, for a form that reads tracks; empty for one
+    // that holds sectors as bytes and so cannot tell.
+    virtual SectorMap Sectors() const { return {}; }
 };
 
 // An image held in memory: tests, and images that came from elsewhere.

@@ -117,6 +117,11 @@ void PackedCells::Append(std::uint8_t byte, unsigned cells) {
     if (count % 8 != 0) bytes.back() = static_cast<std::uint8_t>(bytes.back() & (0xFF00 >> (count % 8)));
 }
 
+bool MfmDataCrcMatches(std::uint8_t mark, std::span<const std::uint8_t> bytes, std::uint16_t crc) {
+    const std::array<std::uint8_t, 4> head{0xA1, 0xA1, 0xA1, mark};
+    return CrcCcitt(bytes, CrcCcitt(head)) == crc;
+}
+
 std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed) {
     std::vector<MfmSector> found;
     if (packed.count < kSyncLength + kByteCells) return found;
@@ -153,7 +158,14 @@ std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed) {
                 continue; // longer than the track: it would overlap itself
             std::vector<std::uint8_t> field(size + 2);
             cells.Bytes(markAt + kByteCells, field);
-            MfmSector sector{id.field[0], id.field[1], id.field[2], id.field[3], FieldCrc(mark, field) == 0, {}};
+            MfmSector sector{id.field[0],
+                             id.field[1],
+                             id.field[2],
+                             id.field[3],
+                             FieldCrc(mark, field) == 0,
+                             mark,
+                             static_cast<std::uint16_t>(field[size] << 8 | field[size + 1]),
+                             {}};
             field.resize(size);
             sector.bytes = std::move(field);
             found.push_back(std::move(sector));

@@ -22,9 +22,14 @@ struct MfmSector {
     std::uint8_t head = 0;
     std::uint8_t number = 0;
     std::uint8_t sizeCode = 0;
-    bool crcOk = false; // of its data field; its ID field's always is
+    bool crcOk = false;          // of its data field; its ID field's always is
+    std::uint8_t mark = 0xFB;    // of its data field: 0xF8 when deleted
+    std::uint16_t storedCrc = 0; // as read, so copies of a field can be merged
     std::vector<std::uint8_t> bytes;
 };
+
+// True when `crc` is the CRC of a data field of mark `mark` holding `bytes`.
+bool MfmDataCrcMatches(std::uint8_t mark, std::span<const std::uint8_t> bytes, std::uint16_t crc);
 
 // IBM MFM needs no larger sectors; a size code above this is taken for noise.
 inline constexpr std::uint8_t kMaxMfmSizeCode = 6;

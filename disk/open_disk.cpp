@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 
 #include <dirent.h>
@@ -8,6 +9,9 @@
 #include "disk/file_image_reader.h"
 #include "disk/folder_disk.h"
 #include "disk/image_form.h"
+#include "disk/kryoflux_set.h"
+#include "disk/kryoflux_stream.h"
+#include "disk/stream_files.h"
 
 namespace tembrix {
 
@@ -18,23 +22,8 @@ Unexpected Named(Error error, const std::string& path) {
     return Fail(std::move(error));
 }
 
-} // namespace
-
-Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return Fail({ErrorKind::DiskUnreadable, path, errno});
-    if (S_ISDIR(info.st_mode)) {
-        // Ask now, so an unreadable folder is told apart from a disk without songs.
-        DIR* folder = ::opendir(path.c_str());
-        if (!folder) return Fail({ErrorKind::DiskUnreadable, path, errno});
-        ::closedir(folder);
-        return std::unique_ptr<DiskSource>(std::make_unique<FolderDisk>(path));
-    }
-    if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode))
-        return Fail({ErrorKind::DiskUnreadable, path, 0, "neither a folder, a disk image nor a block device"});
-    auto reader = FileImageReader::Open(path);
-    if (!reader) return Fail(reader.error());
-    auto sectors = OpenImageForm(std::move(*reader));
+Expected<std::unique_ptr<DiskSource>> OpenSectors(Expected<std::unique_ptr<ImageReader>> sectors,
+                                                  const std::string& path) {
     if (!sectors) return Named(sectors.error(), path);
     // A boot sector that was lost says so, not only that its fields are wrong.
     const std::vector<std::string> bootDamage = (*sectors)->DescribeDamage(0, kBootSectorSize);
@@ -47,6 +36,41 @@ Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path) {
         return Fail(std::move(error));
     }
     return std::unique_ptr<DiskSource>(std::move(*image));
+}
+
+// A KryoFlux stream file holds one track: the disk is the set beside it.
+bool IsStreamFile(ImageReader& file) {
+    std::vector<std::uint8_t> start(
+        static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kFormSignatureBytes)));
+    return file.ReadAt(0, start) && IsKryoFluxStream(start);
+}
+
+} // namespace
+
+Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Fail({ErrorKind::DiskUnreadable, path, errno});
+    if (S_ISDIR(info.st_mode)) {
+        // Ask now, so an unreadable folder is told apart from a disk without songs.
+        DIR* folder = ::opendir(path.c_str());
+        if (!folder) return Fail({ErrorKind::DiskUnreadable, path, errno});
+        ::closedir(folder);
+        if (std::vector<StreamFile> set = StreamFilesIn(path); !set.empty())
+            return OpenSectors(OpenKryoFluxSet(std::move(set)), path);
+        return std::unique_ptr<DiskSource>(std::make_unique<FolderDisk>(path));
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode))
+        return Fail({ErrorKind::DiskUnreadable, path, 0, "neither a folder, a disk image nor a block device"});
+    auto reader = FileImageReader::Open(path);
+    if (!reader) return Fail(reader.error());
+    if (IsStreamFile(**reader)) {
+        std::vector<StreamFile> set = StreamFilesBeside(path);
+        if (set.empty())
+            return Fail({ErrorKind::DiskUnreadable, path, 0,
+                         "a KryoFlux stream file, but its name does not end in the cylinder and head (NN.S.raw)"});
+        return OpenSectors(OpenKryoFluxSet(std::move(set)), path);
+    }
+    return OpenSectors(OpenImageForm(std::move(*reader)), path);
 }
 
 } // namespace tembrix

@@ -26,6 +26,7 @@ const char* FaultText(const FoundSector* sector) {
     switch (sector->fault) {
     case SectorFault::BadCrc: return "bad CRC";
     case SectorFault::DataError: return "data error";
+    case SectorFault::Conflict: return "revolutions read it differently";
     case SectorFault::None: break;
     }
     return nullptr;
@@ -38,6 +39,18 @@ std::uint64_t BootSectorBytes(const FoundSector* boot, std::uint32_t sectorBytes
     std::uint64_t total = ReadLe16(boot->bytes, 19).value_or(0);
     if (total == 0) total = ReadLe32(boot->bytes, 32).value_or(0);
     return total * sectorBytes;
+}
+
+SectorStatus StatusOf(const FoundSector* sector) {
+    if (!sector) return SectorStatus::Missing;
+    switch (sector->fault) {
+    case SectorFault::None:
+        return sector->revolution == kMergedRevolutions ? SectorStatus::Recovered : SectorStatus::Good;
+    case SectorFault::Conflict: return SectorStatus::Conflict;
+    case SectorFault::BadCrc:
+    case SectorFault::DataError: break;
+    }
+    return SectorStatus::Bad;
 }
 
 } // namespace
@@ -132,6 +145,20 @@ bool SectorImage::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
         done += take;
     }
     return whole;
+}
+
+SectorMap SectorImage::Sectors() const {
+    SectorMap map;
+    const std::uint64_t sectors = size_ / sectorBytes_;
+    map.reserve(static_cast<std::size_t>(sectors));
+    for (std::uint64_t index = 0; index < sectors; ++index) {
+        const std::uint64_t track = index / sectorsPerTrack_;
+        const FoundSector* sector = At(index);
+        map.push_back({static_cast<std::uint8_t>(track / heads_), static_cast<std::uint8_t>(track % heads_),
+                       static_cast<std::uint8_t>(index % sectorsPerTrack_ + kFirstSectorNumber), StatusOf(sector),
+                       sector ? sector->revolution : kNoRevolution});
+    }
+    return map;
 }
 
 std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::uint64_t size) const {

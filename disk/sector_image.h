@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "disk/image_reader.h"
+#include "disk/sector_map.h"
 #include "engine/expected.h"
 
 namespace tembrix {
@@ -23,6 +24,7 @@ enum class SectorFault {
     None,
     BadCrc,    // we decoded it and its CRC does not match
     DataError, // the imager that made the file marked it as read with an error
+    Conflict,  // revolutions of a flux image read it soundly, but differently
 };
 
 // One sector as an image form holds it.
@@ -33,6 +35,7 @@ struct FoundSector {
     std::uint8_t sizeCode = 2; // 128 << sizeCode bytes
     SectorFault fault = SectorFault::None;
     std::vector<std::uint8_t> bytes;
+    int revolution = kNoRevolution; // that of a flux image, or kMergedRevolutions
 };
 
 // Gathers the sectors of a track-based image form, the first sound copy of
@@ -69,6 +72,7 @@ public:
     bool Damaged(std::uint64_t offset, std::uint64_t size) override { return !DescribeDamage(offset, size).empty(); }
     std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override;
     std::string Form() const override { return form_; }
+    SectorMap Sectors() const override;
 
 private:
     SectorImage() = default;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "disk/fat_boot_sector.h"
 #include "disk/image_form.h"
 #include "tests/disk/error_text.h"
@@ -31,6 +33,16 @@ std::vector<std::uint8_t> ReadWhole(ImageReader& image) {
 
 std::size_t SectorOffset(unsigned cylinder, unsigned head, unsigned number, unsigned heads, unsigned sectorsPerTrack) {
     return ((std::size_t{cylinder} * heads + head) * sectorsPerTrack + number - 1) * 512;
+}
+
+std::size_t SectorHolding(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& file,
+                          std::size_t part) {
+    const auto from = file.begin() + static_cast<std::ptrdiff_t>(part * 512);
+    const auto to = file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), (part + 1) * 512));
+    for (std::size_t at = 0; at < raw.size(); at += 512)
+        if (std::equal(from, to, raw.begin() + static_cast<std::ptrdiff_t>(at))) return at / 512;
+    ADD_FAILURE() << "no sector holds that part of the file";
+    return 0;
 }
 
 } // namespace tembrix

@@ -25,4 +25,8 @@ std::vector<std::uint8_t> ReadWhole(ImageReader& image);
 std::size_t SectorOffset(unsigned cylinder, unsigned head, unsigned number, unsigned heads = 2,
                          unsigned sectorsPerTrack = 9);
 
+// The index of the sector of `raw` that holds bytes `part * 512` on of `file`.
+std::size_t SectorHolding(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& file,
+                          std::size_t part);
+
 } // namespace tembrix

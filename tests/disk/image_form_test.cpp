@@ -154,16 +154,6 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormDamageTest, ::testing::ValuesIn(kDamageCases), CaseLabel<DamageCase>);
 
-// The sector of `raw` that holds bytes `part * 512` on of `file`.
-std::size_t SectorHolding(const Bytes& raw, const Bytes& file, std::size_t part) {
-    const auto from = file.begin() + static_cast<std::ptrdiff_t>(part * 512);
-    const auto to = file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), (part + 1) * 512));
-    for (std::size_t at = 0; at < raw.size(); at += 512)
-        if (std::equal(from, to, raw.begin() + static_cast<std::ptrdiff_t>(at))) return at / 512;
-    ADD_FAILURE() << "no sector holds that part of the file";
-    return 0;
-}
-
 TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
     const Bytes raw = ReadFile(kDemoImage);
     const Bytes song = ReadFile(kDemoFolder + "/TNB00003.SNG");

@@ -51,6 +51,11 @@ void Field(CellWriter& out, std::uint8_t mark, const std::vector<std::uint8_t>& 
 } // namespace
 
 std::vector<std::uint8_t> EncodeMfmTrack(const FixtureTrack& track, const MfmTrackLayout& layout) {
+    return EncodeMfmTrackWithPlaces(track, layout).cells;
+}
+
+EncodedMfmTrack EncodeMfmTrackWithPlaces(const FixtureTrack& track, const MfmTrackLayout& layout) {
+    EncodedMfmTrack encoded;
     CellWriter out;
     out.Bytes(0x4E, 80);
     out.Bytes(0x00, 12);
@@ -64,15 +69,19 @@ std::vector<std::uint8_t> EncodeMfmTrack(const FixtureTrack& track, const MfmTra
         out.Bytes(0x4E, layout.gap2);
         std::vector<std::uint8_t> written = sector.bytes;
         if (sector.harm != SectorHarm::None) written.at(written.size() / 2) ^= 0x08;
+        // The data bytes follow 12 zeros, three syncs and the mark.
+        encoded.dataAt.emplace_back(sector.number, out.cells.size() + 16 * 16);
         Field(out, 0xFB, sector.bytes, written);
         out.Bytes(0x4E, layout.gap3);
     }
     if (out.cells.size() > layout.cells) throw std::invalid_argument("the sectors do not fit on the track");
     while (out.cells.size() < layout.cells) out.Byte(0x4E);
     out.cells.resize(layout.cells);
-    std::rotate(out.cells.begin(), out.cells.begin() + static_cast<std::ptrdiff_t>(layout.turn % layout.cells),
-                out.cells.end());
-    return out.cells;
+    const std::size_t turn = layout.turn % layout.cells;
+    std::rotate(out.cells.begin(), out.cells.begin() + static_cast<std::ptrdiff_t>(turn), out.cells.end());
+    for (auto& [number, at] : encoded.dataAt) at = (at + layout.cells - turn) % layout.cells;
+    encoded.cells = std::move(out.cells);
+    return encoded;
 }
 
 } // namespace tembrix

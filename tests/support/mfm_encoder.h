@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/support/track_fixture.h"
@@ -20,5 +21,12 @@ struct MfmTrackLayout {
 // field with their CRCs; gap bytes to `layout.cells`. Written with its own
 // encoder, so that it does not share the decoder's mistakes.
 std::vector<std::uint8_t> EncodeMfmTrack(const FixtureTrack& track, const MfmTrackLayout& layout = {});
+
+// The cells of such a track, and where each sector's data bytes start in them.
+struct EncodedMfmTrack {
+    std::vector<std::uint8_t> cells;
+    std::vector<std::pair<std::uint8_t, std::size_t>> dataAt; // sector number, first cell of its data
+};
+EncodedMfmTrack EncodeMfmTrackWithPlaces(const FixtureTrack& track, const MfmTrackLayout& layout = {});
 
 } // namespace tembrix

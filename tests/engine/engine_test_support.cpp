@@ -44,6 +44,14 @@ Bytes WithoutEndOfTrack(const Bytes& body) {
     return Bytes(body.begin(), body.end() - 4);
 }
 
+SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRecord> tail) {
+    SongSpec song;
+    song.tracks[0].assign(count, record);
+    song.tracks[0].insert(song.tracks[0].end(), tail.begin(), tail.end());
+    for (int t = 1; t < 8; ++t) song.trackPlacements[t].offset = kFirstListOffset;
+    return song;
+}
+
 Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow) {
     const Bytes songBytes = BuildSongFile(song);
     MemoryByteSource source(songBytes);

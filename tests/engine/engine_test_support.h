@@ -58,6 +58,10 @@ protected:
 // ends with one.
 Bytes WithoutEndOfTrack(const Bytes& body);
 
+// Track 1 holds `count` copies of `record`, then `tail`; the empty lists of
+// the other tracks stay in front of it, so that no list starts past 64 KiB.
+SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRecord> tail = {});
+
 // Converts `song` through a memory sink and returns the file's bytes.
 Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow);
 

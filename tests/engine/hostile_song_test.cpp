@@ -19,16 +19,6 @@ SongSpec OneNote() {
     return song;
 }
 
-// Track 1 holds `count` copies of `record`, then `tail`; the empty lists of
-// the other tracks stay in front of it, so that no list starts past 64 KiB.
-SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRecord> tail = {}) {
-    SongSpec song;
-    song.tracks[0].assign(count, record);
-    song.tracks[0].insert(song.tracks[0].end(), tail.begin(), tail.end());
-    for (int t = 1; t < 8; ++t) song.trackPlacements[t].offset = kFirstListOffset;
-    return song;
-}
-
 struct HostileSong {
     const char* name;
     std::function<Bytes()> song;

@@ -9,7 +9,7 @@ CMAKE_FLAGS += -DTEMBRIX_WERROR=ON
 endif
 
 BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev \
-                  libfluidsynth-dev libsndfile1-dev zlib1g-dev libarchive-dev
+                  libfluidsynth-dev libsndfile1-dev zlib1g-dev
 TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont zsh fish
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev

@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "disk/bounded_inflate.h"
 #include "engine/expected.h"
 
 namespace tembrix {
-
-// No image of a floppy inflates past this (a 1.44M disk's HFE is 4 MiB with
-// its spare tracks), so an archive that does is refused before it can take
-// memory: a few kilobytes of zip may claim gigabytes.
-inline constexpr std::uint64_t kMaxInflatedBytes = 8u << 20;
 
 // A compressed file and what it held.
 struct Inflated {

@@ -6,7 +6,7 @@ set -uo pipefail
 tembrix=$1 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-unwanted='lib(fluidsynth|sndfile|pulse|jack|SDL2|X11|xcb|wayland|asound|Qt6|GL|EGL|FLAC|vorbis|opus)[^/]*\.so'
+unwanted='lib(fluidsynth|sndfile|pulse|jack|SDL2|X11|xcb|wayland|asound|archive|Qt6|GL|EGL|FLAC|vorbis|opus)[^/]*\.so'
 
 status=0
 loaded() {  # NAME COMMAND...: the libraries COMMAND loads, one a line
@@ -29,6 +29,8 @@ refuse() {  # NAME COMMAND...
 refuse convert-song "$tembrix" convert "$source/examples/demo.sng" -o "$work/demo.mid"
 refuse list-raw-image "$tembrix" list "$source/examples/demo-disk.img"
 refuse convert-disk "$tembrix" convert --all "$source/examples/demo-disk.img" -o "$work/all"
+gzip -c "$source/examples/demo-disk.img" >"$work/demo.img.gz"
+refuse list-gzip-image "$tembrix" list "$work/demo.img.gz"
 [ -s "$work/demo.mid" ] || { echo "convert-song wrote no file"; status=1; }
 
 # Playing does load FluidSynth: the trace above would have shown it.

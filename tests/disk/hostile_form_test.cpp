@@ -325,8 +325,14 @@ const FormRow kCompressedRows[] = {
      },
      "raw image, zip-compressed, 10 bytes"},
     {"empty zip", [] { return Zipped({}); }, "refused: the zip archive holds no file"},
-    // libarchive peels gzip layers itself; the bound holds for what comes out.
-    {"gzip of a gzip", [] { return Gzipped(Gzipped(Bytes(10, 7))); }, "raw image, gzip-compressed, 10 bytes"},
+    // One rule for every container inside another.
+    {"gzip of a gzip", [] { return Gzipped(Gzipped(Bytes(10, 7))); },
+     "refused: it is compressed twice; it should hold a disk image"},
+    {"zip of a zip",
+     [] {
+         return Zipped({{"inner.zip", Zipped({{"a.img", Bytes(10, 7)}})}});
+     },
+     "refused: it is compressed twice; it should hold a disk image"},
     {"gzip of a zip",
      [] {
          return Gzipped(Zipped({{"a.img", Bytes(10, 7)}}));

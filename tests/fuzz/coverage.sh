@@ -31,7 +31,7 @@ declare -A files=(
   [fuzz_hfe_image]="disk/hfe_image.cpp disk/mfm_track.cpp disk/sector_image.cpp"
   [fuzz_imd_image]="disk/imd_image.cpp disk/sector_image.cpp"
   [fuzz_td0_image]="disk/td0_image.cpp disk/lzhuf.cpp disk/adaptive_huffman.cpp disk/sector_image.cpp"
-  [fuzz_compressed_image]="disk/compressed_image.cpp disk/image_form.cpp disk/sector_image.cpp"
+  [fuzz_compressed_image]="disk/compressed_image.cpp disk/gzip_stream.cpp disk/zip_archive.cpp disk/bounded_inflate.cpp disk/image_form.cpp disk/sector_image.cpp"
 )
 
 rm -rf "$out"

@@ -151,6 +151,11 @@ void WriteForms(const fs::path& root) {
     Save(root / "td0" / "small_advanced.td0", WriteTd0(tracks, {.advanced = true}));
     Save(root / "compressed" / "small.img.gz", Gzipped(raw));
     Save(root / "compressed" / "small_hfe.zip", Zipped({{"small.hfe", WriteHfe(tracks, {}, layout)}}));
+    Save(root / "compressed" / "stored_in_folder.zip", Zipped({{"disk/", {}}, {"disk/small.img", raw, true}}));
+    Bytes members = Gzipped(Bytes(raw.begin(), raw.begin() + 4096));
+    const Bytes rest = Gzipped(Bytes(raw.begin() + 4096, raw.end()));
+    members.insert(members.end(), rest.begin(), rest.end());
+    Save(root / "compressed" / "two_members.img.gz", members);
 
     // The same with damage: a spoilt sector and a lost one in the song.
     SectorOf(tracks, 1, 1, 1).harm = SectorHarm::FlipDataBit;
@@ -159,6 +164,9 @@ void WriteForms(const fs::path& root) {
     Save(root / "hfe" / "damaged.hfe", WriteHfe(tracks, {}, layout));
     Save(root / "imd" / "damaged.imd", WriteImd(tracks));
     Save(root / "td0" / "damaged.td0", WriteTd0(tracks));
+    Save(root / "compressed" / "damaged.hfe.gz", Gzipped(WriteHfe(tracks, {}, layout)));
+    Save(root / "compressed" / "damaged_imd.zip", Zipped({{"damaged.imd", WriteImd(tracks)}}));
+    Save(root / "compressed" / "damaged.td0.gz", Gzipped(WriteTd0(tracks)));
 }
 
 // Two bytes of slot number, then names one a line.

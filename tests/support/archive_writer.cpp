@@ -1,62 +1,93 @@
 #include "tests/support/archive_writer.h"
 
-#include <memory>
-#include <stdexcept>
+#include <zlib.h>
 
-#include <archive.h>
-#include <archive_entry.h>
+#include <stdexcept>
 
 namespace tembrix {
 
 namespace {
 
-struct WriterCloser {
-    void operator()(archive* handle) const { archive_write_free(handle); }
-};
+using Bytes = std::vector<std::uint8_t>;
 
-void Check(int status, archive* handle) {
-    if (status != ARCHIVE_OK)
-        throw std::runtime_error(archive_error_string(handle) ? archive_error_string(handle) : "archive error");
+// zlib's deflate: a gzip stream with `windowBits` 31, raw deflate with -15.
+Bytes Deflate(const Bytes& bytes, int windowBits) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    Bytes out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 32);
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&z, Z_FINISH);
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) throw std::runtime_error("deflate did not finish");
+    out.resize(z.total_out);
+    return out;
 }
 
-std::vector<std::uint8_t> Write(const std::vector<ZipEntry>& entries, bool zip) {
-    std::unique_ptr<archive, WriterCloser> handle(archive_write_new());
-    archive* a = handle.get();
-    if (zip) {
-        Check(archive_write_set_format_zip(a), a);
-    } else {
-        Check(archive_write_add_filter_gzip(a), a);
-        Check(archive_write_set_format_raw(a), a);
-    }
-    std::size_t total = 1 << 16;
-    for (const ZipEntry& entry : entries) total += entry.bytes.size() + 1024;
-    std::vector<std::uint8_t> out(total);
-    std::size_t used = 0;
-    Check(archive_write_open_memory(a, out.data(), out.size(), &used), a);
-    for (const ZipEntry& entry : entries) {
-        std::unique_ptr<archive_entry, void (*)(archive_entry*)> header(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(header.get(), entry.path.c_str());
-        archive_entry_set_filetype(header.get(), AE_IFREG);
-        archive_entry_set_perm(header.get(), 0644);
-        archive_entry_set_size(header.get(), static_cast<la_int64_t>(entry.bytes.size()));
-        Check(archive_write_header(a, header.get()), a);
-        if (archive_write_data(a, entry.bytes.data(), entry.bytes.size()) !=
-            static_cast<la_ssize_t>(entry.bytes.size()))
-            throw std::runtime_error("short archive write");
-    }
-    Check(archive_write_close(a), a);
-    out.resize(used);
-    return out;
+void Le16(Bytes& out, std::size_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void Le32(Bytes& out, std::size_t value) {
+    Le16(out, value & 0xFFFF);
+    Le16(out, (value >> 16) & 0xFFFF);
+}
+
+void Append(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 } // namespace
 
 std::vector<std::uint8_t> Gzipped(const std::vector<std::uint8_t>& bytes) {
-    return Write({{"image", bytes}}, false);
+    return Deflate(bytes, 31);
 }
 
 std::vector<std::uint8_t> Zipped(const std::vector<ZipEntry>& entries) {
-    return Write(entries, true);
+    constexpr std::size_t kVersion = 20, kStored = 0, kDeflated = 8, kDos1980 = 0x21, kMadeOnUnix = 0x0300 | kVersion;
+    Bytes zip, directory;
+    for (const ZipEntry& entry : entries) {
+        const Bytes packed = entry.stored ? entry.bytes : Deflate(entry.bytes, -15);
+        const std::size_t method = entry.stored ? kStored : kDeflated;
+        const std::size_t crc = crc32(0, entry.bytes.data(), static_cast<uInt>(entry.bytes.size()));
+        const bool folder = entry.path.ends_with('/');
+        const std::size_t offset = zip.size();
+        Le32(zip, 0x04034B50);
+        for (const std::size_t field : {kVersion, std::size_t{0}, kDeflated, std::size_t{0}, kDos1980})
+            Le16(zip, field);
+        Le32(zip, crc);
+        Le32(zip, packed.size());
+        Le32(zip, entry.bytes.size());
+        Le16(zip, entry.path.size());
+        Le16(zip, 0);
+        Append(zip, entry.path);
+        zip.insert(zip.end(), packed.begin(), packed.end());
+
+        Le32(directory, 0x02014B50);
+        for (const std::size_t field : {kMadeOnUnix, kVersion, std::size_t{0}, method, std::size_t{0}, kDos1980})
+            Le16(directory, field);
+        Le32(directory, crc);
+        Le32(directory, packed.size());
+        Le32(directory, entry.bytes.size());
+        for (const std::size_t field :
+             {entry.path.size(), std::size_t{0}, std::size_t{0}, std::size_t{0}, std::size_t{0}})
+            Le16(directory, field);
+        Le32(directory, std::size_t{folder ? 040755u : 0100644u} << 16);
+        Le32(directory, offset);
+        Append(directory, entry.path);
+    }
+    const std::size_t directoryOffset = zip.size();
+    zip.insert(zip.end(), directory.begin(), directory.end());
+    Le32(zip, 0x06054B50);
+    for (const std::size_t field : {std::size_t{0}, std::size_t{0}, entries.size(), entries.size()}) Le16(zip, field);
+    Le32(zip, directory.size());
+    Le32(zip, directoryOffset);
+    Le16(zip, 0);
+    return zip;
 }
 
 } // namespace tembrix

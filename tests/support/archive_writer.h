@@ -10,11 +10,12 @@ namespace tembrix {
 std::vector<std::uint8_t> Gzipped(const std::vector<std::uint8_t>& bytes);
 
 struct ZipEntry {
-    std::string path;
+    std::string path; // a folder's ends in '/'
     std::vector<std::uint8_t> bytes;
+    bool stored = false; // kept as it is rather than deflated
 };
 
-// A zip archive of `entries`, deflated.
+// A zip archive of `entries`, made as Info-ZIP makes one on Unix.
 std::vector<std::uint8_t> Zipped(const std::vector<ZipEntry>& entries);
 
 } // namespace tembrix

@@ -10,6 +10,7 @@
 #include "bench/pinned_output.h"
 #include "bench/temp_folder.h"
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
@@ -23,9 +24,9 @@ std::string MidiFileName(int slotIndex) {
 
 std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
                                        StatusWindow& statusWindow) {
-    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
+    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
     if (!disk) throw std::runtime_error(Describe(disk.error()));
-    const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     if (!songs) throw std::runtime_error(Describe(songs.error()));
     std::vector<int> slots;
     for (const UsedSlot& slot : songs->Songs()) {

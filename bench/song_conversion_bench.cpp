@@ -9,6 +9,7 @@
 #include "bench/maximal_song.h"
 #include "bench/pinned_output.h"
 #include "bench/temp_folder.h"
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "engine/platform.h"
 
@@ -37,7 +38,7 @@ const SongFiles& Files(NoteOverlap overlap) {
         WriteInOneCall(files.song, bytes);
         files.songSize = bytes.size();
         SilentStatusWindow silent;
-        const ConversionResult result = ConvertSongFile(silent, files.song, {files.midi});
+        const ConversionResult result = ConvertSongFile(NativePlatform(), silent, files.song, {files.midi});
         if (!result || result->cancelled || !result->damage.empty())
             throw std::runtime_error("the maximal song does not convert cleanly");
         files.midiBytes = ReadWholeFile(files.midi);
@@ -54,7 +55,7 @@ void ConvertMaximalSong(benchmark::State& state, NoteOverlap overlap) {
     if (files == nullptr) return;
     SilentStatusWindow silent;
     for (auto _ : state) {
-        const ConversionResult result = ConvertSongFile(silent, files->song, {files->midi});
+        const ConversionResult result = ConvertSongFile(NativePlatform(), silent, files->song, {files->midi});
         if (!result || result->cancelled) state.SkipWithError("the conversion failed");
     }
     if (ReadWholeFile(files->midi) != files->midiBytes) state.SkipWithError("the MIDI file changed");

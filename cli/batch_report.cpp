@@ -7,6 +7,7 @@
 #include "cli/path_text.h"
 #include "cli/rounded_number.h"
 #include "conversion/destination_file.h"
+#include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
 
 namespace tembrix {
@@ -90,8 +91,8 @@ Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongR
     const std::string text = EndsWith(path, ".json") ? JsonReport(rows) : CsvReport(rows);
     std::vector<FileIdentity> guarded;
     for (const std::string& disk : disks)
-        for (const FileIdentity& identity : IdentityOf(disk)) guarded.push_back(identity);
-    return WriteWholeFile(path, DestinationPolicy::Replace,
+        for (const FileIdentity& identity : IdentityOf(NativePlatform(), disk)) guarded.push_back(identity);
+    return WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
                           std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/printable_text.h"
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
@@ -38,7 +39,7 @@ std::vector<UsedSlot> Matching(const std::vector<UsedSlot>& slots, Match match) 
 } // namespace
 
 std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSource& disk) {
-    Expected<DiskConversion> songs = DiskConversion::Open(disk);
+    Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), disk);
     if (!songs) {
         context.Error(Describe(songs.error()));
         return std::nullopt;

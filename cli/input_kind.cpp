@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "cli/standard_streams.h"
+#include "conversion/native_platform.h"
 #include "disk/image_form.h"
 
 namespace tembrix {
@@ -36,7 +37,7 @@ Input OpenInput(const std::string& path, bool wantsDisk) {
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 && !wantsDisk) return input;
-    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(path);
+    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), path);
     const bool diskByKind =
         S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode) || (S_ISREG(info.st_mode) && HasImageSignature(path));
     if (disk || diskByKind || wantsDisk) {

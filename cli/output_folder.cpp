@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "conversion/destination_file.h"
+#include "conversion/native_platform.h"
 
 namespace tembrix {
 
@@ -19,7 +20,7 @@ std::string OutputFolderProblem(const std::string& folder, bool dryRun) {
     if (!fs::is_directory(folder))
         return fmt::format("cannot use the folder {}: {}", folder,
                            ec ? ec.message() : std::string(std::strerror(ENOTDIR)));
-    if (const Expected<void> takes = CheckFolderTakesFiles(folder, dryRun); !takes)
+    if (const Expected<void> takes = CheckFolderTakesFiles(NativePlatform(), folder, dryRun); !takes)
         return fmt::format("cannot write into the folder {}: {}", folder, std::strerror(takes.error().systemError));
     return {};
 }

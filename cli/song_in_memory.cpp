@@ -5,6 +5,7 @@
 #include "cli/interrupt_guard.h"
 #include "cli/standard_streams.h"
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "disk/song_list.h"
 
 namespace tembrix {
@@ -59,7 +60,8 @@ std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::str
 
 std::vector<FileIdentity> GuardedFiles(const DiskConversion& songs, int slotIndex) {
     std::vector<FileIdentity> guarded = songs.Guarded();
-    for (const FileIdentity& file : IdentityOf(songs.Disk().HostPath(SongFileName(slotIndex)))) guarded.push_back(file);
+    for (const FileIdentity& file : IdentityOf(NativePlatform(), songs.Disk().HostPath(SongFileName(slotIndex))))
+        guarded.push_back(file);
     return guarded;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/output_folder.h"
 #include "cli/progress_line.h"
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/output_name.h"
 
 namespace tembrix {
@@ -121,7 +122,7 @@ DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, co
 
     Input input = OpenInput(diskPath, true);
     if (!input.disk) return unusable(Describe(input.error));
-    const Expected<DiskConversion> songs = DiskConversion::Open(*input.disk);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *input.disk);
     if (!songs) return unusable(Describe(songs.error()));
     for (const std::string& warning : songs->Warnings()) context.Warning(warning);
 

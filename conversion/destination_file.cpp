@@ -1,19 +1,9 @@
 #include "conversion/destination_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
-#include <fmt/format.h>
-
-#include "conversion/descriptor_path.h"
 #include "engine/platform.h"
 
 namespace tembrix {
@@ -29,158 +19,152 @@ std::string FolderOf(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-// Where a typed path that is a link really writes: the file it names.
-std::string Resolved(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-// A name of our own beside the final one. Created with O_EXCL and mode
-// 0666, so the user's umask decides the mode as for any new file.
-Expected<UniqueFd> CreateTemporary(const std::string& folder, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0;; ++attempt) {
-        name = fmt::format("{}/.tembrix-{}-{}.part", folder, ::getpid(), counter++);
-        UniqueFd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (fd.Valid()) return fd;
-        if (errno != EEXIST || attempt == 100) return Fail({ErrorKind::DestinationUnavailable, {}, errno});
-    }
-}
-
-// Renames without ever replacing what appeared at `to` meanwhile. Falls back
-// to a hard link on file systems whose rename cannot refuse.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
-}
-
 // What is in the way of a file, said as such: no --force could replace it.
-std::string KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return {};
-}
-
-Unexpected NotAFile(const std::string& path, mode_t mode) {
-    return Fail({ErrorKind::DestinationNotAFile, path, 0, KindOf(mode)});
+std::string KindOf(FileKind kind) {
+    switch (kind) {
+    case FileKind::Folder: return "a folder";
+    case FileKind::Pipe: return "a named pipe";
+    case FileKind::CharacterDevice:
+    case FileKind::BlockDevice: return "a device";
+    case FileKind::Socket: return "a socket";
+    default: return {};
+    }
 }
 
 // What is at a destination's name, once it passed the refusals.
 struct Found {
     std::string target;
     bool exists = false;
-    struct stat info {};
+    FileInfo info;
 };
 
-Expected<Found> Examine(const std::string& path, DestinationPolicy policy, const std::vector<FileIdentity>& guarded) {
+Expected<Found> Examine(Platform& platform, const std::string& path, DestinationPolicy policy,
+                        const std::vector<FileIdentity>& guarded) {
     const bool typed = policy == DestinationPolicy::Replace;
-    Found found{typed ? Resolved(path) : path};
-    struct stat& info = found.info;
-    found.exists = (typed ? ::stat(found.target.c_str(), &info) : ::lstat(found.target.c_str(), &info)) == 0;
+    Found found{path, false, {}};
+    // Where a typed path that is a link really writes: the file it names.
+    if (typed)
+        if (SystemResult<std::string> resolved = platform.Resolve(path); resolved) found.target = resolved.value;
+    const SystemResult<FileInfo> status = platform.Status(found.target, typed);
+    found.exists = bool(status);
     if (!found.exists) return found;
-    if (IsOneOf({info.st_dev, info.st_ino}, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
+    found.info = status.value;
+    const FileKind kind = found.info.kind;
+    if (IsOneOf(found.info.identity, guarded)) return Refused(ErrorKind::DestinationIsInput, path);
     // A folder typed as the file to write cannot be created, as any program says.
-    if (S_ISDIR(info.st_mode) && typed) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) && !typed) return NotAFile(path, info.st_mode);
+    if (kind == FileKind::Folder && typed) return Refused(ErrorKind::DestinationUnavailable, path, EISDIR);
+    if (kind != FileKind::Regular && kind != FileKind::Link && !typed)
+        return Fail({ErrorKind::DestinationNotAFile, path, 0, KindOf(kind)});
     if (policy == DestinationPolicy::CreateNew) return Refused(ErrorKind::DestinationExists, path, EEXIST);
     return found;
 }
 
 } // namespace
 
-std::vector<FileIdentity> IdentityOf(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
-    return {{info.st_dev, info.st_ino}};
+std::vector<FileIdentity> IdentityOf(Platform& platform, const std::string& path) {
+    if (path.empty()) return {};
+    const SystemResult<FileInfo> status = platform.Status(path, true);
+    if (!status) return {};
+    return {status.value.identity};
 }
 
-std::vector<FileIdentity> IdentityOfDescriptor(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return {};
-    return {{info.st_dev, info.st_ino}};
+std::vector<FileIdentity> IdentityOfDescriptor(Platform& platform, int fd) {
+    const SystemResult<std::unique_ptr<OpenFile>> file = platform.OpenDescriptor(fd);
+    if (!file) return {};
+    const SystemResult<FileInfo> info = file.value->Info();
+    if (!info) return {};
+    return {info.value.identity};
 }
 
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files) {
-    return std::any_of(files.begin(), files.end(), [&](const FileIdentity& other) {
-        return other.device == file.device && other.inode == file.inode;
-    });
+    return std::find(files.begin(), files.end(), file) != files.end();
 }
 
-Expected<void> DestinationFile::Check(const std::string& path, DestinationPolicy policy,
+Expected<void> DestinationFile::Check(Platform& platform, const std::string& path, DestinationPolicy policy,
                                       const std::vector<FileIdentity>& guarded) {
-    if (Expected<Found> found = Examine(path, policy, guarded); !found) return Fail(found.error());
+    if (Expected<Found> found = Examine(platform, path, policy, guarded); !found) return Fail(found.error());
     return {};
 }
 
-Expected<DestinationFile> DestinationFile::Open(const std::string& path, DestinationPolicy policy,
+Expected<DestinationFile> DestinationFile::Open(Platform& platform, const std::string& path, DestinationPolicy policy,
                                                 const std::vector<FileIdentity>& guarded) {
-    Expected<Found> found = Examine(path, policy, guarded);
+    Expected<Found> found = Examine(platform, path, policy, guarded);
     if (!found) return Fail(found.error());
-    const std::string& target = found->target;
-    const struct stat& info = found->info;
-    if (const int named = policy == DestinationPolicy::Replace ? DescriptorNamed(path) : -1; named >= 0) {
-        // /dev/stdout and its kin: the descriptor itself, where the shell put
-        // it, even on a regular file (appended to, after `>>`).
-        UniqueFd fd(::fcntl(named, F_DUPFD_CLOEXEC, 0));
-        if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
-        if ((::fcntl(fd.Get(), F_GETFL) & O_ACCMODE) == O_RDONLY)
-            return Refused(ErrorKind::DestinationUnavailable, path, EBADF);
-        return DestinationFile(std::move(fd), path, target, {}, policy, true);
-    }
-    if (found->exists && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-        // A device or a pipe the user named: there is nothing to keep.
-        UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (!fd.Valid()) return Refused(ErrorKind::DestinationUnavailable, path, errno);
-        return DestinationFile(std::move(fd), path, target, {}, policy, true);
-    }
-    std::string temporary;
-    Expected<UniqueFd> fd = CreateTemporary(FolderOf(target), temporary);
-    if (!fd) return Refused(ErrorKind::DestinationUnavailable, path, fd.error().systemError);
+    DestinationFile destination(platform, path, found->target, policy, found->exists);
+    const FileKind kind = found->info.kind;
+    const auto straight = [&](SystemResult<std::unique_ptr<OpenFile>> file) -> Expected<DestinationFile> {
+        if (!file) return Refused(ErrorKind::DestinationUnavailable, path, file.error);
+        if (!file.value->OpenForWriting()) return Refused(ErrorKind::DestinationUnavailable, path, EBADF);
+        destination.straight_ = std::move(file.value);
+        destination.straightThrough_ = true;
+        destination.replaces_ = true;
+        return Expected<DestinationFile>(std::move(destination));
+    };
+    // /dev/stdout and its kin: the descriptor itself, where the shell put
+    // it, even on a regular file (appended to, after `>>`).
+    if (const int named = policy == DestinationPolicy::Replace ? platform.DescriptorNamed(path) : -1; named >= 0)
+        return straight(platform.OpenDescriptor(named));
+    // A device or a pipe the user named: there is nothing to keep.
+    if (found->exists && kind != FileKind::Regular && kind != FileKind::Link)
+        return straight(platform.OpenForWriting(found->target));
+    SystemResult<std::unique_ptr<TemporaryFile>> temporary = platform.CreateTemporary(FolderOf(found->target));
+    if (!temporary) return Refused(ErrorKind::DestinationUnavailable, path, temporary.error);
     // A replaced file keeps its permissions.
-    if (found->exists && S_ISREG(info.st_mode)) ::fchmod(fd->Get(), info.st_mode & 07777);
-    return DestinationFile(std::move(*fd), path, target, std::move(temporary), policy, found->exists);
+    if (found->exists && kind == FileKind::Regular) temporary.value->SetPermissions(found->info.permissions);
+    destination.temporary_ = std::move(temporary.value);
+    return destination;
 }
 
 DestinationFile::DestinationFile(DestinationFile&& other) noexcept
-    : fd_(std::move(other.fd_)), path_(std::move(other.path_)), target_(std::move(other.target_)),
-      temporary_(std::exchange(other.temporary_, {})), policy_(other.policy_), straight_(other.straight_),
-      replaces_(other.replaces_) {}
+    : platform_(other.platform_), straight_(std::move(other.straight_)), temporary_(std::move(other.temporary_)),
+      path_(std::move(other.path_)), target_(std::move(other.target_)), policy_(other.policy_),
+      replaces_(other.replaces_), straightThrough_(other.straightThrough_) {}
 
 DestinationFile::~DestinationFile() {
     Discard();
 }
 
+int DestinationFile::CloseStraight() {
+    if (!straight_) return 0;
+    const int closed = straight_->Close();
+    straight_.reset();
+    return closed;
+}
+
 Expected<void> DestinationFile::Commit() {
-    fd_.Reset();
-    if (temporary_.empty()) return {};
-    const int error = policy_ == DestinationPolicy::CreateNew              ? RenameNoReplace(temporary_, target_)
-                      : ::rename(temporary_.c_str(), target_.c_str()) == 0 ? 0
-                                                                           : errno;
-    if (error != 0) {
+    if (!temporary_) {
+        if (const int closed = CloseStraight(); closed != 0)
+            return Fail({ErrorKind::WriteFailed, path_, closed, WhatFailureLeaves()});
+        return {};
+    }
+    if (const int synced = temporary_->SyncData(); synced != 0) {
+        const Error failure{ErrorKind::WriteFailed, path_, synced, WhatFailureLeaves()};
         Discard();
+        return Fail(failure);
+    }
+    const Replacing replacing = policy_ == DestinationPolicy::CreateNew ? Replacing::Never : Replacing::Allowed;
+    const int error = temporary_->Commit(target_, replacing);
+    temporary_.reset();
+    if (error != 0)
         return Refused(error == EEXIST ? ErrorKind::DestinationExists : ErrorKind::DestinationUnavailable, path_,
                        error);
-    }
-    temporary_.clear();
+    // The file is in place either way; a folder that cannot be synced keeps
+    // the rename as well as its file system can.
+    platform_->SyncFolder(FolderOf(target_));
     return {};
 }
 
 Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> bytes) {
-    UniqueFd fd = TakeDescriptor();
+    OpenFile& file = File();
     int error = 0;
     for (std::size_t done = 0; error == 0 && done < bytes.size();) {
-        const ssize_t put = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (put > 0)
-            done += static_cast<std::size_t>(put);
-        else if (put == 0 || errno != EINTR || AbortRequested)
-            error = put == 0 ? EIO : errno;
+        const SystemResult<std::size_t> put = file.Write(bytes.subspan(done));
+        if (put && put.value > 0)
+            done += put.value;
+        else if (put || put.error != EINTR || AbortRequested)
+            error = put ? EIO : put.error;
     }
-    if (const int closed = fd.Close(); error == 0) error = closed;
+    if (const int closed = CloseStraight(); error == 0) error = closed;
     if (error != 0) {
         const Error failure{ErrorKind::WriteFailed, path_, error, WhatFailureLeaves()};
         Discard();
@@ -190,37 +174,33 @@ Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> byt
 }
 
 std::string DestinationFile::WhatFailureLeaves() const {
-    if (straight_) return "it is incomplete";
+    if (straightThrough_) return "it is incomplete";
     return replaces_ ? "the file that was there is kept" : "no file was made";
 }
 
 void DestinationFile::Discard() {
-    fd_.Reset();
-    if (temporary_.empty()) return;
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    CloseStraight();
+    if (temporary_) temporary_->Discard();
+    temporary_.reset();
 }
 
-Expected<void> CheckFolderTakesFiles(const std::string& folder, bool createNothing) {
+Expected<void> CheckFolderTakesFiles(Platform& platform, const std::string& folder, bool createNothing) {
     if (createNothing) {
-        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-            return Refused(ErrorKind::DestinationUnavailable, folder, errno);
+        if (const int refused = platform.MayWriteInto(folder); refused != 0)
+            return Refused(ErrorKind::DestinationUnavailable, folder, refused);
         return {};
     }
-    // A file without a name leaves no trace, not even the folder's time,
-    // where the file system can make one.
-    if (UniqueFd unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)); unnamed.Valid()) return {};
-    if (errno != EOPNOTSUPP && errno != EISDIR) return Refused(ErrorKind::DestinationUnavailable, folder, errno);
-    std::string temporary;
-    Expected<UniqueFd> fd = CreateTemporary(folder, temporary);
-    if (!fd) return Refused(ErrorKind::DestinationUnavailable, folder, fd.error().systemError);
-    ::unlink(temporary.c_str());
+    // A temporary file is made without a name where the file system can:
+    // then not even the folder's time changes.
+    SystemResult<std::unique_ptr<TemporaryFile>> temporary = platform.CreateTemporary(folder);
+    if (!temporary) return Refused(ErrorKind::DestinationUnavailable, folder, temporary.error);
+    temporary.value->Discard();
     return {};
 }
 
-Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
-                              const std::vector<FileIdentity>& guarded) {
-    Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
+Expected<void> WriteWholeFile(Platform& platform, const std::string& path, DestinationPolicy policy,
+                              std::span<const std::uint8_t> bytes, const std::vector<FileIdentity>& guarded) {
+    Expected<DestinationFile> destination = DestinationFile::Open(platform, path, policy, guarded);
     if (!destination) return Fail(destination.error());
     return destination->WriteAndCommit(bytes);
 }

@@ -1,28 +1,21 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/expected.h"
-#include "engine/unique_fd.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
-// A file by what it is, not by its name.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-};
-
 // The identity of what `path` names, following links; nothing when absent.
-std::vector<FileIdentity> IdentityOf(const std::string& path);
+std::vector<FileIdentity> IdentityOf(Platform& platform, const std::string& path);
 
-// The identity of the file open on `fd`; nothing when it cannot be told.
-std::vector<FileIdentity> IdentityOfDescriptor(int fd);
+// The identity of the file open on the host's descriptor `fd`; nothing when it cannot be told.
+std::vector<FileIdentity> IdentityOfDescriptor(Platform& platform, int fd);
 
 // Whether `file` is one of `files`, by identity.
 bool IsOneOf(const FileIdentity& file, const std::vector<FileIdentity>& files);
@@ -46,20 +39,22 @@ public:
     // the two policies for names of ours, anything but a file or a link
     // (DestinationNotAFile, its detail saying what is there: "a folder",
     // "a named pipe", ...).
-    static Expected<DestinationFile> Open(const std::string& path, DestinationPolicy policy,
+    static Expected<DestinationFile> Open(Platform& platform, const std::string& path, DestinationPolicy policy,
                                           const std::vector<FileIdentity>& guarded);
     // The same refusals, creating nothing: for a run that only says what it would do.
-    static Expected<void> Check(const std::string& path, DestinationPolicy policy,
+    static Expected<void> Check(Platform& platform, const std::string& path, DestinationPolicy policy,
                                 const std::vector<FileIdentity>& guarded);
 
     DestinationFile(DestinationFile&&) noexcept;
     DestinationFile& operator=(DestinationFile&&) = delete;
     ~DestinationFile(); // discards, unless committed
 
-    // The open descriptor, to be written and closed by the caller (once).
-    UniqueFd TakeDescriptor() { return std::move(fd_); }
+    // The open file, to be written by the caller; closed by Commit or Discard.
+    OpenFile& File() { return temporary_ ? *temporary_ : *straight_; }
 
-    // Puts the written file under its final name.
+    // Puts the written file under its final name, its bytes flushed to the
+    // disk first and the folder after, so that a power cut leaves either
+    // what was there or the whole new file.
     Expected<void> Commit();
     // Writes all of `bytes` in order, from where the descriptor stands (a
     // pipe cannot seek; a descriptor opened with `>>` appends), and commits;
@@ -69,37 +64,39 @@ public:
     void Discard();
 
     const std::string& Path() const { return path_; }
-    bool WritesStraightThrough() const { return straight_; }
+    bool WritesStraightThrough() const { return straightThrough_; }
     // Whether a file of that name was there before, to be replaced by Commit.
     bool Replaces() const { return replaces_; }
     // What a write that failed part way leaves where the user looks.
     std::string WhatFailureLeaves() const;
 
 private:
-    DestinationFile(UniqueFd fd, std::string path, std::string target, std::string temporary, DestinationPolicy policy,
-                    bool replaces)
-        : fd_(std::move(fd)), path_(std::move(path)), target_(std::move(target)), temporary_(std::move(temporary)),
-          policy_(policy), straight_(temporary_.empty()), replaces_(replaces) {}
+    DestinationFile(Platform& platform, std::string path, std::string target, DestinationPolicy policy, bool replaces)
+        : platform_(&platform), path_(std::move(path)), target_(std::move(target)), policy_(policy),
+          replaces_(replaces) {}
+    // Closes what is open, keeping the first failure.
+    int CloseStraight();
 
-    UniqueFd fd_;
-    std::string path_;      // as given, for messages
-    std::string target_;    // where the file ends up: a link followed, under Replace
-    std::string temporary_; // empty when written straight through, or once committed or discarded
+    Platform* platform_;
+    std::unique_ptr<OpenFile> straight_;       // a device, a pipe, a descriptor of the host's
+    std::unique_ptr<TemporaryFile> temporary_; // until committed or discarded
+    std::string path_;                         // as given, for messages
+    std::string target_;                       // where the file ends up: a link followed, under Replace
     DestinationPolicy policy_;
-    bool straight_;
     bool replaces_;
+    bool straightThrough_ = false;
 };
 
 // Whether files can be made in `folder`: a file is made there and removed
 // again (one without a name where the file system allows, so that not even
-// the folder's time changes), or, when `createNothing`, the system is asked.
+// the folder's time changes), or, when `createNothing`, the platform is asked.
 // DestinationUnavailable, with the folder as path, when they cannot.
-Expected<void> CheckFolderTakesFiles(const std::string& folder, bool createNothing);
+Expected<void> CheckFolderTakesFiles(Platform& platform, const std::string& folder, bool createNothing);
 
 // Writes all of `bytes` to `path` through a DestinationFile: under a
 // temporary name, put in place only when whole (straight through what is
 // not a regular file).
-Expected<void> WriteWholeFile(const std::string& path, DestinationPolicy policy, std::span<const std::uint8_t> bytes,
-                              const std::vector<FileIdentity>& guarded);
+Expected<void> WriteWholeFile(Platform& platform, const std::string& path, DestinationPolicy policy,
+                              std::span<const std::uint8_t> bytes, const std::vector<FileIdentity>& guarded);
 
 } // namespace tembrix

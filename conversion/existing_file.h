@@ -18,7 +18,7 @@ enum class ExistingFile {
 };
 
 // Links are followed only when `followLinks`, as the destination's policy reads the name.
-ExistingFile CompareExisting(const std::string& path, std::span<const std::uint8_t> bytes, bool followLinks,
-                             const std::vector<FileIdentity>& guarded);
+ExistingFile CompareExisting(Platform& platform, const std::string& path, std::span<const std::uint8_t> bytes,
+                             bool followLinks, const std::vector<FileIdentity>& guarded);
 
 } // namespace tembrix

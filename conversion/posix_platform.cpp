@@ -103,8 +103,9 @@ public:
         return result == 0 || errno == EINTR ? 0 : errno;
     }
 
+    int Descriptor() const override { return fd_; }
+
 protected:
-    int Descriptor() const { return fd_; }
     const PosixCalls& Calls() const { return calls_; }
 
 private:

@@ -4,11 +4,11 @@
 
 namespace tembrix {
 
-ConversionResult PlaceResumed(ConversionReport converted, const Destination& wanted,
+ConversionResult PlaceResumed(Platform& platform, ConversionReport converted, const Destination& wanted,
                               const std::vector<FileIdentity>& guarded) {
     const std::string& path = wanted.path;
     const ExistingFile existing =
-        CompareExisting(path, converted.midi, wanted.policy == DestinationPolicy::Replace, guarded);
+        CompareExisting(platform, path, converted.midi, wanted.policy == DestinationPolicy::Replace, guarded);
     if (existing == ExistingFile::Same) {
         converted.outcome = FileOutcome::Unchanged;
         return converted;
@@ -16,13 +16,13 @@ ConversionResult PlaceResumed(ConversionReport converted, const Destination& wan
     if (existing == ExistingFile::Differs && wanted.policy == DestinationPolicy::CreateNew)
         return Fail({ErrorKind::DestinationDiffers, path});
     if (wanted.dryRun) {
-        if (Expected<void> usable = DestinationFile::Check(path, wanted.policy, guarded); !usable)
+        if (Expected<void> usable = DestinationFile::Check(platform, path, wanted.policy, guarded); !usable)
             return Fail(usable.error());
         converted.outcome = existing == ExistingFile::None ? FileOutcome::WouldWrite : FileOutcome::WouldReplace;
         return converted;
     }
 
-    if (Expected<void> written = WriteWholeFile(path, wanted.policy, converted.midi, guarded); !written)
+    if (Expected<void> written = WriteWholeFile(platform, path, wanted.policy, converted.midi, guarded); !written)
         return Fail(written.error());
     converted.outcome = FileOutcome::Written;
     return converted;

@@ -10,7 +10,7 @@ namespace tembrix {
 // resuming destination `wanted`, as Destination::resumes says: unchanged
 // when the same bytes are there, refused or replaced when others are, and
 // written under a temporary name otherwise; or, for a dry run, only says so.
-ConversionResult PlaceResumed(ConversionReport converted, const Destination& wanted,
+ConversionResult PlaceResumed(Platform& platform, ConversionReport converted, const Destination& wanted,
                               const std::vector<FileIdentity>& guarded);
 
 } // namespace tembrix

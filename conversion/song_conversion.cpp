@@ -1,8 +1,5 @@
 #include "conversion/song_conversion.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "conversion/describe.h"
-#include "conversion/descriptor_path.h"
 #include "conversion/printable_text.h"
 #include "conversion/resumed_file.h"
 #include "conversion/song_kind.h"
@@ -22,6 +18,7 @@
 #include "engine/byte_source.h"
 #include "engine/convert.h"
 #include "engine/file_byte_source.h"
+#include "engine/platform.h"
 
 namespace tembrix {
 
@@ -42,7 +39,7 @@ ConversionReport Reported(const std::string& songName, std::string destination, 
 
 // The steps every conversion shares once its song is at hand: the
 // destination opened past the guard, the song converted, the file put in place.
-ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
+ConversionResult ConvertInto(Platform& platform, StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
                              const std::string& songName, const std::string& title, const Destination& wanted,
                              const std::vector<FileIdentity>& guarded) {
     if (Expected<void> checked = CheckSong(source, size); !checked) return Fail(Named(checked.error(), songName));
@@ -53,20 +50,20 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
         return Reported(songName, {}, *converted, sink.Bytes());
     }
     if (wanted.resumes) {
-        ConversionResult inMemory =
-            ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        ConversionResult inMemory = ConvertInto(platform, statusWindow, source, size, songName, title,
+                                                Destination::Memory(wanted.form), guarded);
         if (!inMemory) return inMemory;
         inMemory->destination = wanted.path;
         if (inMemory->cancelled) return inMemory;
-        return PlaceResumed(std::move(*inMemory), wanted, guarded);
+        return PlaceResumed(platform, std::move(*inMemory), wanted, guarded);
     }
-    Expected<DestinationFile> destination = DestinationFile::Open(wanted.path, wanted.policy, guarded);
+    Expected<DestinationFile> destination = DestinationFile::Open(platform, wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
     if (destination->WritesStraightThrough()) {
         // A pipe cannot be written at offsets as a file is made, nor can a
         // descriptor the shell opened, which may not stand at its start.
-        ConversionResult made =
-            ConvertInto(statusWindow, source, size, songName, title, Destination::Memory(wanted.form), guarded);
+        ConversionResult made = ConvertInto(platform, statusWindow, source, size, songName, title,
+                                            Destination::Memory(wanted.form), guarded);
         if (!made) return made;
         if (Expected<void> written = destination->WriteAndCommit(made->midi); !written) return Fail(written.error());
         made->destination = wanted.path;
@@ -74,7 +71,7 @@ ConversionResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std
         return made;
     }
 
-    FileByteSink sink(destination->TakeDescriptor());
+    FileByteSink sink(destination->File());
     const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
     if (!converted) {
         Error error = Named(converted.error(), wanted.path);
@@ -115,14 +112,13 @@ Error Unreadable(Error error, const std::string& songName) {
 
 // Whether a song file given alone is, under whatever name, the directory
 // file of the folder it was found in, or of the folder a link leads to.
-bool IsDirectoryFileOfItsFolder(const std::string& songPath, const FileIdentity& song) {
+bool IsDirectoryFileOfItsFolder(Platform& platform, const std::string& songPath, const FileIdentity& song) {
     namespace fs = std::filesystem;
-    std::error_code unresolved;
-    const fs::path resolved = fs::canonical(songPath, unresolved);
+    const fs::path resolved = platform.Resolve(songPath).value;
     for (const fs::path& path : {fs::path(songPath), resolved}) {
         if (path.empty()) continue;
-        FolderDisk folder(path.has_parent_path() ? path.parent_path().string() : ".");
-        if (IsOneOf(song, IdentityOf(folder.HostPath(kDirectoryFileName)))) return true;
+        FolderDisk folder(platform, path.has_parent_path() ? path.parent_path().string() : ".");
+        if (IsOneOf(song, IdentityOf(platform, folder.HostPath(kDirectoryFileName)))) return true;
     }
     return false;
 }
@@ -146,12 +142,12 @@ struct GivenSong {
 };
 
 // A path such as /dev/fd/63 names no song.
-std::string TitleOf(const std::string& path) {
-    return DescriptorNamed(path) >= 0 ? std::string() : FileTitle(path);
+std::string TitleOf(Platform& platform, const std::string& path) {
+    return platform.DescriptorNamed(path) >= 0 ? std::string() : FileTitle(path);
 }
 
-ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, std::uint64_t size, const GivenSong& song,
-                              const Destination& destination) {
+ConversionResult ConvertGiven(Platform& platform, StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
+                              const GivenSong& song, const Destination& destination) {
     const std::string fileName = std::filesystem::path(song.path).filename().string();
     if (Expected<void> kind = CheckSongFile(source, size, fileName, song.isDirectoryFile); !kind) {
         Error error = Named(kind.error(), song.name);
@@ -160,7 +156,7 @@ ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, st
         return Fail(std::move(error));
     }
     ConversionResult result =
-        ConvertInto(statusWindow, source, size, song.name, song.title, destination, {song.identity});
+        ConvertInto(platform, statusWindow, source, size, song.name, song.title, destination, {song.identity});
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;
@@ -172,15 +168,15 @@ ConversionResult ConvertGiven(StatusWindow& statusWindow, ByteSource& source, st
 
 // A stream has no size to ask for and cannot be read twice: it is read
 // whole first, as far as a disk's file may go.
-ConversionResult ConvertStream(StatusWindow& statusWindow, int fd, GivenSong song, const Destination& destination) {
-    const Expected<std::vector<std::uint8_t>> bytes = ReadWholeStream(fd, kMaxDiskFileBytes);
+ConversionResult ConvertStream(Platform& platform, StatusWindow& statusWindow, OpenFile& stream, GivenSong song,
+                               const Destination& destination) {
+    const Expected<std::vector<std::uint8_t>> bytes = ReadWholeStream(stream, kMaxDiskFileBytes);
     if (!bytes && bytes.error().systemError == EINTR) return ConversionReport{song.name, {}, true, {}, {}};
     if (!bytes) return Fail(Named(bytes.error(), song.name));
-    if (const std::vector<FileIdentity> identity = IdentityOfDescriptor(fd); !identity.empty())
-        song.identity = identity.front();
+    if (const SystemResult<FileInfo> info = stream.Info(); info) song.identity = info.value.identity;
     song.stream = true;
     MemoryByteSource source(*bytes);
-    return ConvertGiven(statusWindow, source, bytes->size(), song, destination);
+    return ConvertGiven(platform, statusWindow, source, bytes->size(), song, destination);
 }
 
 std::string Joined(const std::string& first, const std::string& second) {
@@ -191,29 +187,33 @@ std::string Joined(const std::string& first, const std::string& second) {
 
 } // namespace
 
-ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
+ConversionResult ConvertSongFile(Platform& platform, StatusWindow& statusWindow, const std::string& songPath,
                                  const Destination& destination) {
-    GivenSong song{songPath, songPath, TitleOf(songPath)};
-    struct stat info {};
-    if (::stat(songPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        UniqueFd fd(::open(songPath.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.Valid()) return Fail({ErrorKind::SongUnreadable, songPath, errno});
-        return ConvertStream(statusWindow, fd.Get(), std::move(song), destination);
+    GivenSong song{songPath, songPath, TitleOf(platform, songPath)};
+    const SystemResult<FileInfo> info = platform.Status(songPath, true);
+    if (info && info.value.kind != FileKind::Regular && info.value.kind != FileKind::Folder) {
+        SystemResult<std::unique_ptr<OpenFile>> stream = platform.OpenForReading(songPath, {});
+        // Waiting for a pipe's writer, interrupted by a signal that stops the run.
+        if (!stream && stream.error == EINTR && AbortRequested) return ConversionReport{song.name, {}, true, {}, {}};
+        if (!stream) return Fail({ErrorKind::SongUnreadable, songPath, stream.error});
+        return ConvertStream(platform, statusWindow, *stream.value, std::move(song), destination);
     }
     FileByteSource source;
-    if (Expected<void> opened = source.Open(songPath); !opened) return Fail(opened.error());
-    song.identity = {source.Device(), source.Inode()};
-    song.isDirectoryFile = IsDirectoryFileOfItsFolder(songPath, song.identity);
-    return ConvertGiven(statusWindow, source, source.Size(), song, destination);
+    if (Expected<void> opened = source.Open(platform, songPath); !opened) return Fail(opened.error());
+    song.identity = source.Identity();
+    song.isDirectoryFile = IsDirectoryFileOfItsFolder(platform, songPath, song.identity);
+    return ConvertGiven(platform, statusWindow, source, source.Size(), song, destination);
 }
 
-ConversionResult ConvertSongStream(StatusWindow& statusWindow, int fd, const std::string& songName,
+ConversionResult ConvertSongStream(Platform& platform, StatusWindow& statusWindow, int fd, const std::string& songName,
                                    const Destination& destination) {
-    return ConvertStream(statusWindow, fd, {songName, {}, {}}, destination);
+    SystemResult<std::unique_ptr<OpenFile>> stream = platform.OpenDescriptor(fd);
+    if (!stream) return Fail({ErrorKind::SongUnreadable, songName, stream.error});
+    return ConvertStream(platform, statusWindow, *stream.value, {songName, {}, {}}, destination);
 }
 
-Expected<DiskConversion> DiskConversion::Open(DiskSource& disk) {
-    DiskConversion conversion(disk);
+Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& disk) {
+    DiskConversion conversion(platform, disk);
     if (std::string warning = disk.Warning(); !warning.empty()) conversion.warnings_.push_back(std::move(warning));
     const Expected<DiskFile> directory = disk.ReadFile(kDirectoryFileName);
     if (!directory) {
@@ -229,10 +229,10 @@ Expected<DiskConversion> DiskConversion::Open(DiskSource& disk) {
     conversion.songs_ = ListUsedSlots(directory->bytes);
 
     const auto guard = [&](const std::string& path) {
-        for (const FileIdentity& identity : IdentityOf(path)) conversion.guarded_.push_back(identity);
+        for (const FileIdentity& identity : IdentityOf(platform, path)) conversion.guarded_.push_back(identity);
     };
     guard(disk.Location());
-    conversion.directoryFile_ = IdentityOf(disk.HostPath(kDirectoryFileName));
+    conversion.directoryFile_ = IdentityOf(platform, disk.HostPath(kDirectoryFileName));
     conversion.guarded_.insert(conversion.guarded_.end(), conversion.directoryFile_.begin(),
                                conversion.directoryFile_.end());
     for (const UsedSlot& slot : conversion.songs_) guard(disk.HostPath(SongFileName(slot.slotIndex)));
@@ -243,7 +243,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
                                          const Destination& destination) const {
     const std::string songName = SongName(slotIndex);
     const std::string fileName = SongFileName(slotIndex);
-    const std::vector<FileIdentity> songFile = IdentityOf(disk_->HostPath(fileName));
+    const std::vector<FileIdentity> songFile = IdentityOf(*platform_, disk_->HostPath(fileName));
     std::vector<FileIdentity> guarded = guarded_;
     guarded.insert(guarded.end(), songFile.begin(), songFile.end());
 
@@ -259,7 +259,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
     const std::string listedName = ListedSlot(songs_, slotIndex).name;
     const std::string title = listedName.empty() ? FileTitle(fileName) : listedName;
     ConversionResult result =
-        ConvertInto(statusWindow, source, song->bytes.size(), songName, title, destination, guarded);
+        ConvertInto(*platform_, statusWindow, source, song->bytes.size(), songName, title, destination, guarded);
     if (!result) {
         Error failure = result.error();
         if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();

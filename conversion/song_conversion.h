@@ -72,13 +72,13 @@ using ConversionResult = Expected<ConversionReport>;
 // title, where the form wants one, is the file's name without extension.
 // What is neither a regular file nor a folder (a named pipe, <(...)) is
 // read whole first, as standard input is below.
-ConversionResult ConvertSongFile(StatusWindow& statusWindow, const std::string& songPath,
+ConversionResult ConvertSongFile(Platform& platform, StatusWindow& statusWindow, const std::string& songPath,
                                  const Destination& destination);
 
-// Converts the song that the open descriptor `fd` (standard input) holds,
+// Converts the song that the host's descriptor `fd` (standard input) holds,
 // read whole first, at most kMaxDiskFileBytes of it, and named `songName`
 // in messages. It has no name to title the song with: the title is empty.
-ConversionResult ConvertSongStream(StatusWindow& statusWindow, int fd, const std::string& songName,
+ConversionResult ConvertSongStream(Platform& platform, StatusWindow& statusWindow, int fd, const std::string& songName,
                                    const Destination& destination);
 
 // The songs of one disk, ready to convert. No conversion writes over the
@@ -87,7 +87,7 @@ class DiskConversion {
 public:
     // Reads the disk's directory file: NoDirectoryFile when it has none, the
     // disk's FileUnreadable when it cannot be read.
-    static Expected<DiskConversion> Open(DiskSource& disk);
+    static Expected<DiskConversion> Open(Platform& platform, DiskSource& disk);
 
     const std::vector<UsedSlot>& Songs() const { return songs_; }
     // What is wrong with the disk as a whole or its directory file, one line each.
@@ -105,8 +105,9 @@ public:
     std::string SongName(int slotIndex) const;
 
 private:
-    explicit DiskConversion(DiskSource& disk) : disk_(&disk) {}
+    DiskConversion(Platform& platform, DiskSource& disk) : platform_(&platform), disk_(&disk) {}
 
+    Platform* platform_;
     DiskSource* disk_;
     std::vector<UsedSlot> songs_;
     std::vector<std::string> warnings_;

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "engine/expected.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
-// Everything that can still be read from `fd` (a pipe, standard input),
+// Everything that can still be read from `file` (a pipe, standard input),
 // which cannot be asked its size or read twice: at most `limit` bytes, or
 // a SongUnreadable error, without a path, saying there were more; EINTR
 // when AbortRequested stopped it.
-Expected<std::vector<std::uint8_t>> ReadWholeStream(int fd, std::uint64_t limit);
+Expected<std::vector<std::uint8_t>> ReadWholeStream(OpenFile& file, std::uint64_t limit);
 
 } // namespace tembrix

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/expected.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
@@ -52,6 +53,6 @@ public:
 // Opens a folder, a disk image or a device, told apart by what `path` is; an
 // image in any form that OpenImageForm reads. DiskUnreadable when it is none
 // of them or cannot be opened, else the image's errors.
-Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path);
+Expected<std::unique_ptr<DiskSource>> OpenDisk(Platform& platform, const std::string& path);
 
 } // namespace tembrix

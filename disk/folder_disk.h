@@ -3,6 +3,7 @@
 #include <string>
 
 #include "disk/disk_source.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
@@ -11,7 +12,7 @@ namespace tembrix {
 // file's sectors that hold the imager's bad-sector text are named as damage.
 class FolderDisk final : public DiskSource {
 public:
-    explicit FolderDisk(std::string folder) : folder_(std::move(folder)) {}
+    FolderDisk(Platform& platform, std::string folder) : platform_(platform), folder_(std::move(folder)) {}
 
     Expected<DiskFile> ReadFile(std::string_view name) override;
     std::string HostPath(std::string_view name) override;
@@ -19,6 +20,7 @@ public:
     std::string Form() const override { return "folder"; }
 
 private:
+    Platform& platform_;
     std::string folder_;
 };
 

@@ -1,9 +1,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include "disk/disk_source.h"
 #include "disk/fat_image.h"
 #include "disk/file_image_reader.h"
@@ -47,24 +44,23 @@ bool IsStreamFile(ImageReader& file) {
 
 } // namespace
 
-Expected<std::unique_ptr<DiskSource>> OpenDisk(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return Fail({ErrorKind::DiskUnreadable, path, errno});
-    if (S_ISDIR(info.st_mode)) {
+Expected<std::unique_ptr<DiskSource>> OpenDisk(Platform& platform, const std::string& path) {
+    const SystemResult<FileInfo> info = platform.Status(path, true);
+    if (!info) return Fail({ErrorKind::DiskUnreadable, path, info.error});
+    if (info.value.kind == FileKind::Folder) {
         // Ask now, so an unreadable folder is told apart from a disk without songs.
-        DIR* folder = ::opendir(path.c_str());
-        if (!folder) return Fail({ErrorKind::DiskUnreadable, path, errno});
-        ::closedir(folder);
-        if (std::vector<StreamFile> set = StreamFilesIn(path); !set.empty())
+        if (const auto listed = platform.ListFolder(path); !listed)
+            return Fail({ErrorKind::DiskUnreadable, path, listed.error});
+        if (std::vector<StreamFile> set = StreamFilesIn(platform, path); !set.empty())
             return OpenSectors(OpenKryoFluxSet(std::move(set)), path);
-        return std::unique_ptr<DiskSource>(std::make_unique<FolderDisk>(path));
+        return std::unique_ptr<DiskSource>(std::make_unique<FolderDisk>(platform, path));
     }
-    if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode))
+    if (info.value.kind != FileKind::Regular && info.value.kind != FileKind::BlockDevice)
         return Fail({ErrorKind::DiskUnreadable, path, 0, "neither a folder, a disk image nor a block device"});
-    auto reader = FileImageReader::Open(path);
+    auto reader = FileImageReader::Open(platform, path);
     if (!reader) return Fail(reader.error());
     if (IsStreamFile(**reader)) {
-        std::vector<StreamFile> set = StreamFilesBeside(path);
+        std::vector<StreamFile> set = StreamFilesBeside(platform, path);
         if (set.empty())
             return Fail({ErrorKind::DiskUnreadable, path, 0,
                          "a KryoFlux stream file, but its name does not end in the cylinder and head (NN.S.raw)"});

@@ -13,8 +13,8 @@ namespace tembrix {
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> ReadStreamFile(const std::string& path) {
-    auto file = FileImageReader::Open(path);
+std::optional<std::vector<std::uint8_t>> ReadStreamFile(Platform& platform, const std::string& path) {
+    auto file = FileImageReader::Open(platform, path);
     if (!file || (*file)->Size() > kMaxTrackFileBytes) return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>((*file)->Size()));
     if (!(*file)->ReadAt(0, bytes)) return std::nullopt;
@@ -22,43 +22,41 @@ std::optional<std::vector<std::uint8_t>> ReadStreamFile(const std::string& path)
 }
 
 // The stream files in `folder` by set, each set's files by name.
-std::map<std::string, std::vector<std::pair<std::string, StreamFileName>>> SetsIn(const std::string& folder,
-                                                                                  bool& directoryFile) {
+std::map<std::string, std::vector<std::pair<std::string, StreamFileName>>>
+SetsIn(Platform& platform, const std::string& folder, bool& directoryFile) {
     std::map<std::string, std::vector<std::pair<std::string, StreamFileName>>> sets;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : platform.ListFolder(folder).value) {
         if (EqualsIgnoringAsciiCase(name, "mc500dir.tnb")) directoryFile = true;
         if (std::optional<StreamFileName> place = ParseStreamFileName(name))
-            sets[place->set].emplace_back(it->path().string(), std::move(*place));
+            sets[place->set].emplace_back((std::filesystem::path(folder) / name).string(), std::move(*place));
     }
     return sets;
 }
 
-std::vector<StreamFile> FilesOf(std::vector<std::pair<std::string, StreamFileName>> named) {
+std::vector<StreamFile> FilesOf(Platform& platform, std::vector<std::pair<std::string, StreamFileName>> named) {
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<StreamFile> files;
     for (const auto& [path, place] : named)
-        files.push_back({place.cylinder, place.head, [path] { return ReadStreamFile(path); }});
+        files.push_back({place.cylinder, place.head, [&platform, path] { return ReadStreamFile(platform, path); }});
     return files;
 }
 
 } // namespace
 
-std::vector<StreamFile> StreamFilesBeside(const std::string& path) {
+std::vector<StreamFile> StreamFilesBeside(Platform& platform, const std::string& path) {
     const std::filesystem::path given(path);
     const std::optional<StreamFileName> place = ParseStreamFileName(given.filename().string());
     if (!place) return {};
     bool directoryFile = false;
-    auto sets = SetsIn(given.has_parent_path() ? given.parent_path().string() : ".", directoryFile);
-    return FilesOf(std::move(sets[place->set]));
+    auto sets = SetsIn(platform, given.has_parent_path() ? given.parent_path().string() : ".", directoryFile);
+    return FilesOf(platform, std::move(sets[place->set]));
 }
 
-std::vector<StreamFile> StreamFilesIn(const std::string& folder) {
+std::vector<StreamFile> StreamFilesIn(Platform& platform, const std::string& folder) {
     bool directoryFile = false;
-    auto sets = SetsIn(folder, directoryFile);
+    auto sets = SetsIn(platform, folder, directoryFile);
     if (directoryFile || sets.empty()) return {};
-    std::vector<StreamFile> files = FilesOf(std::move(sets.begin()->second));
+    std::vector<StreamFile> files = FilesOf(platform, std::move(sets.begin()->second));
     const std::optional<std::vector<std::uint8_t>> first = files.front().read();
     if (!first || !IsKryoFluxStream(*first)) return {};
     return files;

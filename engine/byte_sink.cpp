@@ -1,7 +1,5 @@
 #include "engine/byte_sink.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -9,14 +7,14 @@ namespace tembrix {
 
 namespace {
 
-int WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+int WriteAllAt(OpenFile& file, std::span<const std::uint8_t> bytes, std::uint64_t offset) {
     std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return errno;
-        if (put == 0) return EIO;
-        done += static_cast<std::size_t>(put);
+    while (done < bytes.size()) {
+        const SystemResult<std::size_t> put = file.WriteAt(offset + done, bytes.subspan(done));
+        if (!put && put.error == EINTR) continue;
+        if (!put) return put.error;
+        if (put.value == 0) return EIO;
+        done += put.value;
     }
     return 0;
 }
@@ -81,7 +79,6 @@ int ByteSink::Finish() {
         finished_ = true;
         if (error_ == 0)
             if (const int error = Flush(); error != 0) Fail(error);
-        if (const int error = Release(); error != 0) Fail(error);
     }
     return error_;
 }
@@ -91,12 +88,7 @@ FileByteSink::~FileByteSink() {
 }
 
 int FileByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    return WriteAllAt(fd_.Get(), bytes.data(), bytes.size(), offset);
-}
-
-int FileByteSink::Release() {
-    if (!fd_.Valid()) return 0;
-    return fd_.Close();
+    return WriteAllAt(file_, bytes, offset);
 }
 
 int MemoryByteSink::Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

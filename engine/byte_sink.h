@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/unique_fd.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
@@ -84,7 +84,7 @@ public:
     void SeekToEnd() { Seek(Size()); }
     std::uint64_t Size() const { return appendLimit_ != 0 ? bufferStart_ + held_ : size_; }
 
-    // Pushes out whatever is held back and releases the destination. Returns
+    // Pushes out whatever is held back. Returns
     // Error(), which stays 0 only when every byte reached the destination.
     int Finish();
 
@@ -93,7 +93,6 @@ public:
 protected:
     // Stores `bytes` at `offset`; returns 0 or an errno value.
     virtual int Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) = 0;
-    virtual int Release() { return 0; }
 
 private:
     // The buffer holds every song's file whole, except for songs with lists
@@ -137,21 +136,18 @@ private:
     std::uint64_t bufferStart_ = 0;
 };
 
-// A file created (or truncated) by us, written through the held buffer.
+// An empty file we made, written through the held buffer. The file is
+// borrowed: whoever opened it closes or commits it.
 class FileByteSink final : public ByteSink {
 public:
-    FileByteSink() : ByteSink(Buffering::Held) {}
+    explicit FileByteSink(OpenFile& file) : ByteSink(Buffering::Held), file_(file) {}
     ~FileByteSink() override;
-
-    // Takes over an open, empty, writable descriptor.
-    explicit FileByteSink(UniqueFd fd) : ByteSink(Buffering::Held), fd_(std::move(fd)) {}
 
 protected:
     int Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;
-    int Release() override;
 
 private:
-    UniqueFd fd_;
+    OpenFile& file_;
 };
 
 // Bytes kept in memory. `capacity` lets tests stand in for a full disk: a

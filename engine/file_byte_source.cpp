@@ -1,9 +1,5 @@
 #include "engine/file_byte_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,43 +14,42 @@ constexpr std::size_t kCacheSize = 64 * 1024;
 constexpr std::size_t kDirectReadSize = 256;
 
 // Fills `out` from `offset` as far as the file goes.
-std::size_t ReadFully(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+std::size_t ReadFully(OpenFile& file, std::uint64_t offset, std::span<std::uint8_t> out) {
     std::size_t filled = 0;
     while (filled < out.size()) {
-        const ssize_t got = ::pread(fd, out.data() + filled, out.size() - filled, static_cast<off_t>(offset + filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        filled += static_cast<std::size_t>(got);
+        const SystemResult<std::size_t> got = file.ReadAt(offset + filled, out.subspan(filled));
+        if (!got && got.error == EINTR) continue;
+        if (!got || got.value == 0) break;
+        filled += got.value;
     }
     return filled;
 }
 
 } // namespace
 
-Expected<void> FileByteSource::Open(const std::string& path) {
+Expected<void> FileByteSource::Open(Platform& platform, const std::string& path) {
     const auto failure = [&path](int systemError) { return Fail({ErrorKind::SongUnreadable, path, systemError}); };
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) return failure(errno);
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return failure(errno);
-    if (S_ISDIR(info.st_mode)) return failure(EISDIR);
-    fd_ = std::move(fd);
-    size_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+    SystemResult<std::unique_ptr<OpenFile>> file = platform.OpenForReading(path, {});
+    if (!file) return failure(file.error);
+    const SystemResult<FileInfo> info = file.value->Info();
+    if (!info) return failure(info.error);
+    if (info.value.kind == FileKind::Folder) return failure(EISDIR);
+    file_ = std::move(file.value);
+    size_ = info.value.kind == FileKind::Regular ? info.value.size : 0;
+    identity_ = info.value.identity;
     cache_.clear();
     return {};
 }
 
 std::size_t FileByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (out.size() >= kDirectReadSize) return ReadFully(fd_.Get(), offset, out);
+    if (out.size() >= kDirectReadSize) return ReadFully(*file_, offset, out);
     std::size_t copied = 0;
     while (copied < out.size()) {
         const std::uint64_t at = offset + copied;
         if (at < cacheStart_ || at >= cacheStart_ + cache_.size()) {
             // Refill from `at`; an empty cache afterwards means the file ends here.
             cache_.resize(kCacheSize);
-            const std::size_t filled = ReadFully(fd_.Get(), at, cache_);
+            const std::size_t filled = ReadFully(*file_, at, cache_);
             cache_.resize(filled);
             cacheStart_ = at;
             if (filled == 0) break;

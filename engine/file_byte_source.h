@@ -1,14 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/byte_source.h"
 #include "engine/expected.h"
-#include "engine/unique_fd.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
@@ -19,21 +18,19 @@ public:
     FileByteSource() = default;
 
     // A SongUnreadable error, with the path and errno, when it cannot be opened.
-    Expected<void> Open(const std::string& path);
+    Expected<void> Open(Platform& platform, const std::string& path);
 
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
     // Bytes the file held when it was opened (0 for what is not a regular file).
     std::uint64_t Size() const { return size_; }
     // The file's identity, to tell whether another path names the same file.
-    dev_t Device() const { return device_; }
-    ino_t Inode() const { return inode_; }
+    const FileIdentity& Identity() const { return identity_; }
 
 private:
-    UniqueFd fd_;
+    std::unique_ptr<OpenFile> file_;
     std::uint64_t size_ = 0;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    FileIdentity identity_;
     std::vector<std::uint8_t> cache_;
     std::uint64_t cacheStart_ = 0;
 };

@@ -60,6 +60,9 @@ public:
     // Closes now, for a caller that must hear of a failure only the close
     // reports; any later call fails with EBADF.
     virtual int Close() = 0;
+    // The system's descriptor, for a library that can only be handed one;
+    // -1 where there is none.
+    virtual int Descriptor() const { return -1; }
 };
 
 enum class Replacing { Allowed, Never };

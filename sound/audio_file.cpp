@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
 #include "engine/platform.h"
 #include "sound/sound_library.h"
@@ -54,15 +55,16 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
     Expected<const SndfileLibrary*> library = LoadSndfile();
     if (!library) return Fail(library.error());
     const SndfileLibrary& f = **library;
-    Expected<DestinationFile> destination = DestinationFile::Open(path, policy, guarded);
+    Expected<DestinationFile> destination = DestinationFile::Open(NativePlatform(), path, policy, guarded);
     if (!destination) return Fail(destination.error());
-    UniqueFd fd = destination->TakeDescriptor();
+    const int fd = destination->File().Descriptor();
+    if (fd < 0) return WriteFailed(*destination, EBADF);
     SF_INFO info{};
     info.samplerate = kSampleRate;
     info.channels = 2;
     info.format = (format == AudioFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     errno = 0;
-    SoundFile file(f.openFd(fd.Get(), SFM_WRITE, &info, SF_FALSE), SndfileCloser{&f});
+    SoundFile file(f.openFd(fd, SFM_WRITE, &info, SF_FALSE), SndfileCloser{&f});
     if (!file) return WriteFailed(*destination, errno);
 
     RenderedAudio rendered;
@@ -85,7 +87,6 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
     }
     errno = 0;
     if (f.close(file.release()) != 0) return WriteFailed(*destination, errno);
-    if (const int closed = fd.Close(); closed != 0) return WriteFailed(*destination, closed);
     if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
     return rendered;
 }

@@ -1,5 +1,6 @@
 #include "sound/png_file.h"
 
+#include "conversion/native_platform.h"
 #include "engine/byte_sink.h"
 #include "sound/png_encoder.h"
 
@@ -7,9 +8,10 @@ namespace tembrix {
 
 Expected<void> WritePngFile(const std::string& path, const RasterImage& image,
                             const std::vector<FileIdentity>& guarded) {
-    Expected<DestinationFile> destination = DestinationFile::Open(path, DestinationPolicy::Replace, guarded);
+    Expected<DestinationFile> destination =
+        DestinationFile::Open(NativePlatform(), path, DestinationPolicy::Replace, guarded);
     if (!destination) return Fail(destination.error());
-    FileByteSink sink(destination->TakeDescriptor());
+    FileByteSink sink(destination->File());
     sink.Write(EncodePng(image));
     if (const int error = sink.Finish(); error != 0)
         return Fail({ErrorKind::WriteFailed, path, error,

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include <fmt/format.h>
 
-#include "engine/unique_fd.h"
 #include "sound/fluid_log.h"
 #include "sound/sound_library.h"
 
@@ -22,10 +22,12 @@ Unexpected Unusable(const std::string& path, int systemError, std::string detail
 // Checked here rather than left to FluidSynth, whose loaders complain on the
 // terminal about a file that is no sound font before they give up.
 Expected<void> CheckSoundFont(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) return Unusable(path, errno);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Unusable(path, errno);
     struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) return Unusable(path, errno);
+    const int statError = ::fstat(fd, &info) == 0 ? 0 : errno;
+    ::close(fd);
+    if (statError != 0) return Unusable(path, statError);
     if (S_ISDIR(info.st_mode)) return Unusable(path, EISDIR);
     Expected<const FluidSynthLibrary*> library = LoadFluidSynth();
     if (!library) return Fail(library.error());

@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion_guard.h"
 #include "destination_picker.h"
 #include "disk/disk_source.h"
@@ -107,7 +108,7 @@ void ConvertDialog::ChangeDisk() {
     const QString location = ResolveDrivePath(Settings.DriveLetter);
     // Why it did not open goes unsaid: the list's own message says the disk is missing.
     Expected<std::unique_ptr<DiskSource>> disk =
-        location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(LocalPath(location));
+        location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(NativePlatform(), LocalPath(location));
     {
         // The preview is of the song selected at the end, once.
         const QSignalBlocker quiet(songs);

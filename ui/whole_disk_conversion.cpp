@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/output_name.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
@@ -62,12 +63,12 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, const std::string& diskP
         outcome.unusable = kMissingDiskMessage;
         return outcome;
     }
-    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(diskPath);
+    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
     if (!disk) {
         outcome.unusable = Describe(disk.error());
         return outcome;
     }
-    const Expected<DiskConversion> songs = DiskConversion::Open(**disk);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     if (!songs) {
         outcome.unusable = Describe(songs.error());
         return outcome;

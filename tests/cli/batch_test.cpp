@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "conversion/native_platform.h"
 #include "conversion/output_name.h"
 #include "conversion/song_conversion.h"
 #include "tests/cli/cli_fixture.h"
@@ -134,7 +135,8 @@ protected:
     Bytes Converted(const Bytes& song) {
         WriteFile(Path("direct.sng"), song);
         SilentStatusWindow silent;
-        const ConversionResult result = ConvertSongFile(silent, Path("direct.sng"), Destination::Memory());
+        const ConversionResult result =
+            ConvertSongFile(NativePlatform(), silent, Path("direct.sng"), Destination::Memory());
         EXPECT_TRUE(result);
         return result ? result->midi : Bytes{};
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "conversion/native_platform.h"
 #include "conversion/output_name.h"
 #include "conversion/song_conversion.h"
 #include "disk/ascii_case.h"
@@ -20,7 +21,7 @@ namespace {
 
 Bytes ConvertedDirectly(const std::string& song, const std::string& midi) {
     SilentStatusWindow silent;
-    EXPECT_TRUE(ConvertSongFile(silent, song, {midi})) << song;
+    EXPECT_TRUE(ConvertSongFile(NativePlatform(), silent, song, {midi})) << song;
     return ReadFile(midi);
 }
 

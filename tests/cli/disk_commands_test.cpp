@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/ascii_case.h"
 #include "tests/cli/cli_fixture.h"
@@ -61,7 +62,7 @@ protected:
         const std::string song = Path("direct.sng"), midi = Path("direct.mid");
         WriteFile(song, SongBytes(slot));
         SilentStatusWindow silent;
-        EXPECT_TRUE(ConvertSongFile(silent, song, {midi}));
+        EXPECT_TRUE(ConvertSongFile(NativePlatform(), silent, song, {midi}));
         return ReadFile(midi);
     }
 

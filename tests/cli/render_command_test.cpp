@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "cli/midi_summary.h"
+#include "conversion/native_platform.h"
 #include "conversion/output_name.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
@@ -37,9 +38,9 @@ struct DemoSong {
 };
 
 std::vector<DemoSong> DemoSongs() {
-    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(kDemoImage);
+    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), kDemoImage);
     EXPECT_TRUE(disk);
-    Expected<DiskConversion> songs = DiskConversion::Open(**disk);
+    Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     EXPECT_TRUE(songs);
     std::vector<DemoSong> demo;
     SilentStatusWindow silent;

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine/unique_fd.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
+#include "tests/support/unique_fd.h"
 
 namespace tembrix {
 namespace {

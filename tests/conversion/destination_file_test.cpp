@@ -14,9 +14,11 @@
 #include <fmt/format.h>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unique_fd.h"
 
 namespace tembrix {
 namespace {
@@ -24,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Put(UniqueFd fd, const Bytes& bytes) {
-    ASSERT_EQ(::write(fd.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+void Put(OpenFile& file, const Bytes& bytes) {
+    ASSERT_EQ(file.Write(bytes).value, bytes.size());
 }
 
 enum class There { Nothing, File, LinkToFile, Folder, Fifo, GuardedFile };
@@ -54,15 +56,15 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
     case There::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
     case There::GuardedFile:
         folder.Write("out.mid", {1, 2, 3});
-        guarded = IdentityOf(path);
+        guarded = IdentityOf(NativePlatform(), path);
         break;
     }
 
-    const Expected<void> checked = DestinationFile::Check(path, row.policy, guarded);
+    const Expected<void> checked = DestinationFile::Check(NativePlatform(), path, row.policy, guarded);
     EXPECT_EQ(checked ? std::optional<ErrorKind>() : checked.error().kind, row.refused) << "Check refuses as Open does";
     EXPECT_EQ(Names(folder.Path()).size(), row.there == There::Nothing ? 1u : 2u) << "Check creates nothing";
 
-    Expected<DestinationFile> opened = DestinationFile::Open(path, row.policy, guarded);
+    Expected<DestinationFile> opened = DestinationFile::Open(NativePlatform(), path, row.policy, guarded);
     if (row.refused) {
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error().kind, *row.refused);
@@ -79,7 +81,7 @@ TEST_P(DestinationFileTest, OpensOrRefusesAndCommitsAsItsPolicySays) {
         return;
     }
     ASSERT_TRUE(opened) << static_cast<int>(opened.error().kind);
-    Put(opened->TakeDescriptor(), {7, 7, 7, 7});
+    Put(opened->File(), {7, 7, 7, 7});
     ASSERT_TRUE(opened->Commit());
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid", "other.mid"})) << "nothing else is left";
     if (row.throughLink) {
@@ -116,17 +118,19 @@ TEST(DestinationFile, DiscardKeepsWhatWasThereAndLeavesNothingBehind) {
     TempFolder folder;
     const std::string path = folder.Write("out.mid", {1, 2, 3});
     {
-        Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::Replace, {});
+        Expected<DestinationFile> opened =
+            DestinationFile::Open(NativePlatform(), path, DestinationPolicy::Replace, {});
         ASSERT_TRUE(opened);
         EXPECT_TRUE(opened->Replaces());
-        Put(opened->TakeDescriptor(), {7, 7});
+        Put(opened->File(), {7, 7});
         opened->Discard();
     }
     {
         // Dropped without a word: the same.
-        Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::Replace, {});
+        Expected<DestinationFile> opened =
+            DestinationFile::Open(NativePlatform(), path, DestinationPolicy::Replace, {});
         ASSERT_TRUE(opened);
-        Put(opened->TakeDescriptor(), {7, 7});
+        Put(opened->File(), {7, 7});
     }
     EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 3}));
     EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"out.mid"}));
@@ -136,9 +140,9 @@ TEST(DestinationFile, AReplacedFileKeepsItsPermissions) {
     TempFolder folder;
     const std::string path = folder.Write("out.mid", {1});
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::Replace, {});
+    Expected<DestinationFile> opened = DestinationFile::Open(NativePlatform(), path, DestinationPolicy::Replace, {});
     ASSERT_TRUE(opened);
-    Put(opened->TakeDescriptor(), {2});
+    Put(opened->File(), {2});
     ASSERT_TRUE(opened->Commit());
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -147,9 +151,9 @@ TEST(DestinationFile, AReplacedFileKeepsItsPermissions) {
 TEST(DestinationFile, ANameTakenWhileWritingIsKeptUnderCreateNew) {
     TempFolder folder;
     const std::string path = folder.PathOf("out.mid");
-    Expected<DestinationFile> opened = DestinationFile::Open(path, DestinationPolicy::CreateNew, {});
+    Expected<DestinationFile> opened = DestinationFile::Open(NativePlatform(), path, DestinationPolicy::CreateNew, {});
     ASSERT_TRUE(opened);
-    Put(opened->TakeDescriptor(), {7});
+    Put(opened->File(), {7});
     folder.Write("out.mid", {1, 2});
     const Expected<void> committed = opened->Commit();
     ASSERT_FALSE(committed);
@@ -160,10 +164,11 @@ TEST(DestinationFile, ANameTakenWhileWritingIsKeptUnderCreateNew) {
 
 TEST(DestinationFile, ADeviceIsWrittenStraightThrough) {
     if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null here";
-    Expected<DestinationFile> opened = DestinationFile::Open("/dev/null", DestinationPolicy::Replace, {});
+    Expected<DestinationFile> opened =
+        DestinationFile::Open(NativePlatform(), "/dev/null", DestinationPolicy::Replace, {});
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->WritesStraightThrough());
-    Put(opened->TakeDescriptor(), {1});
+    Put(opened->File(), {1});
     EXPECT_TRUE(opened->Commit());
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
@@ -172,28 +177,28 @@ TEST(DestinationFile, ADeviceIsWrittenStraightThrough) {
 TEST(DestinationFile, APathNamingADescriptorIsWrittenThroughIt) {
     TempFolder folder;
     const std::string path = folder.Write("out.mid", {1, 2});
-    const ino_t inode = IdentityOf(path).front().inode;
+    const ino_t inode = IdentityOf(NativePlatform(), path).front().inode;
     UniqueFd appending(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     ASSERT_TRUE(appending.Valid());
     const std::string named = fmt::format("/dev/fd/{}", appending.Get());
 
-    Expected<DestinationFile> opened = DestinationFile::Open(named, DestinationPolicy::Replace, {});
+    Expected<DestinationFile> opened = DestinationFile::Open(NativePlatform(), named, DestinationPolicy::Replace, {});
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->WritesStraightThrough());
     EXPECT_EQ(opened->WhatFailureLeaves(), "it is incomplete");
-    Put(opened->TakeDescriptor(), {7, 7});
+    Put(opened->File(), {7, 7});
     ASSERT_TRUE(opened->Commit());
     EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7})) << "after what was there, as the descriptor appends";
-    EXPECT_EQ(IdentityOf(path).front().inode, inode) << "the same file, not one renamed over it";
+    EXPECT_EQ(IdentityOf(NativePlatform(), path).front().inode, inode) << "the same file, not one renamed over it";
     EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"out.mid"});
 
     const Expected<DestinationFile> guarded =
-        DestinationFile::Open(named, DestinationPolicy::Replace, IdentityOf(path));
+        DestinationFile::Open(NativePlatform(), named, DestinationPolicy::Replace, IdentityOf(NativePlatform(), path));
     ASSERT_FALSE(guarded);
     EXPECT_EQ(guarded.error().kind, ErrorKind::DestinationIsInput);
     UniqueFd reading(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    const Expected<DestinationFile> readOnly =
-        DestinationFile::Open(fmt::format("/dev/fd/{}", reading.Get()), DestinationPolicy::Replace, {});
+    const Expected<DestinationFile> readOnly = DestinationFile::Open(
+        NativePlatform(), fmt::format("/dev/fd/{}", reading.Get()), DestinationPolicy::Replace, {});
     ASSERT_FALSE(readOnly);
     EXPECT_EQ(readOnly.error().systemError, EBADF);
     EXPECT_EQ(ReadFile(path), (Bytes{1, 2, 7, 7}));
@@ -201,11 +206,11 @@ TEST(DestinationFile, APathNamingADescriptorIsWrittenThroughIt) {
 
 TEST(DestinationFile, AFolderTakesFilesOnlyWhereOneCanBeMade) {
     TempFolder folder;
-    EXPECT_TRUE(CheckFolderTakesFiles(folder.Path(), false));
-    EXPECT_TRUE(CheckFolderTakesFiles(folder.Path(), true));
+    EXPECT_TRUE(CheckFolderTakesFiles(NativePlatform(), folder.Path(), false));
+    EXPECT_TRUE(CheckFolderTakesFiles(NativePlatform(), folder.Path(), true));
     EXPECT_TRUE(Names(folder.Path()).empty()) << "the file it made is gone again";
     for (const bool createNothing : {false, true}) {
-        const Expected<void> missing = CheckFolderTakesFiles(folder.PathOf("missing"), createNothing);
+        const Expected<void> missing = CheckFolderTakesFiles(NativePlatform(), folder.PathOf("missing"), createNothing);
         ASSERT_FALSE(missing);
         EXPECT_EQ(missing.error().systemError, ENOENT);
         EXPECT_EQ(missing.error().path, folder.PathOf("missing"));
@@ -214,8 +219,8 @@ TEST(DestinationFile, AFolderTakesFilesOnlyWhereOneCanBeMade) {
 
 TEST(DestinationFile, AMissingFolderCannotBeCreatedInto) {
     TempFolder folder;
-    const Expected<DestinationFile> opened =
-        DestinationFile::Open(folder.PathOf("no such folder/out.mid"), DestinationPolicy::Replace, {});
+    const Expected<DestinationFile> opened = DestinationFile::Open(
+        NativePlatform(), folder.PathOf("no such folder/out.mid"), DestinationPolicy::Replace, {});
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().kind, ErrorKind::DestinationUnavailable);
     EXPECT_EQ(opened.error().systemError, ENOENT);

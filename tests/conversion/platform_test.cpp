@@ -11,8 +11,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "conversion/memory_platform.h"
 #include "conversion/posix_platform.h"
+#include "engine/memory_platform.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 

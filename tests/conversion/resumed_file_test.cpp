@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "conversion/native_platform.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
@@ -61,7 +62,8 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     struct stat before {};
     ::lstat(out.c_str(), &before);
 
-    const ConversionResult result = ConvertSongFile(status, song, Destination::Resuming(out, row.force, row.dryRun));
+    const ConversionResult result =
+        ConvertSongFile(NativePlatform(), status, song, Destination::Resuming(out, row.force, row.dryRun));
     if (row.outcome) {
         ASSERT_TRUE(result) << static_cast<int>(result.error().kind);
         EXPECT_EQ(result->outcome, *row.outcome);
@@ -123,7 +125,8 @@ TEST(ResumedFileCancel, ACancelledConversionWritesNothing) {
     for (const bool force : {false, true}) {
         RecordingStatusWindow status;
         status.abortAtPump = 1;
-        const ConversionResult result = ConvertSongFile(status, song, Destination::Resuming(out, force));
+        const ConversionResult result =
+            ConvertSongFile(NativePlatform(), status, song, Destination::Resuming(out, force));
         AbortRequested = 0;
         ASSERT_TRUE(result);
         EXPECT_TRUE(result->cancelled);

@@ -10,12 +10,14 @@
 #include <set>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "disk/song_list.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/midi_chunks.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unique_fd.h"
 #include "tools/directory_writer.h"
 
 namespace tembrix::test {
@@ -37,7 +39,7 @@ class SongFileConversion : public EngineTest {
 protected:
     ConversionResult Convert(const std::string& song, const std::string& out) {
         SilentStatusWindow status;
-        return ConvertSongFile(status, song, {out});
+        return ConvertSongFile(NativePlatform(), status, song, {out});
     }
     Bytes Expected() {
         SilentStatusWindow status;
@@ -110,7 +112,7 @@ TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) 
     folder_.Write("out.mid", Bytes(5000, 0xAA));
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
-    const ConversionResult result = ConvertSongFile(status, song_, {out_});
+    const ConversionResult result = ConvertSongFile(NativePlatform(), status, song_, {out_});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
@@ -123,7 +125,7 @@ TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnd
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
     const ConversionResult result =
-        ConvertSongFile(status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
+        ConvertSongFile(NativePlatform(), status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_)); // checks the length fields
@@ -177,7 +179,7 @@ TEST_F(SongFileConversion, IntoAPipeOrAnOpenDescriptorTheFileGoesInOrder) {
     Pipe stopped;
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
-    const ConversionResult cancelled = ConvertSongFile(status, song_, {stopped.WriteEndPath()});
+    const ConversionResult cancelled = ConvertSongFile(NativePlatform(), status, song_, {stopped.WriteEndPath()});
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(cancelled->cancelled);
     EXPECT_EQ(SplitChunks(Drained(stopped.writeEnd, stopped.readEnd)).size(), 5u) << "what it made, each chunk closed";
@@ -192,8 +194,8 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
     ASSERT_EQ(::write(pipe.writeEnd.Get(), song.data(), song.size()), static_cast<ssize_t>(song.size()));
     pipe.writeEnd.Reset();
     SilentStatusWindow status;
-    const ConversionResult piped =
-        ConvertSongFile(status, pipe.ReadEndPath(), {out_, DestinationPolicy::Replace, false, titled});
+    const ConversionResult piped = ConvertSongFile(NativePlatform(), status, pipe.ReadEndPath(),
+                                                   {out_, DestinationPolicy::Replace, false, titled});
     ASSERT_TRUE(piped) << Describe(piped.error());
     EXPECT_EQ(piped->song, pipe.ReadEndPath());
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
@@ -201,12 +203,14 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
     EXPECT_EQ(ToHex(Bytes(chunks[1].body.begin(), chunks[1].body.begin() + 4)), "00 FF 03 00") << "an empty name";
 
     UniqueFd file(::open(song_.c_str(), O_RDONLY | O_CLOEXEC));
-    const ConversionResult read = ConvertSongStream(status, file.Get(), "standard input", Destination::Memory(titled));
+    const ConversionResult read =
+        ConvertSongStream(NativePlatform(), status, file.Get(), "standard input", Destination::Memory(titled));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->midi, ReadFile(out_));
 
     if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
-    const ConversionResult endless = ConvertSongFile(status, "/dev/zero", {folder_.PathOf("zero.mid")});
+    const ConversionResult endless =
+        ConvertSongFile(NativePlatform(), status, "/dev/zero", {folder_.PathOf("zero.mid")});
     ASSERT_FALSE(endless);
     EXPECT_EQ(Describe(endless.error()),
               "cannot read song file /dev/zero: it holds more than 16777216 bytes, too many for a song file");
@@ -215,7 +219,7 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
 
 TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {
     SilentStatusWindow status;
-    const ConversionResult result = ConvertSongFile(status, song_, Destination::Memory());
+    const ConversionResult result = ConvertSongFile(NativePlatform(), status, song_, Destination::Memory());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->midi, Expected());
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng"}));
@@ -228,7 +232,7 @@ protected:
         fs::create_directory(disk_);
         WriteFile(disk_ + "/MC500DIR.TNB", directory_);
         WriteFile(disk_ + "/TNB00003.SNG", BuildSongFile(BusySong()));
-        Expected<std::unique_ptr<DiskSource>> opened = OpenDisk(disk_);
+        Expected<std::unique_ptr<DiskSource>> opened = OpenDisk(NativePlatform(), disk_);
         ASSERT_TRUE(opened) << Describe(opened.error());
         source_ = std::move(*opened);
     }
@@ -240,7 +244,7 @@ protected:
 };
 
 TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
-    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
     ASSERT_EQ(songs->Songs().size(), 2u);
     EXPECT_EQ(songs->SongName(3), disk_ + " slot 3 \"Waltz\" (tnb00003.sng)");
@@ -261,7 +265,7 @@ TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
 TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
     const Bytes song = BuildSongFile(BusySong());
     WriteFile(disk_ + "/TNB00007.SNG", song);
-    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
     SilentStatusWindow status;
     // Slot 7 is not in the directory: no name to take.
@@ -279,7 +283,7 @@ TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
 }
 
 TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
-    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
     SilentStatusWindow status;
     for (const std::string name : {"MC500DIR.TNB", "TNB00003.SNG", "mc500dir.tnb"}) {
@@ -301,7 +305,7 @@ TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
 
 TEST_F(DiskSongConversion, ADiskWithoutADirectoryFileHasNoSongs) {
     fs::remove(disk_ + "/MC500DIR.TNB");
-    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_FALSE(songs);
     EXPECT_EQ(songs.error().kind, ErrorKind::NoDirectoryFile);
     EXPECT_EQ(songs.error().path, disk_);
@@ -313,7 +317,7 @@ TEST_F(DiskSongConversion, TheDisksDamageAndTheSongsAreTogether) {
     cut.trackPlacements[7].length = 600;
     const Bytes song = BuildSongFile(cut);
     WriteFile(disk_ + "/TNB00003.SNG", song);
-    const Expected<DiskConversion> songs = DiskConversion::Open(*source_);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
     SilentStatusWindow status;
     const ConversionResult result = songs->Convert(status, 3, Destination::Memory());

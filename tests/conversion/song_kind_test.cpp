@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "conversion/song_kind.h"
 #include "tests/engine/engine_test_support.h"
@@ -153,10 +154,10 @@ TEST_P(SongKind, GivenAloneIsRefusedBeforeAnythingIsWrittenOrConverts) {
     const Case& c = GetParam();
     const std::string path = folder_.Write(c.file, c.bytes);
     const std::string said = c.alone.empty() ? "" : path + c.alone;
-    ExpectConvertedOrRefused(ConvertSongFile(status_, path, {out_}), out_, said);
+    ExpectConvertedOrRefused(ConvertSongFile(NativePlatform(), status_, path, {out_}), out_, said);
     if (said.empty()) return;
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{c.file})) << "no MIDI file, no temporary file";
-    ExpectConvertedOrRefused(ConvertSongFile(status_, path, Destination::Memory()), out_, said);
+    ExpectConvertedOrRefused(ConvertSongFile(NativePlatform(), status_, path, Destination::Memory()), out_, said);
 }
 
 TEST_P(SongKind, OnAFolderDiskIsRefusedAlikeOrConverts) {
@@ -164,9 +165,9 @@ TEST_P(SongKind, OnAFolderDiskIsRefusedAlikeOrConverts) {
     fs::create_directory(folder_.PathOf("disk"));
     folder_.Write("disk/MC500DIR.TNB", MakeDirectoryFile({{3, 1, "Waltz"}}));
     folder_.Write("disk/TNB00003.SNG", c.bytes);
-    Expected<std::unique_ptr<DiskSource>> source = OpenDisk(folder_.PathOf("disk"));
+    Expected<std::unique_ptr<DiskSource>> source = OpenDisk(NativePlatform(), folder_.PathOf("disk"));
     ASSERT_TRUE(source) << Describe(source.error());
-    const Expected<DiskConversion> songs = DiskConversion::Open(**source);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **source);
     ASSERT_TRUE(songs) << Describe(songs.error());
 
     const ConversionResult result = songs->Convert(status_, 3, {out_});
@@ -195,15 +196,15 @@ TEST(SongKindOfALink, TheDisksOwnDirectoryFileIsNoSong) {
             fs::create_symlink("MC500DIR.TNB", song);
         const std::string out = folder.PathOf("out.mid");
 
-        Expected<std::unique_ptr<DiskSource>> source = OpenDisk(disk);
+        Expected<std::unique_ptr<DiskSource>> source = OpenDisk(NativePlatform(), disk);
         ASSERT_TRUE(source) << Describe(source.error());
-        const Expected<DiskConversion> songs = DiskConversion::Open(**source);
+        const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **source);
         ASSERT_TRUE(songs) << Describe(songs.error());
         const ConversionResult onDisk = songs->Convert(status, 3, {out});
         ASSERT_FALSE(onDisk);
         EXPECT_EQ(Describe(onDisk.error()), songs->SongName(3) + " is the disk's directory file, not a song");
 
-        const ConversionResult alone = ConvertSongFile(status, song, {out});
+        const ConversionResult alone = ConvertSongFile(NativePlatform(), status, song, {out});
         ASSERT_FALSE(alone);
         EXPECT_EQ(Describe(alone.error()), song + kDirectoryAlone);
         EXPECT_FALSE(fs::exists(out));

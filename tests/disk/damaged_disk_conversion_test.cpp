@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/fat_image.h"
 #include "disk/folder_disk.h"
@@ -54,7 +55,7 @@ struct DiskOut {
 // Every song of `disk` through the conversion service, into memory.
 DiskOut ConvertEverySong(DiskSource& disk) {
     DiskOut out;
-    const Expected<DiskConversion> conversion = DiskConversion::Open(disk);
+    const Expected<DiskConversion> conversion = DiskConversion::Open(NativePlatform(), disk);
     if (!conversion) {
         ADD_FAILURE() << Describe(conversion.error());
         return out;
@@ -74,7 +75,7 @@ DiskOut ConvertEverySong(DiskSource& disk) {
 
 const DiskOut& Undamaged() {
     static const DiskOut converted = [] {
-        auto disk = OpenDisk(kDemoImage);
+        auto disk = OpenDisk(NativePlatform(), kDemoImage);
         EXPECT_TRUE(disk) << ErrorText(disk);
         return disk ? ConvertEverySong(**disk) : DiskOut{};
     }();
@@ -183,8 +184,8 @@ TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsIt
     const std::string song = folder + "/TNB00000.SNG";
     work.Write("disk/TNB00000.SNG", Written(ReadFile(song), 512, BadSectorMarker(512)));
 
-    FolderDisk disk(folder);
-    const Expected<DiskConversion> conversion = DiskConversion::Open(disk);
+    FolderDisk disk(NativePlatform(), folder);
+    const Expected<DiskConversion> conversion = DiskConversion::Open(NativePlatform(), disk);
     ASSERT_TRUE(conversion) << Describe(conversion.error());
     SilentStatusWindow status;
     const ConversionResult result = conversion->Convert(status, 0, Destination::Memory());
@@ -194,7 +195,7 @@ TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsIt
                                    0),
               0u)
         << result->damage;
-    const ConversionResult asFile = ConvertSongFile(status, song, Destination::Memory());
+    const ConversionResult asFile = ConvertSongFile(NativePlatform(), status, song, Destination::Memory());
     ASSERT_TRUE(asFile) << Describe(asFile.error());
     EXPECT_EQ(result->midi, asFile->midi);
     EXPECT_NE(result->midi, Undamaged().songs.front().midi);

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
@@ -14,9 +15,9 @@ namespace tembrix {
 namespace {
 
 TEST(DemoDisk, FolderAndImageHoldTheSameSongsAndConvert) {
-    auto openedFolder = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk");
+    auto openedFolder = OpenDisk(NativePlatform(), TEMBRIX_SOURCE_DIR "/examples/demo-disk");
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
-    auto openedImage = OpenDisk(TEMBRIX_SOURCE_DIR "/examples/demo-disk.img");
+    auto openedImage = OpenDisk(NativePlatform(), TEMBRIX_SOURCE_DIR "/examples/demo-disk.img");
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
     const std::unique_ptr<DiskSource>& folder = *openedFolder;
     const std::unique_ptr<DiskSource>& image = *openedImage;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
 #include "engine/convert.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/unique_fd.h"
 
 #include <fcntl.h>
 
@@ -37,11 +39,12 @@ void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& s
     const std::string fromMemory = folder + "/from-memory.mid";
     const std::string fromFile = folder + "/from-file.mid";
     {
-        FileByteSink sink(UniqueFd(::open(fromMemory.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
+        MemoryByteSink sink;
         const ConvertResult memoryResult = ConvertSong(status, source, bytes.size(), sink);
         EXPECT_TRUE(memoryResult && memoryResult->damage.empty()) << songPath;
+        WriteFile(fromMemory, sink.Bytes());
     }
-    const ConversionResult fileResult = ConvertSongFile(status, songPath, {fromFile});
+    const ConversionResult fileResult = ConvertSongFile(NativePlatform(), status, songPath, {fromFile});
     EXPECT_TRUE(fileResult && fileResult->damage.empty())
         << songPath << ": " << (fileResult ? fileResult->damage : Describe(fileResult.error()));
     const std::vector<std::uint8_t> midi = ReadFile(fromMemory);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
@@ -83,9 +84,9 @@ TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom) {
                 " ::" + Quoted(c.nameOnImage(stored)));
     }
 
-    auto openedFolder = OpenDisk(folder);
+    auto openedFolder = OpenDisk(NativePlatform(), folder);
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
-    auto openedImage = OpenDisk(image);
+    auto openedImage = OpenDisk(NativePlatform(), image);
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
     const std::unique_ptr<DiskSource>& fromFolder = *openedFolder;
     const std::unique_ptr<DiskSource>& fromImage = *openedImage;
@@ -138,9 +139,9 @@ TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy) {
     std::fill_n(bytes.begin(), 512, std::uint8_t{0});
     work.Write("disk.img", bytes);
 
-    auto openedFolder = OpenDisk(kDemoFolder);
+    auto openedFolder = OpenDisk(NativePlatform(), kDemoFolder);
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
-    auto openedImage = OpenDisk(image);
+    auto openedImage = OpenDisk(NativePlatform(), image);
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
     EXPECT_EQ((*openedImage)->Warning(), image +
                                              ": its boot sector cannot be read (it is all zeros), so it is read as a "

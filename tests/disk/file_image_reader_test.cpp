@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "conversion/posix_platform.h"
 #include "disk/file_image_reader.h"
 #include "tests/disk/error_text.h"
 #include "tests/support/temp_folder.h"
@@ -19,8 +20,8 @@ const Bytes kImage = [] {
     return bytes;
 }();
 
-std::unique_ptr<FileImageReader> OpenImage(const std::string& path, FileImageReader::PositionalRead read = ::pread) {
-    auto reader = FileImageReader::Open(path, read);
+std::unique_ptr<FileImageReader> OpenImage(Platform& platform, const std::string& path) {
+    auto reader = FileImageReader::Open(platform, path);
     EXPECT_TRUE(reader) << ErrorText(reader);
     return reader ? std::move(*reader) : nullptr;
 }
@@ -28,7 +29,8 @@ std::unique_ptr<FileImageReader> OpenImage(const std::string& path, FileImageRea
 TEST(FileImageReader, ReadsOnlyInsideTheSizeItWasOpenedWith) {
     TempFolder folder;
     const std::string path = folder.Write("disk.img", kImage);
-    const auto reader = OpenImage(path);
+    PosixPlatform platform;
+    const auto reader = OpenImage(platform, path);
     ASSERT_TRUE(reader);
     // The file grows after opening: the image is still the size it had.
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(1024, 'x');
@@ -74,7 +76,10 @@ ssize_t ScriptedRead(int fd, void* buffer, std::size_t count, off_t offset) {
 TEST(FileImageReader, ReadsOnThroughInterruptionsAndShortReadsAndStopsAtTheEndOfTheFile) {
     TempFolder folder;
     const std::string path = folder.Write("disk.img", kImage);
-    const auto reader = OpenImage(path, ScriptedRead);
+    PosixCalls scripted;
+    scripted.pread = ScriptedRead;
+    PosixPlatform platform(scripted);
+    const auto reader = OpenImage(platform, path);
     ASSERT_TRUE(reader);
     const struct {
         const char* label;

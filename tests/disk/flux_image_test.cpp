@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/image_form.h"
@@ -335,15 +336,15 @@ TEST(FluxDemoDisk, ListsAndConvertsAsTheRawImageDoes) {
         {"stream set by folder", setFolder.Path(), "KryoFlux stream, 2 revolutions"},
         {"stream set by one file", firstStream, "KryoFlux stream, 2 revolutions"},
     };
-    auto openedRaw = OpenDisk(kDemoImage);
+    auto openedRaw = OpenDisk(NativePlatform(), kDemoImage);
     ASSERT_TRUE(openedRaw) << ErrorText(openedRaw);
-    auto openedFolder = OpenDisk(kDemoFolder);
+    auto openedFolder = OpenDisk(NativePlatform(), kDemoFolder);
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
     const std::vector<SongItem> songs = ListSongs(**openedRaw);
     ASSERT_GE(songs.size(), 4u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        auto opened = OpenDisk(c.path);
+        auto opened = OpenDisk(NativePlatform(), c.path);
         ASSERT_TRUE(opened) << ErrorText(opened);
         DiskSource& form = **opened;
         EXPECT_EQ(form.Form(), c.form);
@@ -369,10 +370,11 @@ TEST(FluxDemoDisk, ASongSectorSpoiltAlikeInEveryRevolutionNamesItsSongAndTheSect
     std::vector<FluxHarm> harms;
     for (unsigned r = 0; r < 3; ++r) harms.push_back({r, cylinder, head, number, 40, 6, FluxHarmKind::Dropout});
     TempFolder work;
-    auto opened = OpenDisk(work.Write(
-        "disk.scp", WriteScp(FluxOfTracks(TracksOfRawImage(raw, 2, 9), {.revolutions = 3, .harms = harms}))));
+    auto opened =
+        OpenDisk(NativePlatform(), work.Write("disk.scp", WriteScp(FluxOfTracks(TracksOfRawImage(raw, 2, 9),
+                                                                                {.revolutions = 3, .harms = harms}))));
     ASSERT_TRUE(opened) << ErrorText(opened);
-    auto songs = DiskConversion::Open(**opened);
+    auto songs = DiskConversion::Open(NativePlatform(), **opened);
     ASSERT_TRUE(songs) << ErrorText(songs);
     const std::string named =
         fmt::format("TNB00003.SNG: cylinder {} head {} sector {}: bad CRC", cylinder, head, number);

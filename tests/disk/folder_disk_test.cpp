@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "conversion/native_platform.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "tests/disk/error_text.h"
@@ -29,7 +30,7 @@ TEST(FolderDisk, FindsFilesWhateverTheCaseOfTheirStoredNames) {
                  MakeDirectoryFile({{.slotIndex = 0, .name = "First"}, {.slotIndex = 10, .name = "Tenth"}}));
     folder.Write("TNB00000.SNG", {0x00});
     folder.Write("Tnb0000A.sng", {0x0A});
-    FolderDisk disk(folder.Path());
+    FolderDisk disk(NativePlatform(), folder.Path());
 
     RecordingSongList list;
     FillSongList(list, &disk);
@@ -48,7 +49,7 @@ TEST(FolderDisk, PrefersTheExactLowerCaseNameThenTheFirstInSortedOrder) {
     folder.Write("tnb00001.SNG", {4});
     folder.Write("TNB00001.sng", {5});
     folder.Write("Tnb00001.Sng", {6});
-    FolderDisk disk(folder.Path());
+    FolderDisk disk(NativePlatform(), folder.Path());
 
     EXPECT_EQ(Read(disk, "TNB00000.SNG"), Bytes{2});
     EXPECT_EQ(Read(disk, "tnb00001.sng"), Bytes{5}); // "TNB00001.sng" < "Tnb00001.Sng" < "tnb00001.SNG"
@@ -57,7 +58,7 @@ TEST(FolderDisk, PrefersTheExactLowerCaseNameThenTheFirstInSortedOrder) {
 TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem) {
     TempFolder folder;
     std::filesystem::create_directory(folder.PathOf("tnb00003.sng"));
-    FolderDisk disk(folder.Path());
+    FolderDisk disk(NativePlatform(), folder.Path());
 
     const auto missing = disk.ReadFile("mc500dir.tnb");
     ASSERT_FALSE(missing);
@@ -77,7 +78,7 @@ TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem) {
 TEST(FolderDisk, ReadsEmptyFiles) {
     TempFolder folder;
     folder.Write("MC500DIR.TNB", {});
-    FolderDisk disk(folder.Path());
+    FolderDisk disk(NativePlatform(), folder.Path());
     EXPECT_EQ(Read(disk, "mc500dir.tnb"), Bytes{});
 }
 
@@ -86,7 +87,7 @@ TEST(FolderDisk, ReadsAFileOfExactlyTheLimitAndRefusesOneByteMore) {
     for (const std::uint64_t size : {kMaxDiskFileBytes, kMaxDiskFileBytes + 1}) {
         const std::string path = folder.PathOf("tnb00000.sng");
         std::filesystem::resize_file(folder.Write("tnb00000.sng", {}), size);
-        FolderDisk disk(folder.Path());
+        FolderDisk disk(NativePlatform(), folder.Path());
         const auto file = disk.ReadFile("tnb00000.sng");
         if (size == kMaxDiskFileBytes) {
             ASSERT_TRUE(file.has_value()) << ErrorText(file);
@@ -125,7 +126,7 @@ TEST(FolderDisk, NamesSectorsThatHoldTheImagersBadSectorTextAndKeepTheirBytes) {
     for (const auto& row : rows) {
         TempFolder folder;
         folder.Write("TNB00003.SNG", row.bytes);
-        FolderDisk disk(folder.Path());
+        FolderDisk disk(NativePlatform(), folder.Path());
         const auto file = disk.ReadFile("tnb00003.sng");
         ASSERT_TRUE(file.has_value()) << row.label << ": " << ErrorText(file);
         EXPECT_EQ(file->damage, row.damage) << row.label;

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
@@ -169,7 +170,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
     SectorOf(tracks, unsigned(removed / 18), unsigned(removed / 9 % 2), unsigned(removed % 9 + 1)).harm =
         SectorHarm::Removed;
     TempFolder work;
-    auto opened = OpenDisk(work.Write("songs.dat", WriteHfe(tracks)));
+    auto opened = OpenDisk(NativePlatform(), work.Write("songs.dat", WriteHfe(tracks)));
     ASSERT_TRUE(opened) << ErrorText(opened);
     DiskSource& disk = **opened;
     EXPECT_EQ(disk.Warning(), "");
@@ -182,7 +183,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
     std::fill_n(expected.begin() + 512, std::min<std::size_t>(512, song.size() - 512), 0);
     EXPECT_TRUE(file->bytes == expected);
 
-    auto songs = DiskConversion::Open(disk);
+    auto songs = DiskConversion::Open(NativePlatform(), disk);
     ASSERT_TRUE(songs) << ErrorText(songs);
     for (const UsedSlot& slot : songs->Songs()) {
         SilentStatusWindow status;
@@ -199,7 +200,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
 // boot sector as the standard floppy of the image's size).
 TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning) {
     const Bytes raw = ReadFile(kDemoImage);
-    auto openedRaw = OpenDisk(kDemoImage);
+    auto openedRaw = OpenDisk(NativePlatform(), kDemoImage);
     ASSERT_TRUE(openedRaw) << ErrorText(openedRaw);
     const std::vector<SongItem> songs = ListSongs(**openedRaw);
     const struct {
@@ -216,7 +217,7 @@ TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning) {
         std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 9);
         SectorOf(tracks, 0, 0, c.number).harm = c.harm;
         TempFolder work;
-        auto opened = OpenDisk(work.Write("disk.hfe", WriteHfe(tracks)));
+        auto opened = OpenDisk(NativePlatform(), work.Write("disk.hfe", WriteHfe(tracks)));
         ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
         const std::string warning = (*opened)->Warning();
         EXPECT_TRUE(warning.ends_with(std::string("its boot sector, FAT or root directory lies in damaged sectors: ") +
@@ -235,7 +236,7 @@ TEST(FormDamage, ALostBootSectorOfNoStandardSizeIsNamedInTheRefusal) {
     std::vector<FixtureTrack> tracks = TracksOfRawImage(builder.Bytes(), 2, 9);
     SectorOf(tracks, 0, 0, 1).harm = SectorHarm::Removed;
     TempFolder work;
-    const auto lost = OpenDisk(work.Write("disk.hfe", WriteHfe(tracks)));
+    const auto lost = OpenDisk(NativePlatform(), work.Write("disk.hfe", WriteHfe(tracks)));
     EXPECT_TRUE(ErrorText(lost).ends_with(" (HFE v1, its boot sector is damaged: cylinder 0 head 0 sector 1: missing)"))
         << ErrorText(lost);
 }
@@ -284,11 +285,11 @@ TEST_P(DemoFormTest, ListsAndConvertsAsTheRawImageDoes) {
     TempFolder work;
     const std::string path =
         c.make ? work.Write(c.fileName, c.make(raw)) : TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe";
-    auto openedForm = OpenDisk(path);
+    auto openedForm = OpenDisk(NativePlatform(), path);
     ASSERT_TRUE(openedForm) << ErrorText(openedForm);
-    auto openedRaw = OpenDisk(kDemoImage);
+    auto openedRaw = OpenDisk(NativePlatform(), kDemoImage);
     ASSERT_TRUE(openedRaw) << ErrorText(openedRaw);
-    auto openedFolder = OpenDisk(kDemoFolder);
+    auto openedFolder = OpenDisk(NativePlatform(), kDemoFolder);
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
     DiskSource& form = **openedForm;
     EXPECT_EQ(form.Form(), c.form);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "conversion/native_platform.h"
 #include "disk/disk_source.h"
 #include "tests/disk/error_text.h"
 #include "tests/support/fat_image_builder.h"
@@ -15,12 +16,12 @@ TEST(OpenDisk, TellsFoldersImagesAndDevicesApart) {
     builder.AddFile("MC500DIR.TNB", {1}, {2});
     const std::string image = folder.Write("disk.img", builder.Bytes());
 
-    auto asFolder = OpenDisk(folder.Path());
+    auto asFolder = OpenDisk(NativePlatform(), folder.Path());
     ASSERT_TRUE(asFolder) << ErrorText(asFolder);
     EXPECT_EQ((*asFolder)->HostPath("mc500dir.tnb"), folder.PathOf("MC500DIR.TNB"));
     EXPECT_EQ((*asFolder)->ReadFile("mc500dir.tnb").value().bytes, std::vector<std::uint8_t>{0});
 
-    auto asImage = OpenDisk(image);
+    auto asImage = OpenDisk(NativePlatform(), image);
     ASSERT_TRUE(asImage) << ErrorText(asImage);
     EXPECT_EQ((*asImage)->HostPath("mc500dir.tnb"), "");
     EXPECT_EQ((*asImage)->ReadFile("mc500dir.tnb").value().bytes, std::vector<std::uint8_t>{1});
@@ -40,7 +41,7 @@ TEST(OpenDisk, ErrorsNameThePathAndWhatIsWrong) {
         {empty, "not a FAT disk image: " + empty + ": too small to hold a boot sector (0 bytes)"},
     };
     for (const auto& c : cases) {
-        const auto disk = OpenDisk(c.path);
+        const auto disk = OpenDisk(NativePlatform(), c.path);
         EXPECT_FALSE(disk) << c.path;
         EXPECT_EQ(ErrorText(disk), c.error);
     }

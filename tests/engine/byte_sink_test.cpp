@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 
+#include "engine/memory_platform.h"
 #include "engine/midi_output.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
@@ -17,14 +15,18 @@
 namespace tembrix::test {
 namespace {
 
+// An empty file of the in-memory platform, open for writing.
+std::unique_ptr<OpenFile> EmptyFile(MemoryPlatform& platform) {
+    platform.AddFile("/sink", {});
+    return std::move(platform.OpenForWriting("/sink").value);
+}
+
 TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
-    const TempFolder folder;
-    const std::string path = folder.PathOf("sink");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
+    MemoryPlatform platform;
+    const std::unique_ptr<OpenFile> file = EmptyFile(platform);
     Bytes expected;
     {
-        FileByteSink sink{UniqueFd(fd)};
+        FileByteSink sink{*file};
         sink.Write(Hex("00 00 00 00"));
         // Far more than one buffer, so the patch below lands on flushed bytes.
         const Bytes filler(200'000, 0x5A);
@@ -43,18 +45,16 @@ TEST(FileByteSink, PatchesEarlierBytesInsideAndOutsideItsBuffer) {
         const Bytes tail = Hex("33 22 44");
         expected.insert(expected.end(), tail.begin(), tail.end());
     }
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(platform.Bytes("/sink"), expected);
 }
 
 TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
-    const TempFolder folder;
-    const std::string path = folder.PathOf("sink");
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
+    MemoryPlatform platform;
+    const std::unique_ptr<OpenFile> file = EmptyFile(platform);
     Bytes block(150'000);
     for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i % 251);
     {
-        FileByteSink sink{UniqueFd(fd)};
+        FileByteSink sink{*file};
         sink.Write(Hex("01 02 03")); // held back when the block goes straight through
         sink.Write(block);
         sink.Write(Hex("04"));
@@ -68,13 +68,14 @@ TEST(FileByteSink, KeepsOrderAroundAWriteLargerThanItsBuffer) {
     expected.insert(expected.end(), block.begin(), block.end());
     expected.push_back(0x04);
     expected.insert(expected.end(), block.begin(), block.end());
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(platform.Bytes("/sink"), expected);
 }
 
 TEST(FileByteSink, ReportsAFullDisk) {
-    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (fd < 0) GTEST_SKIP() << "no /dev/full here";
-    FileByteSink sink{UniqueFd(fd)};
+    MemoryPlatform platform;
+    platform.SetFileCapacity(2);
+    const std::unique_ptr<OpenFile> file = EmptyFile(platform);
+    FileByteSink sink{*file};
     sink.Write(Hex("01 02 03"));
     EXPECT_EQ(sink.Finish(), ENOSPC);
 }

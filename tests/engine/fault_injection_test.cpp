@@ -1,6 +1,5 @@
 // A destination that fails at its Nth write, for every N a conversion makes:
-// the failure is the result, nothing more is written, and the destination is
-// released once.
+// the failure is the result, and nothing more is written.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,21 +12,15 @@
 namespace tembrix::test {
 namespace {
 
-// Fails its `failAt`-th store (1 is the first), or its release when `failAt`
-// is one past the last store; 0 never fails.
+// Fails its `failAt`-th store (1 is the first); 0 never fails.
 class FailingByteSink final : public ByteSink {
 public:
     explicit FailingByteSink(long failAt) : failAt_(failAt) {}
 
     long stores = 0;
-    int releases = 0;
 
 protected:
     int Store(std::uint64_t, std::span<const std::uint8_t>) override { return ++stores == failAt_ ? EIO : 0; }
-    int Release() override {
-        ++releases;
-        return failAt_ == stores + 1 ? ENOSPC : 0;
-    }
 
 private:
     long failAt_;
@@ -48,14 +41,7 @@ TEST_F(EngineTest, EveryFailingWriteIsAWriteFailureThatStopsTheWork) {
         EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed) << "write " << n;
         EXPECT_EQ(result.error().systemError, EIO) << "write " << n;
         EXPECT_EQ(sink.stores, n) << "nothing is written after the failure";
-        EXPECT_EQ(sink.releases, 1) << "write " << n;
     }
-    // The last bytes held back fail as they are pushed out.
-    FailingByteSink atRelease(clean.stores + 1);
-    const ConvertResult result = ConvertSong(status, source, song.size(), atRelease);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
-    EXPECT_EQ(result.error().systemError, ENOSPC);
 }
 
 } // namespace

@@ -16,9 +16,9 @@
 #include "engine/convert.h"
 #include "engine/file_byte_source.h"
 
+#include "conversion/posix_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tools/song_writer.h"
-#include <fcntl.h>
 
 namespace {
 
@@ -91,18 +91,23 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     const std::string midi = folder.PathOf("worst.mid");
 
     SilentStatusWindow status;
+    // Real files: the measure is what the conversion holds, not what a file in memory does.
+    PosixPlatform platform;
+    auto temporary = platform.CreateTemporary(folder.Path());
+    ASSERT_TRUE(temporary);
     const std::size_t before = liveBytes;
     peakBytes = before;
     ConvertResult result = Fail({ErrorKind::SongUnreadable});
     {
         FileByteSource source;
-        ASSERT_TRUE(source.Open(song));
-        FileByteSink sink(UniqueFd(::open(midi.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)));
+        ASSERT_TRUE(source.Open(platform, song));
+        FileByteSink sink(*temporary.value);
         result = ConvertSong(status, source, source.Size(), sink);
     }
     const std::size_t peak = peakBytes - before;
     EXPECT_TRUE(result && result->damage.empty());
     EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";
+    ASSERT_EQ(temporary.value->Commit(midi, Replacing::Allowed), 0);
     // The output holds all 87,376 notes, so the song did reach every table.
     EXPECT_GT(fs::file_size(midi), 87376u * 8);
     EXPECT_LT(peak, 1u << 20) << peak << " bytes";

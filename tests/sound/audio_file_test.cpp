@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "engine/platform.h"
 #include "sound/audio_file.h"
 #include "tests/sound/sound_songs.h"
@@ -81,7 +82,8 @@ TEST_F(AudioFileTest, CtrlCLeavesWhatWasThere) {
 
 TEST_F(AudioFileTest, RefusesWhatCannotOrMustNotBeWritten) {
     std::ofstream(Path("song.sng")) << "the song";
-    const Expected<RenderedAudio> guarded = Render(Path("song.sng"), AudioFormat::Wav, IdentityOf(Path("song.sng")));
+    const Expected<RenderedAudio> guarded =
+        Render(Path("song.sng"), AudioFormat::Wav, IdentityOf(NativePlatform(), Path("song.sng")));
     ASSERT_FALSE(guarded);
     EXPECT_EQ(guarded.error().kind, ErrorKind::DestinationIsInput);
     const Expected<RenderedAudio> nowhere = Render(Path("no/such/folder.wav"), AudioFormat::Wav);

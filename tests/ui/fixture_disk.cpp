@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
@@ -81,7 +82,7 @@ Bytes ConvertedByTheEngine(const Bytes& song) {
     WriteBytes(source, song);
     AbortRequested = 0;
     SilentStatusWindow silent;
-    const ConversionResult result = ConvertSongFile(silent, QFile::encodeName(source).toStdString(),
+    const ConversionResult result = ConvertSongFile(NativePlatform(), silent, QFile::encodeName(source).toStdString(),
                                                     {QFile::encodeName(destination).toStdString()});
     EXPECT_TRUE(result && !result->cancelled);
     return ReadBytes(destination);

@@ -1,7 +1,8 @@
-#include "conversion/memory_platform.h"
+#include "engine/memory_platform.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -30,8 +31,9 @@ SystemResult<T> Failed(int error) {
 // is written shows at once under every name, as a real file's bytes do.
 class MemoryFile : public virtual OpenFile {
 public:
-    MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> bytes, FileInfo info, bool writable)
-        : bytes_(std::move(bytes)), info_(info), writable_(writable) {}
+    MemoryFile(std::shared_ptr<std::vector<std::uint8_t>> bytes, FileInfo info, bool writable,
+               std::uint64_t capacity = UINT64_MAX)
+        : bytes_(std::move(bytes)), info_(info), writable_(writable), capacity_(capacity) {}
 
     SystemResult<std::size_t> Read(std::span<std::uint8_t> out) override {
         const SystemResult<std::size_t> got = ReadAt(position_, out);
@@ -53,6 +55,8 @@ public:
     }
     SystemResult<std::size_t> WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
         if (closed_ || !writable_) return Failed<std::size_t>(EBADF);
+        if (offset >= capacity_ && !bytes.empty()) return Failed<std::size_t>(ENOSPC);
+        bytes = bytes.first(static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), capacity_ - offset)));
         const std::size_t at = static_cast<std::size_t>(offset);
         if (bytes_->size() < at + bytes.size()) bytes_->resize(at + bytes.size());
         std::copy(bytes.begin(), bytes.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(at));
@@ -82,14 +86,16 @@ protected:
 private:
     FileInfo info_;
     bool writable_;
+    std::uint64_t capacity_;
     std::uint64_t position_ = 0;
 };
 
 // Bytes of its own until the commit hands them to the platform.
 class MemoryTemporary final : public MemoryFile, public TemporaryFile {
 public:
-    MemoryTemporary(MemoryPlatform& platform, std::string folder)
-        : MemoryFile(std::make_shared<std::vector<std::uint8_t>>(), FileInfo{FileKind::Regular, 0, {}, 0644}, true),
+    MemoryTemporary(MemoryPlatform& platform, std::string folder, std::uint64_t capacity)
+        : MemoryFile(std::make_shared<std::vector<std::uint8_t>>(), FileInfo{FileKind::Regular, 0, {}, 0644}, true,
+                     capacity),
           platform_(platform), folder_(std::move(folder)) {}
 
     int Commit(const std::string& target, Replacing replacing) override {
@@ -187,12 +193,12 @@ SystemResult<std::unique_ptr<OpenFile>> MemoryPlatform::OpenForWriting(const std
     if (found == nodes_.end()) return Failed<std::unique_ptr<OpenFile>>(ENOENT);
     const Node& node = found->second;
     if (!node.bytes) return Failed<std::unique_ptr<OpenFile>>(EISDIR);
-    return {std::make_unique<MemoryFile>(node.bytes, FileInfo{node.kind, 0, {1, node.inode}, 0644}, true)};
+    return {std::make_unique<MemoryFile>(node.bytes, FileInfo{node.kind, 0, {1, node.inode}, 0644}, true, capacity_)};
 }
 
 SystemResult<std::unique_ptr<TemporaryFile>> MemoryPlatform::CreateTemporary(const std::string& folder) {
     if (const int refused = MayWriteInto(folder); refused != 0) return Failed<std::unique_ptr<TemporaryFile>>(refused);
-    return {std::make_unique<MemoryTemporary>(*this, Key(folder))};
+    return {std::make_unique<MemoryTemporary>(*this, Key(folder), capacity_)};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> MemoryPlatform::OpenDescriptor(int) {

@@ -26,6 +26,8 @@ public:
     void AddFile(const std::string& path, std::vector<std::uint8_t> bytes);
     // The file's bytes; nothing when no file is there.
     std::optional<std::vector<std::uint8_t>> Bytes(const std::string& path) const;
+    // Bytes any one file may hold; a write past them fails with ENOSPC, as on a full disk.
+    void SetFileCapacity(std::uint64_t bytes) { capacity_ = bytes; }
     // A folder nobody may make files in, as a read-only mount is.
     void SetReadOnly(const std::string& folder, bool readOnly);
 
@@ -57,6 +59,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Node> nodes_;
     std::uint64_t nextInode_ = 1;
+    std::uint64_t capacity_ = UINT64_MAX;
 };
 
 } // namespace tembrix

@@ -1,18 +1,17 @@
-#include "conversion/descriptor_path.h"
-
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 
 #include <filesystem>
 
-#include "engine/unique_fd.h"
+#include "conversion/posix_platform.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unique_fd.h"
 
 namespace tembrix {
 namespace {
 
-TEST(DescriptorNamed, FindsTheDescriptorBehindItsLinksWhateverItIsOpenOn) {
+TEST(PosixPlatform, FindsTheDescriptorBehindAPathsLinksWhateverItIsOpenOn) {
     TempFolder folder;
     const std::string file = folder.Write("song.sng", {1});
     UniqueFd open(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -35,7 +34,8 @@ TEST(DescriptorNamed, FindsTheDescriptorBehindItsLinksWhateverItIsOpenOn) {
         {folder.PathOf("missing"), -1},
         {"/proc/self/fdinfo/" + number, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(DescriptorNamed(c.path), c.descriptor) << c.path;
+    PosixPlatform platform;
+    for (const auto& c : cases) EXPECT_EQ(platform.DescriptorNamed(c.path), c.descriptor) << c.path;
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <utility>
 
 namespace tembrix {
 
-// Owns a POSIX file descriptor from the moment it is opened, and closes it once.
+// A test's own POSIX file descriptor, closed once.
 class UniqueFd {
 public:
     explicit UniqueFd(int fd = -1) : fd_(fd) {}
@@ -28,10 +30,12 @@ public:
         fd_ = fd;
     }
 
-    // Closes now, for a caller that must know whether the close failed
-    // (on some file systems the last write error only shows here). Returns
     // 0 or the errno of the close.
-    int Close();
+    int Close() {
+        if (fd_ < 0) return 0;
+        const int result = ::close(std::exchange(fd_, -1));
+        return result == 0 || errno == EINTR ? 0 : errno;
+    }
 
 private:
     int fd_;

@@ -10,6 +10,7 @@
 #include "cli/input_kind.h"
 #include "cli/midi_form_options.h"
 #include "cli/piano_roll_png.h"
+#include "cli/sector_map_report.h"
 #include "cli/song_in_memory.h"
 #include "cli/song_report.h"
 #include "cli/standard_streams.h"
@@ -25,6 +26,7 @@ struct InfoOptions {
     std::string song;
     bool songGiven = false;
     bool json = false;
+    bool sectors = false;
     std::string png;
     MidiFormOptions form;
 };
@@ -81,10 +83,21 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
 
 int Info(CliContext& context, const InfoOptions& options) {
     Input input = OpenInput(options.input, options.songGiven);
+    if (input.kind == InputKind::SongFile && options.sectors) {
+        context.Error("--sectors maps a disk image; a song file has no sectors to map");
+        return kExitUsage;
+    }
     if (input.kind == InputKind::SongFile) return InfoOfSongFile(context, options);
     if (!input.disk) {
         context.Error(Describe(input.error));
         return kExitUnusable;
+    }
+    if (options.sectors) {
+        if (options.songGiven || !options.png.empty()) {
+            context.Error("--sectors maps the whole disk: it takes no --song or --png");
+            return kExitUsage;
+        }
+        return InfoOfSectors(context, *input.disk, options.json);
     }
     if (!options.songGiven && !options.png.empty()) {
         context.Error("--png draws one song: name it with --song SLOT|NAME");
@@ -108,6 +121,9 @@ std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
     command->add_flag("--json", options->json, "Write JSON for scripts");
+    command->add_flag("--sectors", options->sectors,
+                      "Map how each sector of a track or flux image was read, a line a track: good, recovered by "
+                      "merging revolutions, bad, missing");
     command->add_option("--png", options->png,
                         "Also draw the song as a piano roll into this PNG file: a colour for each track, bars, "
                         "time signatures and tempos along the top, damage in red");

@@ -34,6 +34,7 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix convert DISK... --all -o DIR [--force] [--dry-run] [--report FILE] [-j N] [--format 0] [--title]
   tembrix info SONGFILE [--json] [--format 0] [--title]
   tembrix info DISK [--json]
+  tembrix info DISK --sectors [--json]
   tembrix info DISK --song SLOT|NAME [--json] [--png ROLL.png] [--format 0] [--title]
   tembrix play SONGFILE | DISK --song SLOT|NAME [--soundfont FILE]
   tembrix render DISK --song SLOT|NAME -o OUT.wav|OUT.flac
@@ -41,8 +42,9 @@ constexpr const char* kFooter = R"(Usage by task:
   tembrix help [COMMAND]
 
 DISK is a folder (a mounted floppy, or the files copied off one), a raw FAT
-disk image (.img, .ima) or a floppy device such as /dev/sdb; it is only ever
-read. A regular file that holds a FAT file system is a disk image; any other
+disk image (.img, .ima), a track or flux image (HFE, IMD, TD0, SCP, a
+KryoFlux stream set by its folder or any of its files) or a floppy device
+such as /dev/sdb; it is only ever read. A regular file that holds a FAT file system is a disk image; any other
 file is a song file (tnb000NN.sng), and "-" is the song on standard input.
 "-o -" writes one song's MIDI file to standard output. With --all, each song
 becomes "NNN Name.mid" in DIR, named from its slot and a safe form of its

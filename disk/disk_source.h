@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/sector_map.h"
 #include "engine/expected.h"
 #include "engine/platform_interface.h"
 
@@ -48,6 +49,10 @@ public:
     // What form the disk came in, for people: "folder", "raw image", "HFE v1";
     // empty when the source does not say.
     virtual std::string Form() const { return {}; }
+
+    // How each sector of an image in a track-based form was read; empty for
+    // folders and forms that keep no such record.
+    virtual SectorMap Sectors() const { return {}; }
 };
 
 // Opens a folder, a disk image or a device, told apart by what `path` is; an

@@ -33,6 +33,7 @@ public:
     const std::string& Location() const override { return location_; }
     std::string Warning() const override { return warning_; }
     std::string Form() const override { return image_->Form(); }
+    SectorMap Sectors() const override { return image_->Sectors(); }
 
 private:
     FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry, FatTable table,

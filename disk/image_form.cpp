@@ -47,6 +47,7 @@ public:
         return image_->DescribeDamage(offset, size);
     }
     std::string Form() const override { return fmt::format("{}, {}-compressed", image_->Form(), container_); }
+    SectorMap Sectors() const override { return image_->Sectors(); }
 
 private:
     std::unique_ptr<ImageReader> image_;

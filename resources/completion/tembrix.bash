@@ -67,7 +67,7 @@ _tembrix()
             ;;
         list) options="--json" ;;
         convert) options="-o --output --song --all --force --dry-run --report -j --jobs --format --title" ;;
-        info) options="--song --json --png --format --title" ;;
+        info) options="--song --json --sectors --png --format --title" ;;
         play) options="--song --soundfont --audio-driver" ;;
         render) options="-o --output --song --all --audio-format --force --soundfont" ;;
     esac

@@ -23,6 +23,7 @@ complete -c tembrix -n "not __fish_seen_subcommand_from $commands" -l version -d
 complete -c tembrix -n "__fish_seen_subcommand_from list convert info play render" -F
 complete -c tembrix -n "__fish_seen_subcommand_from list info" -l json -d 'Write JSON for scripts'
 complete -c tembrix -n "__fish_seen_subcommand_from info" -l png -r -F -d 'Also draw the song as a piano roll into this PNG file'
+complete -c tembrix -n "__fish_seen_subcommand_from info" -l sectors -d 'Map how each sector of a track or flux image was read'
 complete -c tembrix -n "__fish_seen_subcommand_from convert" -s o -l output -r -F -d 'The MIDI file to write (- for standard output); with --all, the folder'
 complete -c tembrix -n "__fish_seen_subcommand_from render" -s o -l output -r -F -d 'The audio file to write, .wav or .flac; with --all, the folder'
 complete -c tembrix -n "__fish_seen_subcommand_from convert info play render" -l song -x -d 'The song of the disk: its slot or its name'

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <ostream>
 
@@ -8,6 +9,9 @@
 #include "engine/platform.h"
 
 int main(int argc, char** argv) {
+    // A write past `ulimit -f` then fails with EFBIG and is reported as any
+    // failed write, instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool outIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     tembrix::DescriptorOutput outBuffer(STDOUT_FILENO, outIsTerminal);
     std::ostream out(&outBuffer);

@@ -79,7 +79,12 @@ ConversionResult ConvertInto(Platform& platform, StatusWindow& statusWindow, Byt
         destination->Discard();
         return Fail(std::move(error));
     }
-    // A cancelled conversion keeps what it wrote, each chunk closed.
+    // A cancelled conversion keeps what it wrote, each chunk closed, unless
+    // that would take the place of a file that was there: that file stays.
+    if (converted->cancelled && destination->Replaces()) {
+        destination->Discard();
+        return Reported(songName, {}, *converted, {});
+    }
     if (Expected<void> placed = destination->Commit(); !placed) return Fail(placed.error());
     return Reported(songName, wanted.path, *converted, {});
 }

@@ -53,7 +53,8 @@ struct ConversionReport {
     std::string song;        // the song, as messages name it
     std::string destination; // the file written
     // AbortRequested stopped it; the partial file stays under its name,
-    // unless the destination resumes: then nothing was written. Stopped
+    // unless the destination resumes or a file was there to be replaced:
+    // then nothing was written, and what was there stays. Stopped then, or
     // while the song was still being read, it has no destination at all.
     bool cancelled = false;
     std::string damage;             // what the disk and the conversion found damaged; empty when none

@@ -108,20 +108,30 @@ TEST_F(SongFileConversion, AFullDeviceIsAWriteFailure) {
     EXPECT_EQ(result.error().detail, "it is incomplete");
 }
 
-TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderTheChosenName) {
-    folder_.Write("out.mid", Bytes(5000, 0xAA));
+TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderAFreeNameAndNeverReplacesAFile) {
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
     const ConversionResult result = ConvertSongFile(NativePlatform(), status, song_, {out_});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
+    EXPECT_EQ(result->destination, out_);
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_));
     EXPECT_EQ(chunks.size(), 5u); // header, Setup, Tracks 1 to 3
+
+    const Bytes good(5000, 0xAA);
+    folder_.Write("out.mid", good);
+    for (const int line : {100, 103}) {
+        status.abortAfterLine = line;
+        const ConversionResult over = ConvertSongFile(NativePlatform(), status, song_, {out_});
+        ASSERT_TRUE(over);
+        EXPECT_TRUE(over->cancelled);
+        EXPECT_EQ(over->destination, "") << "nothing was written";
+        EXPECT_EQ(ReadFile(out_), good) << "stopped after status line " << line;
+    }
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
 
 TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnderTheChosenName) {
-    folder_.Write("out.mid", Bytes(5000, 0xAA));
     RecordingStatusWindow status;
     status.abortAfterLine = 103;
     const ConversionResult result =

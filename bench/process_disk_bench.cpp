@@ -30,6 +30,7 @@ FolderFiles FilesIn(const std::string& folder) {
 
 struct ProcessDiskFixture {
     std::string cliFolder;
+    std::string floorFolder;
     std::vector<std::string> cli;   // the command converting the disk
     std::vector<std::string> floor; // the floor program writing files of the same names and sizes
     std::vector<std::string> safe;  // the same, each file through a temporary name
@@ -62,7 +63,8 @@ const ProcessDiskFixture& ProcessDisk() {
         RunChild(made.cli);
         made.files = FilesIn(made.cliFolder);
         RequireSameAsInProcess(made.files, disk);
-        made.floor = {TEMBRIX_DISK_FLOOR, disk.imagePath, floorOutput.Path()};
+        made.floorFolder = floorOutput.Path();
+        made.floor = {TEMBRIX_DISK_FLOOR, disk.imagePath, made.floorFolder};
         made.safe = {TEMBRIX_DISK_FLOOR, "--replace", disk.imagePath, safeOutput.Path()};
         for (const auto& [name, bytes] : made.files) {
             for (std::vector<std::string>* command : {&made.floor, &made.safe}) {
@@ -111,11 +113,15 @@ void ConvertDiskAsProcess(benchmark::State& state) {
         state.SkipWithError("the MIDI files changed");
 }
 
+// On the conversion's terms: new files in an emptied folder, not old ones
+// truncated and written again.
 void DiskFloorAsProcess(benchmark::State& state) {
-    if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->floor);
+    if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk))
+        TimeChildren(state, *disk, disk->floor, disk->floorFolder);
 }
 
-// What the conversion's way of replacing files costs by itself.
+// What replacing files through temporary names costs by itself, over the
+// files of its previous repetition.
 void DiskFloorReplacingAsProcess(benchmark::State& state) {
     if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->safe);
 }

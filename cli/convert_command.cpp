@@ -1,6 +1,8 @@
 #include "cli/convert_command.h"
 
+#include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@ struct ConvertOptions {
     std::string song;
     bool songGiven = false;
     bool wantsAll = false;
+    std::string jobs; // how many disks at once; the number of cores when not given
     MidiFormOptions form;
 
     bool ToStandardOutput() const { return IsStandardStream(output); }
@@ -101,6 +104,15 @@ int Convert(CliContext& context, const ConvertOptions& options) {
     return ConvertOneDiskSong(context, *input.disk, options);
 }
 
+// A count, whole and at least 1; nothing for anything else.
+std::optional<unsigned> JobCount(const std::string& text) {
+    unsigned count = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, count);
+    if (error != std::errc() || stop != end || count == 0) return std::nullopt;
+    return count;
+}
+
 std::string ReportPathError(const std::string& path) {
     return IsReportPath(path) ? std::string() : "the report's name must end in .json or .csv";
 }
@@ -109,7 +121,6 @@ std::string ReportPathError(const std::string& path) {
 
 std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
     auto options = std::make_shared<ConvertOptions>();
-    options->all.jobs = std::max(1u, std::thread::hardware_concurrency());
     CLI::App* command = app.add_subcommand("convert", "Convert a song file, one song of a disk or whole disks");
     command
         ->add_option("INPUT", options->all.disks,
@@ -138,14 +149,20 @@ std::function<int()> AddConvertCommand(CLI::App& app, CliContext& context) {
         ->type_name("FILE")
         ->check(ReportPathError)
         ->needs(all);
-    command
-        ->add_option("-j,--jobs", options->all.jobs, "How many disks to convert at once (default: the number of cores)")
+    command->add_option("-j,--jobs", options->jobs, "How many disks to convert at once (default: the number of cores)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber)
         ->needs(all);
     AddMidiFormOptions(*command, options->form);
     return [&context, options, song] {
         options->songGiven = song->count() > 0;
+        if (options->jobs.empty()) {
+            options->all.jobs = std::max(1u, std::thread::hardware_concurrency());
+        } else if (const std::optional<unsigned> jobs = JobCount(options->jobs)) {
+            options->all.jobs = *jobs;
+        } else {
+            context.Error("--jobs takes a count of 1 or more");
+            return kExitUsage;
+        }
         options->all.folder = options->output;
         options->all.batch.measure = !options->all.report.empty();
         options->all.batch.form = options->form.Form();

@@ -38,7 +38,18 @@ int Distance(std::string_view a, std::string_view b) {
 
 std::optional<std::string> NearestWord(std::string_view word, const std::vector<std::string>& candidates) {
     const std::size_t letters = word.size() - std::min(word.find_first_not_of('-'), word.size());
-    const int nearEnough = std::max(kCaseChange, static_cast<int>(letters) * kEdit / 3);
+    // A short word is a start of a long one more often than a slip ("--al").
+    if (letters >= 2) {
+        std::optional<std::string> started;
+        bool several = false;
+        for (const std::string& candidate : candidates)
+            if (candidate.size() > word.size() && candidate.starts_with(word)) {
+                several = several || (started && *started != candidate);
+                started = candidate;
+            }
+        if (started && !several) return started;
+    }
+    const int nearEnough = std::max(letters >= 2 ? kEdit : kCaseChange, static_cast<int>(letters) * kEdit / 3);
     std::optional<std::string> nearest;
     int best = nearEnough + 1;
     for (const std::string& candidate : candidates)

@@ -44,7 +44,7 @@ TEST(NearestWord, TakesTheLikelyMeaningOnly) {
     const std::vector<std::string> options = {"-h", "--help", "-q", "--quiet", "-v", "--verbose", "--json"};
     const struct {
         std::string word;
-        const std::vector<std::string>& candidates;
+        std::vector<std::string> candidates;
         std::optional<std::string> nearest;
     } cases[] = {
         {"lis", commands, "list"},
@@ -59,6 +59,13 @@ TEST(NearestWord, TakesTheLikelyMeaningOnly) {
         {"-V", options, "-v"},
         {"-x", options, {}},
         {"--frobnicate", options, {}},
+        {"--js", options, "--json"},
+        {"--verb", options, "--verbose"},
+        {"-", options, {}},
+        {"in", commands, "info"},
+        {"--", {"--force", "--format"}, {}},
+        {"--fo", {"--force", "--format"}, {}},
+        {"--he", {"-h", "--help", "--help"}, "--help"},
     };
     for (const auto& c : cases) EXPECT_EQ(NearestWord(c.word, c.candidates), c.nearest) << c.word;
 }
@@ -74,6 +81,9 @@ TEST_F(Usage, UnknownWordsAreNamedWithTheNearestKnownOne) {
         {{"--halp"}, "unknown option '--halp'; did you mean '--help'?", "the commands are list, convert, info, "},
         {{"-V"}, "unknown option '-V'; did you mean '-v'?", "the commands are"},
         {{"list", "--jsn", disk_}, "list: unknown option '--jsn'; did you mean '--json'?", "see 'tembrix help list'"},
+        {{"convert", disk_, "--al", "-o", Path("out")},
+         "convert: unknown option '--al'; did you mean '--all'?",
+         "see 'tembrix help convert'"},
         {{"list", "--jsn=1"}, "list: unknown option '--jsn'; did you mean '--json'?", "see 'tembrix help list'"},
         {{"--verbos", "info", disk_}, "info: unknown option '--verbos'; did you mean '--verbose'?", "help info"},
         {{"list", disk_, "more"}, "list: unexpected argument 'more'", "see 'tembrix help list'"},
@@ -98,6 +108,10 @@ TEST_F(Usage, OtherMistakesAreErrorsNamingTheCommand) {
         {{"convert", disk_, "--song", "0", "--all", "-o", Path("out")}, "convert: --song excludes --all"},
         {{"-q", "-v", "list", disk_}, "--quiet excludes --verbose"},
         {{"--color=sometimes", "list", disk_}, "--color"},
+        {{"convert", disk_, "--all", "-o", Path("out"), "-j", "0"}, "error: --jobs takes a count of 1 or more\n"},
+        {{"convert", disk_, "--all", "-o", Path("out"), "-j", "-1"}, "error: --jobs takes a count of 1 or more\n"},
+        {{"convert", disk_, "--all", "-o", Path("out"), "--jobs=abc"}, "error: --jobs takes a count of 1 or more\n"},
+        {{"convert", disk_, "--all", "-o", Path("out"), "-j", "2x"}, "error: --jobs takes a count of 1 or more\n"},
     };
     for (const auto& c : cases) {
         ExpectUsageError(c.args);

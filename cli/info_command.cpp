@@ -25,6 +25,7 @@ struct InfoOptions {
     std::string input;
     std::string song;
     bool songGiven = false;
+    bool formGiven = false; // --format or --title
     bool json = false;
     bool sectors = false;
     std::string png;
@@ -103,6 +104,10 @@ int Info(CliContext& context, const InfoOptions& options) {
         context.Error("--png draws one song: name it with --song SLOT|NAME");
         return kExitUsage;
     }
+    if (!options.songGiven && options.formGiven) {
+        context.Error("--format and --title describe one song's MIDI file: name it with --song SLOT|NAME");
+        return kExitUsage;
+    }
     if (!options.songGiven) return InfoOfDisk(context, *input.disk, options.json);
     return InfoOfDiskSong(context, *input.disk, options);
 }
@@ -128,8 +133,9 @@ std::function<int()> AddInfoCommand(CLI::App& app, CliContext& context) {
                         "Also draw the song as a piano roll into this PNG file: a colour for each track, bars, "
                         "time signatures and tempos along the top, damage in red");
     AddMidiFormOptions(*command, options->form);
-    return [&context, options, song] {
+    return [&context, options, song, command] {
         options->songGiven = song->count() > 0;
+        options->formGiven = command->count("--format") + command->count("--title") > 0;
         return Info(context, *options);
     };
 }

@@ -1,10 +1,20 @@
 #include "cli/standard_streams.h"
+
+#include <fmt/format.h>
+
 #include "conversion/native_platform.h"
 
 namespace tembrix {
 
-ConversionResult ConvertGivenSongFile(const CliContext& context, const std::string& path,
-                                      const Destination& destination) {
+ConversionResult ConvertGivenSongFile(const CliContext& context, const std::string& path, const Destination& wanted) {
+    Destination destination = wanted;
+    // A song that comes without a name has no title to give; an empty track name helps no one.
+    if (destination.form.songTitle && !destination.form.formatZero &&
+        (IsStandardStream(path) || NativePlatform().DescriptorNamed(path) >= 0)) {
+        destination.form.songTitle = false;
+        context.Warning(fmt::format("--title: {} gives the song no name, so its first track stays \"Setup\"",
+                                    IsStandardStream(path) ? std::string(kStandardInput) : path));
+    }
     if (!IsStandardStream(path)) return ConvertSongFile(NativePlatform(), context.statusWindow, path, destination);
     if (context.inIsTerminal)
         return Fail({ErrorKind::SongUnreadable, std::string(kStandardInput), 0,

@@ -124,6 +124,12 @@ TEST_F(MidiForms, AFormatOtherThanZeroOrOneIsAUsageError) {
     EXPECT_EQ(Run({"convert", disk_, "--song", "3", "--format", "2", "-o", Path("out.mid")}), 2);
     EXPECT_TRUE(Contains(Err(), "--format")) << Err();
     EXPECT_EQ(Run({"info", disk_, "--song", "3", "--format", "zero"}), 2);
+    for (const char* form : {"--title", "--format=0", "--format=1"}) {
+        EXPECT_EQ(Run({"info", disk_, form}), 2) << form;
+        EXPECT_EQ(Out(), "") << form;
+        EXPECT_EQ(Err(), "tembrix: error: --format and --title describe one song's MIDI file: name it with --song "
+                         "SLOT|NAME\n");
+    }
     EXPECT_FALSE(fs::exists(Path("out.mid")));
 }
 

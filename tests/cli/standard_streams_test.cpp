@@ -94,6 +94,13 @@ TEST_F(StandardStreams, ASongPipedInConvertsAsItsFileDoes) {
     EXPECT_EQ(Run({"info", "-"}), 0) << Err();
     EXPECT_EQ(Out(), "Song file:   -" + fromFile.substr(fromFile.find('\n')));
     EXPECT_EQ(Err(), "");
+
+    // No name to give: the file is the one without --title, and that is said.
+    PipeIn(song);
+    EXPECT_EQ(Run({"convert", "-", "-o", "-", "--title"}), 0);
+    EXPECT_EQ(Out(), Text(reference_));
+    EXPECT_EQ(Err(), "tembrix: warning: --title: standard input gives the song no name, so its first track stays "
+                     "\"Setup\"\n");
 }
 
 TEST_F(StandardStreams, WhatStandardInputCannotGiveIsSaidOnce) {

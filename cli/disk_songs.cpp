@@ -4,6 +4,11 @@
 #include <charconv>
 #include <filesystem>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "cli/nearest_word.h"
+
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
 #include "conversion/printable_text.h"
@@ -34,6 +39,32 @@ std::vector<UsedSlot> Matching(const std::vector<UsedSlot>& slots, Match match) 
     std::vector<UsedSlot> found;
     std::copy_if(slots.begin(), slots.end(), std::back_inserter(found), match);
     return found;
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// What to ask for instead of a name that names no song: the nearest name,
+// else the songs there are, when they are few enough to read in a line.
+std::string NoSuchSong(const std::vector<UsedSlot>& slots, const std::string& choice) {
+    constexpr std::size_t kFewSongs = 8;
+    std::vector<std::string> names;
+    for (const UsedSlot& slot : slots) names.push_back(AsciiLower(slot.name));
+    const std::string error = "no song is named \"" + PrintableText(choice) + "\"";
+    if (const std::optional<std::string> nearest = NearestWord(AsciiLower(choice), names)) {
+        const std::size_t at =
+            static_cast<std::size_t>(std::find(names.begin(), names.end(), *nearest) - names.begin());
+        return error + "; did you mean \"" + PrintableText(slots[at].name) + "\"?";
+    }
+    if (slots.empty()) return error + "; the disk holds no song";
+    if (slots.size() > kFewSongs) return error + "; 'tembrix list DISK' lists its songs";
+    std::vector<std::string> songs;
+    for (const UsedSlot& slot : slots)
+        songs.push_back(std::to_string(slot.slotIndex) + " \"" + PrintableText(slot.name) + "\"");
+    return error + "; its songs are " + fmt::format("{}", fmt::join(songs, ", "));
 }
 
 } // namespace
@@ -84,7 +115,7 @@ std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std
             : exact;
     if (named.size() == 1) return named.front();
     if (named.empty())
-        error = "no song is named \"" + PrintableText(choice) + "\"";
+        error = NoSuchSong(slots, choice);
     else
         error = "\"" + PrintableText(choice) + "\" names several songs, in slots " + SlotNumbers(named) +
                 "; ask by slot number";

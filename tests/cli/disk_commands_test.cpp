@@ -10,6 +10,8 @@
 #include "disk/ascii_case.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/partition_table_writer.h"
 
 namespace tembrix {
 namespace {
@@ -121,8 +123,11 @@ TEST_P(DiskCommands, ASongThatIsNotThereOrNotOneIsAUsageError) {
         {"2", "slot 10"},        // a slot number and another song's name
         {"3", "slot 3 holds no song"},
         {"120", "no slot 120"},
-        {"Nope", "no song is named \"Nope\""},
-        {"", "no song is named \"\""},
+        {"Nope", "no song is named \"Nope\"; its songs are 0 \"First\", 2 \"Waltz\", 5 \"WALTZ\", 7 "},
+        {"", "no song is named \"\"; its songs are 0 \"First\","},
+        {"walz", "no song is named \"walz\"; did you mean \"Waltz\"?"},
+        {"frist", "no song is named \"frist\"; did you mean \"First\"?"},
+        {"Sixteen Chars", "did you mean \"Sixteen Chars!!!\"?"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run({"convert", disk_, "--song", c.choice, "-o", Path("x.mid")}), 2) << c.choice;
@@ -315,6 +320,49 @@ TEST_F(CliTest, InfoNamesTheFormItRead) {
     }
 }
 
+// info, --all's report and its CSV name a disk's form in the same words.
+TEST_F(CliTest, TheReportNamesTheFormAsInfoDoes) {
+    const Bytes image = ImageDisk({{0, "First", BuildSongFile(TinySong(0))}}).Bytes();
+    WriteFile(Path("plain.img"), image);
+    WriteFile(Path("packed.img.gz"), Gzipped(image));
+    WriteFile(Path("parted.img"), MakePartitionedImage({{0x06, 63, 2880}}, {image}));
+    fs::copy_file(TEMBRIX_SOURCE_DIR "/examples/demo-disk.hfe", Path("demo.hfe"));
+    const struct {
+        std::string disk;
+        std::string form;
+    } cases[] = {
+        {Path("plain.img"), "raw image"},
+        {Path("packed.img.gz"), "raw image, gzip-compressed"},
+        {Path("parted.img"), "raw image, partition 1 (type 0x06)"},
+        {Path("demo.hfe"), "HFE v1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({"info", c.disk, "--song", "0"}), 0) << Err();
+        EXPECT_TRUE(Contains(Out(), "\nForm:        " + c.form + "\n")) << Out();
+        EXPECT_EQ(Run({"convert", c.disk, "--all", "-o", Path("out"), "--force", "--report", Path("r.json")}), 0)
+            << Err();
+        const Json report = Json::parse(ReadFile(Path("r.json")));
+        EXPECT_EQ(report["songs"][0]["form"], c.form) << c.disk;
+    }
+    EXPECT_EQ(Run({"convert", Path("missing.img"), "--all", "-o", Path("out"), "--report", Path("r.json")}), 3);
+    EXPECT_TRUE(Json::parse(ReadFile(Path("r.json")))["songs"][0]["form"].is_null()) << "no form to tell";
+}
+
+// A report must never replace a disk; which one is said.
+TEST_F(CliTest, AReportThatWouldReplaceADiskNamesIt) {
+    const Bytes image = ImageDisk({{0, "First", BuildSongFile(TinySong(0))}}).Bytes();
+    WriteFile(Path("one.img"), image);
+    WriteFile(Path("two.img"), image);
+    fs::create_symlink(Path("two.img"), Path("report.csv"));
+    EXPECT_EQ(
+        Run({"convert", Path("one.img"), Path("two.img"), "--all", "-o", Path("out"), "--report", Path("report.csv")}),
+        1);
+    EXPECT_TRUE(Contains(Err(), "tembrix: error: refusing to write " + Path("report.csv") +
+                                    ": it is part of the disk " + Path("two.img") + "\n"))
+        << Err();
+    EXPECT_EQ(ReadFile(Path("two.img")), image);
+}
+
 class DiskProblems : public CliTest {};
 
 TEST_F(DiskProblems, ADiskWithoutADirectoryFileCannotBeLocated) {
@@ -342,6 +390,38 @@ TEST_F(DiskProblems, WhatIsNoDiskSaysWhy) {
         EXPECT_TRUE(Contains(Err(), input)) << Err();
         EXPECT_EQ(Run({"convert", input, "--song", "0", "-o", Path("x.mid")}), 3) << input;
         EXPECT_TRUE(Contains(Err(), input)) << Err();
+    }
+    EXPECT_FALSE(fs::exists(Path("x.mid")));
+}
+
+TEST_F(DiskProblems, ANameOfNoSongOnABigDiskPointsToTheList) {
+    std::vector<DiskSong> songs;
+    for (int slot = 0; slot < 9; ++slot)
+        songs.push_back({slot, "Song " + std::to_string(slot), BuildSongFile(TinySong(slot))});
+    WriteFolderDisk(Path("disk"), songs);
+    EXPECT_EQ(Run({"convert", Path("disk"), "--song", "Anthem", "-o", Path("x.mid")}), 2);
+    EXPECT_EQ(Err(), "tembrix: error: " + Path("disk") +
+                         ": no song is named \"Anthem\"; 'tembrix list DISK' lists its songs\n");
+}
+
+// A file of a disk given as the disk is named for what it is, with what to do instead.
+TEST_F(DiskProblems, ADisksOwnFileGivenAsTheDiskSaysWhatItIs) {
+    WriteFolderDisk(Path("disk"), {{0, "First", BuildSongFile(TinySong(0))}});
+    const std::string song = Path("disk/TNB00000.SNG"), directory = Path("disk/MC500DIR.TNB");
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"list", song}, "it is a song file: convert it with 'tembrix convert " + song + " -o OUT.mid'"},
+        {{"convert", song, "--all", "-o", Path("out")}, "it is a song file: convert it with"},
+        {{"info", song, "--song", "0"}, "it is a song file: convert it with"},
+        {{"list", directory}, "it is a disk's directory file: give the disk, the folder that holds it"},
+        {{"convert", directory, "--song", "0", "-o", Path("x.mid")}, "it is a disk's directory file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.args), 3) << c.args[0];
+        EXPECT_TRUE(Contains(Err(), "tembrix: error: not a FAT disk image: " + c.args[1] + ": " + c.says)) << Err();
+        EXPECT_FALSE(Contains(Err(), "bytes per sector")) << Err();
     }
     EXPECT_FALSE(fs::exists(Path("x.mid")));
 }

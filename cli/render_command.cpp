@@ -74,7 +74,7 @@ std::function<int()> AddRenderCommand(CLI::App& app, CliContext& context) {
         ->required();
     CLI::Option* song =
         command->add_option("--song", options->song, "The song of the disk: its slot number (0-119) or its name");
-    CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NN Name.wav\" each");
+    CLI::Option* all = command->add_flag("--all", options->all, "Every song of the disk, one \"NNN Name.wav\" each");
     song->excludes(all);
     command->add_option("--audio-format", options->format, "With --all: wav (the default) or flac")
         ->check(CLI::IsMember({"wav", "flac"}));

@@ -1,8 +1,10 @@
 #include "cli/sound_words.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "conversion/describe.h"
+#include "sound/audio_drivers.h"
 #include "sound/sound_font.h"
 
 namespace tembrix {
@@ -10,9 +12,11 @@ namespace tembrix {
 std::string SoundMessage(const Error& error) {
     if (error.kind == ErrorKind::SoundFontUnusable && error.path.empty())
         return fmt::format("{}; install one, or name a SoundFont file with --soundfont FILE", Describe(error));
-    if (error.kind == ErrorKind::NoAudioDevice)
-        return fmt::format("{}; --audio-driver names another driver, and render writes a file instead",
-                           Describe(error));
+    if (error.kind == ErrorKind::NoAudioDevice) {
+        const std::vector<std::string> drivers = PlayingAudioDrivers();
+        return fmt::format("{}; --audio-driver names another driver{}, and render writes a file instead",
+                           Describe(error), drivers.empty() ? "" : fmt::format(" ({} here)", fmt::join(drivers, ", ")));
+    }
     if (error.kind == ErrorKind::SoundLibraryMissing)
         return fmt::format("{}; play and render need it installed, converting does not", Describe(error));
     return Describe(error);

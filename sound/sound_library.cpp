@@ -77,6 +77,7 @@ Expected<const FluidSynthLibrary*> LoadFluidSynth(const char* soname) {
         library.Find(f.setInt, "fluid_settings_setint");
         library.Find(f.setNum, "fluid_settings_setnum");
         library.Find(f.dupStr, "fluid_settings_dupstr");
+        library.Find(f.foreachOption, "fluid_settings_foreach_option");
         library.Find(f.free, "fluid_free");
         library.Find(f.newSynth, "new_fluid_synth");
         library.Find(f.deleteSynth, "delete_fluid_synth");

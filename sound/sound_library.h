@@ -16,6 +16,7 @@ struct FluidSynthLibrary {
     decltype(&::fluid_settings_setint) setInt;
     decltype(&::fluid_settings_setnum) setNum;
     decltype(&::fluid_settings_dupstr) dupStr;
+    decltype(&::fluid_settings_foreach_option) foreachOption;
     decltype(&::fluid_free) free;
     decltype(&::new_fluid_synth) newSynth;
     decltype(&::delete_fluid_synth) deleteSynth;

@@ -6,8 +6,11 @@
 
 #include <csignal>
 
+#include <fmt/ranges.h>
+
 #include "cli/play_position.h"
 #include "cli/player_devices.h"
+#include "sound/audio_drivers.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/sound/sound_songs.h"
 
@@ -104,9 +107,12 @@ TEST_F(PlayCommand, PlaysASongOfADiskAndWarnsOfItsDamage) {
 TEST_F(PlayCommand, NoAudioDeviceOrSoundFontIsSaidAndExitsThree) {
     // The real devices, with a driver FluidSynth does not have.
     EXPECT_EQ(Run({"play", Path("rests.sng"), "--soundfont", kTestSoundFont, "--audio-driver", "no-such-driver"}), 3);
+    const std::vector<std::string> drivers = PlayingAudioDrivers();
+    ASSERT_FALSE(drivers.empty());
+    EXPECT_EQ(std::count(drivers.begin(), drivers.end(), "file"), 0) << "it writes files, and cannot play";
     EXPECT_EQ(Err(), "tembrix: error: cannot play: no audio device could be opened (no-such-driver: Couldn't find the "
-                     "requested audio driver 'no-such-driver'); --audio-driver names another driver, and render "
-                     "writes a file instead\n");
+                     "requested audio driver 'no-such-driver'); --audio-driver names another driver (" +
+                         fmt::format("{}", fmt::join(drivers, ", ")) + " here), and render writes a file instead\n");
     EXPECT_EQ(Run({"play", Path("rests.sng"), "--soundfont", Path("rests.sng")}), 3);
     EXPECT_EQ(Err(),
               "tembrix: error: cannot use the sound font " + Path("rests.sng") + ": it is not a SoundFont file\n");

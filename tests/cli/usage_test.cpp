@@ -157,6 +157,16 @@ TEST_F(Usage, ACommandsHelpListsTheCommonOptionsNotTheWholeFooter) {
     EXPECT_TRUE(Contains(Out(), "Exit status:"));
 }
 
+TEST_F(Usage, HelpNamesTheFilesAndTheDisksAsTheyAre) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    for (const char* form : {".img", ".ima", "partition", "HFE", "IMD", "TD0", ".gz", ".zip", "device"})
+        EXPECT_TRUE(Contains(Out(), form)) << form;
+    for (const char* command : {"convert", "render"}) {
+        EXPECT_EQ(Run({"help", command}), 0);
+        EXPECT_TRUE(Contains(Out(), " one \"NNN Name.")) << Out();
+    }
+}
+
 TEST_F(Usage, ColourFollowsTheChoiceTheTerminalAndTheEnvironment) {
     const struct {
         const char* name;

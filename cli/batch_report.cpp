@@ -46,7 +46,7 @@ std::string JsonReport(const std::vector<SongRow>& rows) {
     for (const SongRow& row : rows) {
         const RowText text = TextOf(row);
         songs.push_back({{"disk", text.disk},
-                         {"form", row.form},
+                         {"form", orNull(!row.form.empty(), row.form)},
                          {"slot", orNull(row.slot.has_value(), row.slot ? row.slot->slotIndex : 0)},
                          {"name", orNull(row.slot.has_value(), text.name)},
                          {"output", text.output},
@@ -61,8 +61,16 @@ std::string JsonReport(const std::vector<SongRow>& rows) {
     return out.str();
 }
 
+// A spreadsheet takes a cell that starts like this for a formula: a song
+// named "=HYPERLINK(...)" must stay a name. A leading apostrophe is what
+// spreadsheets themselves show as text and hide.
+bool ReadsAsFormula(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 // Quoted as RFC 4180 says, where it must be.
-std::string CsvField(const std::string& text) {
+std::string CsvField(const std::string& cell) {
+    const std::string text = ReadsAsFormula(cell) ? "'" + cell : cell;
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -92,8 +100,15 @@ Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongR
     std::vector<FileIdentity> guarded;
     for (const std::string& disk : disks)
         for (const FileIdentity& identity : IdentityOf(NativePlatform(), disk)) guarded.push_back(identity);
-    return WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
-                          std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded);
+    Expected<void> written =
+        WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded);
+    if (written || written.error().kind != ErrorKind::DestinationIsInput) return written;
+    Error error = written.error();
+    const std::vector<FileIdentity> target = IdentityOf(NativePlatform(), path);
+    for (const std::string& disk : disks)
+        if (!target.empty() && IsOneOf(target.front(), IdentityOf(NativePlatform(), disk))) error.context = disk;
+    return Fail(std::move(error));
 }
 
 } // namespace tembrix

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 struct DiskJob {
     std::string path;
-    std::string form;
     std::string folder;
     Transcript transcript; // what it says, when disks are converted side by side
     DiskOutcome outcome;
@@ -46,7 +45,6 @@ std::deque<DiskJob> PlanDisks(const ConvertAllOptions& options) {
         const bool isFolder = fs::is_directory(path, ec);
         DiskJob& job = jobs.emplace_back();
         job.path = path;
-        job.form = isFolder ? "folder" : "raw image";
         names.push_back(SafeFolderName(DiskName(path, isFolder)));
     }
     names = UniqueFolderNames(std::move(names));
@@ -89,7 +87,7 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
         StatusWindow& window = own ? *own : context.statusWindow;
         CliContext said = several ? context.For(job.transcript.Out(), job.transcript.Err(), window)
                                   : context.For(context.out, context.err, window);
-        job.outcome = ConvertDiskInto(said, job.path, job.form, job.folder, options.batch);
+        job.outcome = ConvertDiskInto(said, job.path, job.folder, options.batch);
     });
 
     ProgressLine progress(context.err, several && context.ShowsProgress());

@@ -25,7 +25,7 @@ const char* StatusWord(SongStatus status);
 // A disk that could not be read, or was not started, has one row without a slot.
 struct SongRow {
     std::string disk; // as named on the command line
-    std::string form; // "folder" or "raw image"
+    std::string form; // as the disk names it: "folder", "HFE v1", ...; empty when it did not open
     std::optional<UsedSlot> slot;
     std::string output; // the MIDI file, written or meant
     SongStatus status = SongStatus::Skipped;

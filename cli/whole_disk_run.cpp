@@ -99,12 +99,11 @@ private:
 
 } // namespace
 
-DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, const std::string& form,
-                            const std::string& folder, const BatchOptions& options) {
+DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, const std::string& folder,
+                            const BatchOptions& options) {
     DiskOutcome outcome;
     SongRow disk;
     disk.disk = diskPath;
-    disk.form = form;
     disk.output = folder;
     if (AbortRequested) {
         outcome.rows.push_back(disk);
@@ -122,6 +121,7 @@ DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, co
 
     Input input = OpenInput(diskPath, true);
     if (!input.disk) return unusable(Describe(input.error));
+    disk.form = input.disk->Form();
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *input.disk);
     if (!songs) return unusable(Describe(songs.error()));
     for (const std::string& warning : songs->Warnings()) context.Warning(warning);

@@ -29,7 +29,7 @@ struct DiskOutcome {
 // missing, unless a dry run), one "NNN Name.mid" each, as a resuming
 // destination: a file that already holds the song's bytes is unchanged,
 // one that differs is kept unless `force`. Says what goes wrong on `context`.
-DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, const std::string& form,
-                            const std::string& folder, const BatchOptions& options);
+DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, const std::string& folder,
+                            const BatchOptions& options);
 
 } // namespace tembrix

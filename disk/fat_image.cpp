@@ -64,7 +64,7 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
     auto volume = LocateVolume(*image);
     if (!volume) return Named(volume.error(), location);
     if (volume->offset != 0 || volume->bytes != image->Size())
-        image = std::make_unique<ImageSlice>(std::move(image), volume->offset, volume->bytes);
+        image = std::make_unique<ImageSlice>(std::move(image), volume->offset, volume->bytes, volume->partition);
     const FatGeometry& geometry = volume->geometry;
     std::vector<std::string> notes = std::move(volume->notes);
 

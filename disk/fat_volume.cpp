@@ -59,7 +59,8 @@ Expected<FatVolume> AsStandardFloppy(ImageReader& image, const std::string& why)
                      *geometry,
                      {fmt::format("its boot sector cannot be read ({}), so it is read as a standard {} floppy, as its "
                                   "size and the media byte 0x{:02X} of its FAT say",
-                                  why, floppy->name, floppy->media)}};
+                                  why, floppy->name, floppy->media)},
+                     {}};
 }
 
 Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>& partitions) {
@@ -78,7 +79,7 @@ Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>
         error.detail = "in its " + name + ", " + error.detail;
         return Fail(std::move(error));
     }
-    FatVolume volume{chosen->offset, chosen->bytes, *geometry, std::move(chosen->notes)};
+    FatVolume volume{chosen->offset, chosen->bytes, *geometry, std::move(chosen->notes), name};
     if (state == SectorState::Damaged)
         volume.notes.push_back(fmt::format("the image marks the boot sector of its {} damaged", name));
     if (geometry->TotalBytes() > chosen->partition.sectorCount * kPartitionSectorBytes)
@@ -89,7 +90,7 @@ Expected<FatVolume> InPartition(ImageReader& image, const std::vector<Partition>
 }
 
 FatVolume WholeImage(ImageReader& image, const FatGeometry& geometry) {
-    FatVolume volume{0, image.Size(), geometry, {}};
+    FatVolume volume{0, image.Size(), geometry, {}, {}};
     if (image.Size() != geometry.TotalBytes())
         volume.notes.push_back(fmt::format("the image is {} bytes, but its boot sector describes {} ({} sectors of {} "
                                            "bytes)",

@@ -16,6 +16,7 @@ struct FatVolume {
     std::uint64_t bytes = 0;  // of the image, from `offset`, that it may use
     FatGeometry geometry;
     std::vector<std::string> notes; // for the disk's warning
+    std::string partition;          // which one, for people: "partition 1 (type 0x06)"; empty for none
 };
 
 // Finds the volume: the image's own boot sector; else the first FAT12 or

@@ -1,18 +1,19 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "disk/image_reader.h"
 
 namespace tembrix {
 
 // The bytes of `image` from `start`, `size` of them, as an image of their
-// own: a partition of a disk.
+// own: a partition of a disk, its form saying which (`place`), when it is one.
 class ImageSlice final : public ImageReader {
 public:
     // The slice must lie inside `image`.
-    ImageSlice(std::unique_ptr<ImageReader> image, std::uint64_t start, std::uint64_t size)
-        : image_(std::move(image)), start_(start), size_(size) {}
+    ImageSlice(std::unique_ptr<ImageReader> image, std::uint64_t start, std::uint64_t size, std::string place = {})
+        : image_(std::move(image)), start_(start), size_(size), place_(std::move(place)) {}
 
     std::uint64_t Size() const override { return size_; }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
@@ -23,12 +24,13 @@ public:
     std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override {
         return image_->DescribeDamage(start_ + offset, size);
     }
-    std::string Form() const override { return image_->Form(); }
+    std::string Form() const override { return place_.empty() ? image_->Form() : image_->Form() + ", " + place_; }
 
 private:
     std::unique_ptr<ImageReader> image_;
     std::uint64_t start_;
     std::uint64_t size_;
+    std::string place_;
 };
 
 } // namespace tembrix

@@ -44,13 +44,17 @@ def read_csv(path):
 
 
 def as_text(row):
-    """A JSON row as the CSV writes it: null as an empty field, numbers as text."""
-    return {key: "" if value is None else str(value) for key, value in row.items()}
+    """A JSON row as the CSV writes it: null as an empty field, numbers as text,
+    text that a spreadsheet would run as a formula after an apostrophe."""
+    def cell(value):
+        text = "" if value is None else str(value)
+        return "'" + text if text[:1] in ("=", "+", "-", "@", "\t", "\r") else text
+    return {key: cell(value) for key, value in row.items()}
 
 
 with tempfile.TemporaryDirectory() as work:
-    # Names that CSV must quote, and bytes above 0x7F.
-    names = [[b'Say, "hi"', b"Plain", b"caf\xe9\r\nnew line"], [b"One", b"Two, three"]]
+    # Names that CSV must quote, bytes above 0x7F, and names a spreadsheet would run.
+    names = [[b'Say, "hi"', b"Plain", b"caf\xe9\r\nnew line"], [b"One", b"Two, three", b"=1+2", b"@SUM(A1)", b"-3"]]
     disks = []
     for number, songs in enumerate(names, 1):
         folder, image = os.path.join(work, f"disk{number}"), os.path.join(work, f"disk{number}.img")
@@ -86,6 +90,7 @@ with tempfile.TemporaryDirectory() as work:
             assert os.path.basename(row["output"]).startswith("%03d " % song["slot"]), row
             assert os.path.getsize(row["output"]) == row["size"], row
             info = json_of("info", disk, "--song", str(song["slot"]))
+            assert row["form"] == info["form"], (row, info["form"])
             assert row["seconds"] == info["length"]["seconds"], (row, info["length"])
     assert sorted(os.listdir(out)) == FOLDERS, os.listdir(out)
 
@@ -93,4 +98,6 @@ with tempfile.TemporaryDirectory() as work:
     for row, text in zip(rows, again):
         assert text["status"] == "unchanged", text
         assert {**as_text(row), "status": "unchanged"} == text, (row, text)
+    formulas = sorted(text["name"] for text in again if text["name"][:1] == "'")
+    assert formulas == ["'-3"] * 2 + ["'=1+2"] * 2 + ["'@SUM(A1)"] * 2, formulas
 print("ok")

@@ -44,13 +44,13 @@ constexpr const char* kFooter = R"(Usage by task:
 DISK is a folder (a mounted floppy, or the files copied off one), a disk
 image (raw .img or .ima, a hard disk image's first FAT partition, HFE, IMD,
 TD0, SCP, a KryoFlux stream set by its folder or any of its files; an image
-gzip-compressed (.gz) or in a .zip too) or a floppy device
-such as /dev/sdb; it is only ever read. A regular file that holds a FAT
-file system is a disk image; any other file is a song file (tnb000NN.sng), and "-" is the song on standard input.
-"-o -" writes one song's MIDI file to standard output. With --all, each song
-becomes "NNN Name.mid" in DIR, named from its slot and a safe form of its
-name; with several disks, in a folder of DIR named after its disk. Run it
-again after a failure or an interruption: files that are already right are
+gzip-compressed (.gz) or in a .zip too) or a floppy device such as
+/dev/sdb; it is only ever read. A regular file that holds a FAT file system
+is a disk image; any other file is a song file (tnb000NN.sng), and "-" is
+the song on standard input. "-o -" writes one song's MIDI file to standard
+output. With --all, each song becomes "NNN Name.mid" in DIR, named from its
+slot and a safe form of its name; with several disks, in a folder of DIR
+named after its disk. Run it again after a failure or an interruption: files that are already right are
 left as they are ("unchanged"), and only what is missing is written.
 
 A MIDI file is format 1 unless --format 0 asks for one track holding every

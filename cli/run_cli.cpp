@@ -50,8 +50,9 @@ is a disk image; any other file is a song file (tnb000NN.sng), and "-" is
 the song on standard input. "-o -" writes one song's MIDI file to standard
 output. With --all, each song becomes "NNN Name.mid" in DIR, named from its
 slot and a safe form of its name; with several disks, in a folder of DIR
-named after its disk. Run it again after a failure or an interruption: files that are already right are
-left as they are ("unchanged"), and only what is missing is written.
+named after its disk. Run it again after a failure or an interruption:
+files that are already right are left as they are ("unchanged"), and only
+what is missing is written.
 
 A MIDI file is format 1 unless --format 0 asks for one track holding every
 event, for hardware players that read nothing else; format 0 cannot keep

@@ -37,7 +37,8 @@ std::vector<StreamFile> FilesOf(Platform& platform, std::vector<std::pair<std::s
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<StreamFile> files;
     for (const auto& [path, place] : named)
-        files.push_back({place.cylinder, place.head, [&platform, path] { return ReadStreamFile(platform, path); }});
+        files.push_back(
+            {place.cylinder, place.head, [&platform, file = path] { return ReadStreamFile(platform, file); }});
     return files;
 }
 

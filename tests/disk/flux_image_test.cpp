@@ -35,7 +35,7 @@ std::unique_ptr<ImageReader> OpenSetInMemory(const std::vector<TrackFlux>& flux)
         const std::optional<StreamFileName> place = ParseStreamFileName(name);
         EXPECT_TRUE(place) << name;
         if (!place) return nullptr;
-        files.push_back({place->cylinder, place->head, [bytes] { return std::optional<Bytes>(bytes); }});
+        files.push_back({place->cylinder, place->head, [copy = bytes] { return std::optional<Bytes>(copy); }});
     }
     auto opened = OpenKryoFluxSet(std::move(files));
     EXPECT_TRUE(opened) << ErrorText(opened);
@@ -290,7 +290,7 @@ TEST(FluxHostile, AStreamFileThatBreaksOffLosesOnlyItsOwnTrack) {
         ASSERT_TRUE(place) << name;
         if (place->cylinder == 2 && place->head == 1) bytes.resize(30);            // inside its first block
         if (place->cylinder == 3 && place->head == 0) bytes[4 + 12 + 4 + 4] = 'X'; // its sample clock, spoilt
-        set.push_back({place->cylinder, place->head, [bytes] { return std::optional<Bytes>(bytes); }});
+        set.push_back({place->cylinder, place->head, [copy = bytes] { return std::optional<Bytes>(copy); }});
     }
     const std::string info(files.front().second.begin() + 4, files.front().second.begin() + 4 + 40);
     ASSERT_TRUE(info.starts_with("name=KryoFlux")) << info;

@@ -69,7 +69,9 @@ Expected<KryoFluxStream> ReadKryoFluxStream(std::span<const std::uint8_t> bytes)
             if (bytes.size() - i - kOutOfBandHeader < size)
                 return UnsoundImage(fmt::format("its KryoFlux stream breaks off inside a block of {} bytes", size));
             const std::span<const std::uint8_t> payload = bytes.subspan(i + kOutOfBandHeader, size);
-            if (bytes[i + 1] == Index && size >= 4) indexAt.push_back(*ReadLe32(payload, 0));
+            // An index behind the last would hand out the same flux twice.
+            if (bytes[i + 1] == Index && size >= 4 && (indexAt.empty() || *ReadLe32(payload, 0) > indexAt.back()))
+                indexAt.push_back(*ReadLe32(payload, 0));
             if (bytes[i + 1] == BoardInfo) {
                 const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
                 if (const std::optional<double> hz = SampleClockOf(text)) {
@@ -105,7 +107,7 @@ Expected<KryoFluxStream> ReadKryoFluxStream(std::span<const std::uint8_t> bytes)
     }
     for (std::size_t k = 0; k + 1 < indexAt.size(); ++k) {
         const std::size_t from = firstAt(indexAt[k]);
-        const std::size_t to = std::max(from, firstAt(indexAt[k + 1]));
+        const std::size_t to = firstAt(indexAt[k + 1]);
         if (to > from)
             stream.revolutions.emplace_back(flux.begin() + static_cast<std::ptrdiff_t>(from),
                                             flux.begin() + static_cast<std::ptrdiff_t>(to));

@@ -9,6 +9,7 @@
 #include "disk/song_list.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/fat_image_builder.h"
+#include "tests/support/flux_writer.h"
 #include "tests/support/hfe_writer.h"
 #include "tests/support/imd_writer.h"
 #include "tests/support/partition_table_writer.h"
@@ -169,6 +170,33 @@ void WriteForms(const fs::path& root) {
     Save(root / "compressed" / "damaged.td0.gz", Gzipped(WriteTd0(tracks)));
 }
 
+// One short track of two small sectors as flux: a whole disk's flux is far
+// past what a fuzzer turns over quickly.
+void WriteFlux(const fs::path& root) {
+    const FixtureTrack track{0, 0, {{1, 0, Bytes(128, 0x5A)}, {2, 0, Bytes(128, 0xC3)}}};
+    const MfmTrackLayout layout{.cells = 12'000, .turn = 0};
+    const FluxWriteOptions clean{.revolutions = 2, .jitterNs = 150, .drift = 0.03};
+    const std::vector<TrackFlux> flux = FluxOfTracks({track}, clean, layout);
+    Save(root / "scp" / "one_track.scp", WriteScp(flux));
+    Save(root / "scp" / "short_table.scp", WriteScp(flux, {.resolution = 1, .shortTable = true, .footer = true}));
+    Save(root / "kryoflux" / "track00.0.raw", WriteKryoFluxSet(flux).front().second);
+    FluxWriteOptions spoilt = clean;
+    spoilt.revolutions = 3;
+    spoilt.harms = {{0, 0, 0, 1, 10, 4, FluxHarmKind::Weak},
+                    {1, 0, 0, 1, 60, 4, FluxHarmKind::Weak},
+                    {2, 0, 0, 1, 110, 4, FluxHarmKind::Dropout}};
+    const std::vector<TrackFlux> damaged = FluxOfTracks({track}, spoilt, layout);
+    Save(root / "scp" / "merged.scp", WriteScp(damaged));
+    Save(root / "kryoflux" / "merged00.0.raw", WriteKryoFluxSet(damaged).front().second);
+    // The loop's input: a clock byte (25 ns ticks, the quick loop), then intervals.
+    Bytes intervals = {0};
+    for (const double ns : flux.front().revolutions.front()) {
+        const auto ticks = static_cast<std::uint16_t>(ns / 25 + 0.5);
+        intervals.insert(intervals.end(), {static_cast<std::uint8_t>(ticks >> 8), static_cast<std::uint8_t>(ticks)});
+    }
+    Save(root / "flux" / "revolution.bin", intervals);
+}
+
 // Two bytes of slot number, then names one a line.
 void WriteNames(const fs::path& dir) {
     const auto save = [&dir](const char* file, std::uint16_t slot, const std::string& names) {
@@ -194,7 +222,8 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path root = argv[1];
-        for (const char* kind : {"song", "directory", "image", "name", "partition", "hfe", "imd", "td0", "compressed"})
+        for (const char* kind : {"song", "directory", "image", "name", "partition", "hfe", "scp", "kryoflux", "flux",
+                                 "imd", "td0", "compressed"})
             fs::create_directories(root / kind);
         tembrix::WriteSongs(root / "song");
         tembrix::WriteDirectories(root / "directory");
@@ -202,6 +231,7 @@ int main(int argc, char** argv) {
         tembrix::WriteNames(root / "name");
         tembrix::WritePartitionedImages(root / "partition");
         tembrix::WriteForms(root);
+        tembrix::WriteFlux(root);
     } catch (const std::exception& e) {
         std::cerr << "make-fuzz-seeds: " << e.what() << "\n";
         return 1;

@@ -5,7 +5,7 @@ import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
-GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "WholeDisk"]
+GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "WholeDisk", "FluxDecode", "FluxRecovery"]
 
 # (what, numerator, denominator, limit, how the value reads)
 TARGETS = [
@@ -17,7 +17,10 @@ TARGETS = [
     ("maximal song: all overlap / no overlap", "MaximalSong/all overlap/convert", "MaximalSong/no overlap/convert", 1.5, "ratio"),
     # A walk over every pending entry would cost near 1,000 times as much.
     ("due-note walk: depth 10,000 / depth 10", "DueNoteWalk/depth/10000", "DueNoteWalk/depth/10", 10.0, "ratio"),
+    ("SCP 720K, 2 revolutions: decoding / summing", "FluxDecode/decode", "FluxDecode/floor", 5.0, "ratio"),
 ]
+
+RECOVERY = ["spoilt", "best copy", "merged", "lost"]
 
 
 def load(path):
@@ -78,6 +81,14 @@ def main():
         floor = floor_of(name, rows)
         ratio = f"{nanoseconds(b) / nanoseconds(rows[floor]):.2f} x" if floor else ""
         print(f"{name:44} {duration(nanoseconds(b)):>10}  {per_item(b):>17}  {ratio:>12}  {child_cpu(b):>16}".rstrip())
+
+    recovery = [(n, b) for n, b in rows.items() if n.startswith("FluxRecovery/")]
+    if recovery:
+        print()
+        print("spoilt sectors of a 3-revolution SCP, each spoilt in a revolution with the chance given:")
+        print(f"{'chance':>8} " + " ".join(f"{c:>10}" for c in RECOVERY))
+        for name, b in recovery:
+            print(f"{name.split('/')[-1] + ' %':>8} " + " ".join(f"{b[c]:>10.0f}" for c in RECOVERY))
 
     print()
     print(f"{'target':46} {'limit':>8} {'measured':>9}")

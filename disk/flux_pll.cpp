@@ -36,51 +36,12 @@ Fit FitOf(std::span<const std::uint32_t> intervals, double cell) {
     return fit;
 }
 
-class CellPacker {
-public:
-    explicit CellPacker(std::size_t expected) { cells_.bytes.reserve(expected / 8 + 1); }
-
-    void Zeros(std::uint32_t count) {
-        while (count > 0 && cells_.count < kMaxFluxCells) {
-            const unsigned room = 8 - used_;
-            const unsigned take = std::min<std::uint32_t>(count, room);
-            used_ += take;
-            count -= take;
-            cells_.count += take;
-            if (used_ == 8) Flush();
-        }
-    }
-    void One() {
-        if (cells_.count >= kMaxFluxCells) return;
-        byte_ = static_cast<std::uint8_t>(byte_ | 0x80u >> used_);
-        ++used_;
-        ++cells_.count;
-        if (used_ == 8) Flush();
-    }
-    bool Full() const { return cells_.count >= kMaxFluxCells; }
-    PackedCells Done() {
-        if (used_ > 0) cells_.bytes.push_back(byte_);
-        return std::move(cells_);
-    }
-
-private:
-    void Flush() {
-        cells_.bytes.push_back(byte_);
-        byte_ = 0;
-        used_ = 0;
-    }
-
-    PackedCells cells_;
-    std::uint8_t byte_ = 0;
-    unsigned used_ = 0;
-};
-
 } // namespace
 
 double FindCellTicks(std::span<const std::uint32_t> intervals, double tickNs) {
     if (intervals.empty() || !(tickNs > 0)) return 0;
     // A few thousand transitions tell the rate as well as a whole track.
-    const std::span<const std::uint32_t> sample = intervals.first(std::min<std::size_t>(intervals.size(), 8192));
+    const std::span<const std::uint32_t> sample = intervals.first(std::min<std::size_t>(intervals.size(), 1024));
     Fit best;
     for (const double cellNs : kCellNs) {
         const Fit fit = FitOf(sample, cellNs / tickNs);
@@ -92,26 +53,77 @@ double FindCellTicks(std::span<const std::uint32_t> intervals, double tickNs) {
 }
 
 PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks, PllGains gains) {
-    CellPacker cells(cellTicks > 0 ? static_cast<std::size_t>(intervals.size() * 3) : 0);
-    if (!(cellTicks > 0)) return cells.Done();
-    const double low = cellTicks * (1 - kPllPeriodLimit);
-    const double high = cellTicks * (1 + kPllPeriodLimit);
-    double period = cellTicks;
-    double time = 0; // since the cell boundary before the last transition
+    PackedCells cells;
+    if (!(cellTicks >= 1 && cellTicks < (1u << 20))) return cells;
+    // Times in 1/256 ticks and gains in 1/65536: whole numbers keep the
+    // loop's chain from each transition to the next short.
+    constexpr int kFraction = 8;
+    constexpr int kGainBits = 16;
+    const auto gain = [](double g) { return static_cast<std::int64_t>(std::llround(g * (1 << kGainBits))); };
+    const auto nominal = static_cast<std::int64_t>(std::llround(cellTicks * (1 << kFraction)));
+    const auto low = static_cast<std::int64_t>(static_cast<double>(nominal) * (1 - kPllPeriodLimit));
+    const auto high = static_cast<std::int64_t>(static_cast<double>(nominal) * (1 + kPllPeriodLimit));
+    // How far the period moves for the error of a run of each length; longer
+    // runs than MFM's say nothing of the clock.
+    const std::int64_t adjust[] = {
+        0, gain(gains.period), gain(gains.period / 2), gain(gains.period / 3), gain(gains.period / 4), 0};
+    const std::int64_t keep = gain(1 - gains.phase);
+
+    // Room for every cell the flux can come to: no run is shorter than the
+    // slowest clock allows, and each transition adds one more at most.
+    std::uint64_t ticks = 0;
+    for (const std::uint32_t interval : intervals) ticks += interval;
+    const std::uint64_t most = std::min<std::uint64_t>(
+        (ticks << kFraction) / static_cast<std::uint64_t>(low) + intervals.size(), kMaxFluxCells + 64);
+    cells.bytes.resize(static_cast<std::size_t>(most / 8 + 16));
+    std::uint8_t* out = cells.bytes.data();
+    std::uint8_t* const end = out + cells.bytes.size() - 8;
+    std::uint64_t word = 0; // cells not yet stored, the latest in the lowest bit
+    unsigned held = 0;
+    const auto add = [&](unsigned count, std::uint64_t one) {
+        word = word << count | one;
+        held += count;
+        for (; held >= 8; held -= 8) *out++ = static_cast<std::uint8_t>(word >> (held - 8));
+    };
+
+    // The period a transition is measured with is the one set two
+    // transitions before, so that each adjustment is made while the next
+    // transition is read, not before it.
+    std::int64_t period = nominal;
+    std::int64_t next = nominal;
+    std::int64_t time = 0; // since the cell boundary before the last transition
     for (const std::uint32_t interval : intervals) {
-        time += interval;
+        time += std::int64_t{interval} << kFraction;
+        const std::int64_t half = period >> 1;
         // Closer to the last transition than half a cell: noise, not a cell.
-        if (time < period / 2) continue;
-        const double runs = std::floor(time / period + 0.5);
-        const double error = time - runs * period;
-        const std::uint32_t zeros = runs > kMaxZeroRun ? kMaxZeroRun : static_cast<std::uint32_t>(runs) - 1;
-        cells.Zeros(zeros);
-        cells.One();
-        if (cells.Full()) break;
-        if (runs <= kMaxRun) period = std::clamp(period + gains.period * error / runs, low, high);
-        time = error * (1 - gains.phase);
+        if (time < half) continue;
+        // The nearest whole number of cells, without a division for MFM's runs.
+        const std::int64_t past = time - half;
+        unsigned runs = 1u + (past >= period) + (past >= 2 * period) + (past >= 3 * period) + (past >= 4 * period);
+        std::int64_t error = time - runs * period;
+        const std::int64_t used = period;
+        period = next;
+        if (runs == 5 && past >= 5 * used) [[unlikely]] {
+            const std::int64_t whole = past / used + 1;
+            error = time - whole * used;
+            std::int64_t zeros = std::min<std::int64_t>(whole - 1, kMaxZeroRun);
+            for (; zeros > 32 && out < end; zeros -= 32) add(32, 0);
+            runs = static_cast<unsigned>(zeros) + 1;
+        } else {
+            next = std::clamp(next + ((error * adjust[runs]) >> kGainBits), low, high);
+        }
+        add(runs, 1);
+        if (out >= end) break;
+        time = (error * keep) >> kGainBits;
     }
-    return cells.Done();
+    cells.count = static_cast<std::size_t>(out - cells.bytes.data()) * 8 + held;
+    if (held > 0) *out++ = static_cast<std::uint8_t>(word << (8 - held));
+    cells.bytes.resize(static_cast<std::size_t>(out - cells.bytes.data()));
+    if (cells.count > kMaxFluxCells) {
+        cells.count = kMaxFluxCells;
+        cells.bytes.resize(kMaxFluxCells / 8);
+    }
+    return cells;
 }
 
 } // namespace tembrix

@@ -15,8 +15,9 @@ SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 FUZZ_COV_PACKAGES := llvm-14
+WEB_PACKAGES   := emscripten nodejs npm chromium
 
-.PHONY: all deps demo test build bench screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
+.PHONY: all deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
 
 all: build
 
@@ -44,8 +45,20 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build web
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
+
+# The page: the core as WebAssembly with its static files, in
+# $(WEB_BUILD)/site; the npm packages its tests drive Chromium with, from the
+# committed lock file, beside it.
+WEB_BUILD ?= build-web
+export NODE_PATH ?= /usr/share/nodejs
+web:
+	$(call ensure_packages,$(WEB_PACKAGES))
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@cmp -s web/package-lock.json $(WEB_BUILD)/package-lock.json || \
+	  { cp web/package.json web/package-lock.json $(WEB_BUILD)/ && cd $(WEB_BUILD) && npm ci --no-audit --no-fund; }
 
 # Only the command line tool: the demo runs nothing else, and a first command
 # should not wait for the desktop program and the tests.
@@ -60,7 +73,7 @@ screenshots: build
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 SAN_BUILD ?= build-sanitize
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTEMBRIX_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTEMBRIX_SANITIZE=address,undefined -DTEMBRIX_WEB_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
@@ -75,7 +88,7 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	$(call ensure_packages,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link,address,undefined $(CMAKE_FLAGS)
+	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_WEB_TESTS=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link,address,undefined $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
 	bash tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -86,7 +99,7 @@ FUZZ_COV_BUILD ?= build-fuzz-cov
 fuzz-coverage: deps
 	$(call ensure_packages,$(FUZZ_PACKAGES) $(FUZZ_COV_PACKAGES))
 	cmake -S . -B $(FUZZ_COV_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link \
+	  -DTEMBRIX_FUZZ=ON -DTEMBRIX_BUILD_GUI=OFF -DTEMBRIX_WEB_TESTS=OFF -DTEMBRIX_SANITIZE=fuzzer-no-link \
 	  "-DCMAKE_CXX_FLAGS=-fprofile-instr-generate -fcoverage-mapping" \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fprofile-instr-generate $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_COV_BUILD) -j $(JOBS) --target fuzz

@@ -132,7 +132,8 @@ bool IsDirectoryFileOfItsFolder(Platform& platform, const std::string& songPath,
 Expected<void> CheckSongFile(ByteSource& source, std::uint64_t size, const std::string& fileName,
                              bool isDirectoryFile) {
     std::array<std::uint8_t, kSongKindBytes> first{};
-    const std::size_t got = source.ReadAt(0, std::span(first).first(std::min<std::uint64_t>(size, first.size())));
+    const std::size_t got =
+        source.ReadAt(0, std::span(first).first(static_cast<std::size_t>(std::min<std::uint64_t>(size, first.size()))));
     return CheckSongKind(std::span(first).first(got), fileName, isDirectoryFile);
 }
 

@@ -28,10 +28,6 @@ Unexpected CannotInflate(const std::string& container, const std::string& why) {
 
 } // namespace
 
-std::string TooLargeWhenInflated() {
-    return fmt::format("it inflates to more than {} MiB, more than the image of a floppy", kMaxInflatedBytes >> 20);
-}
-
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
     uLong crc = crc32(0L, Z_NULL, 0);
     // zlib takes at most a uInt at a time.

@@ -1,10 +1,18 @@
 #include "disk/compressed_image.h"
 
+#include <fmt/format.h>
+
+#include "disk/bounded_inflate.h"
 #include "disk/gzip_stream.h"
 #include "disk/sector_image.h"
 #include "disk/zip_archive.h"
 
 namespace tembrix {
+
+// Here rather than beside the inflater, which the page does without.
+std::string TooLargeWhenInflated() {
+    return fmt::format("it inflates to more than {} MiB, more than the image of a floppy", kMaxInflatedBytes >> 20);
+}
 
 bool IsCompressed(std::span<const std::uint8_t> start) {
     return IsGzip(start) || IsZip(start);

@@ -136,7 +136,7 @@ std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed) {
     for (std::size_t byteAt = 0; byteAt < limit + 8;) {
         const std::size_t here = byteAt;
         byteAt += 8;
-        const std::uint8_t o = rotations[cells.Cells(here, 16)];
+        const std::uint8_t o = rotations[static_cast<std::size_t>(cells.Cells(here, 16))];
         if (o >= 8 || here < o || here - o < next || here - o >= limit) continue;
         const std::size_t start = here - o;
         if (cells.Cells(start, kSyncLength) != kSyncCells) continue;

@@ -54,7 +54,8 @@ int ByteSink::Hold(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
 void ByteSink::Reserve(std::size_t bytes) {
     std::size_t capacity = std::max(capacity_, kFirstBuffer);
     while (capacity < bytes) capacity *= 2;
-    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    // Left uninitialised: every byte is written before it is read.
+    auto buffer = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[capacity]);
     if (held_ > 0) std::memcpy(buffer.get(), buffer_.get(), held_);
     buffer_ = std::move(buffer);
     capacity_ = capacity;

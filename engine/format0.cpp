@@ -28,7 +28,7 @@ std::vector<std::span<const std::uint8_t>> TrackBodies(std::span<const std::uint
     for (std::size_t at = 0; file.size() - at >= kChunkHead;) {
         const std::uint32_t length = BigEndian32(file.subspan(at + 4, 4));
         if (length > file.size() - at - kChunkHead) break;
-        if (std::ranges::equal(file.subspan(at, 4), kTrackType))
+        if (const auto type = file.subspan(at, 4); std::equal(type.begin(), type.end(), kTrackType.begin()))
             bodies.push_back(file.subspan(at + kChunkHead, length));
         at += kChunkHead + length;
     }

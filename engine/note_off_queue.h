@@ -78,7 +78,8 @@ inline NoteOffEntry PendingEntry(std::int32_t dueTime, std::uint8_t offStatus, s
         const std::array<std::uint64_t, 2> words = {1 | std::uint64_t{static_cast<std::uint32_t>(dueTime)} << 32,
                                                     offStatus | std::uint64_t{offKey} << 8 |
                                                         std::uint64_t{order} << 32};
-        return std::bit_cast<NoteOffEntry>(words);
+        // The builtin, as not every standard library has std::bit_cast yet.
+        return __builtin_bit_cast(NoteOffEntry, words);
     } else {
         return {1, dueTime, offStatus, offKey, order};
     }

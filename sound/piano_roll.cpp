@@ -107,6 +107,27 @@ int PianoRoll::HighestKey() const {
         ->key;
 }
 
+double PianoRoll::SecondsAt(std::int64_t tick) const {
+    if (division <= 0) return 0;
+    double seconds = 0;
+    std::int64_t from = 0;
+    std::uint32_t microseconds = 500000;
+    for (const RollTempo& tempo : tempos) {
+        if (tempo.tick >= tick) break;
+        seconds += static_cast<double>(tempo.tick - from) * microseconds / 1e6 / division;
+        from = tempo.tick;
+        microseconds = tempo.microseconds;
+    }
+    return seconds + static_cast<double>(tick - from) * microseconds / 1e6 / division;
+}
+
+int PianoRoll::PlayingTracks() const {
+    std::vector<int> tracks;
+    for (const RollNote& note : notes) tracks.push_back(note.track);
+    std::sort(tracks.begin(), tracks.end());
+    return static_cast<int>(std::unique(tracks.begin(), tracks.end()) - tracks.begin());
+}
+
 PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, std::string_view damage) {
     PianoRoll roll;
     RollBuilder builder(roll);

@@ -58,6 +58,11 @@ struct PianoRoll {
     // The range of keys played; both -1 when there is no note.
     int LowestKey() const;
     int HighestKey() const;
+    // When `tick` sounds, from the start: 120 quarter notes a minute until
+    // the first tempo, as the MIDI standard says.
+    double SecondsAt(std::int64_t tick) const;
+    // How many tracks play a note.
+    int PlayingTracks() const;
 };
 
 // The piano roll of `midi`, with `damage` (as the conversion reported it)

@@ -1,0 +1,123 @@
+#include "web/page_input.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "conversion/describe.h"
+#include "conversion/output_name.h"
+#include "conversion/printable_text.h"
+#include "disk/image_form.h"
+
+namespace tembrix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name the browser gave, as one name in a folder: what a folder upload
+// nests is flattened, as the disk's files are all in its root.
+std::string PlainName(const std::string& given) {
+    const std::string name = fs::path(given).filename().string();
+    return name.empty() || name == "." || name == ".." ? std::string("file") : name;
+}
+
+Expected<void> WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) return Fail({ErrorKind::DiskUnreadable, path.filename().string(), ENOSPC});
+    return {};
+}
+
+bool LooksLikeImage(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t head = std::min(bytes.size(), kFormSignatureBytes);
+    return HasImageFormSignature(std::span(bytes.data(), head));
+}
+
+} // namespace
+
+Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& home, const std::string& folderName,
+                                                     std::vector<UploadedFile> files) {
+    std::error_code ignored;
+    fs::create_directories(home, ignored);
+    const bool folder = files.size() != 1;
+    const std::string location = folder ? PlainName(folderName) : PlainName(files.front().name);
+    std::unique_ptr<PageInput> input(new PageInput(home, location));
+    if (const int error = input->EnterHome()) return Fail({ErrorKind::DiskUnreadable, location, error});
+    if (folder) fs::create_directories(location, ignored);
+    bool image = false;
+    for (const UploadedFile& file : files) {
+        const fs::path path = folder ? fs::path(location) / PlainName(file.name) : fs::path(location);
+        if (auto written = WriteFile(path, file.bytes); !written) return Fail(written.error());
+        image = !folder && LooksLikeImage(file.bytes);
+    }
+
+    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(location);
+    if (disk || folder || image) {
+        if (!disk) return Fail(disk.error());
+        input->disk_ = std::move(*disk);
+        Expected<DiskConversion> conversion = DiskConversion::Open(*input->disk_);
+        if (!conversion) return Fail(conversion.error());
+        input->conversion_.emplace(std::move(*conversion));
+        const std::vector<UsedSlot>& slots = input->conversion_->Songs();
+        const std::vector<std::string> names = DiskOutputNames(slots);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            input->songs_.push_back({slots[i].slotIndex, PrintableText(slots[i].name), names[i]});
+        return input;
+    }
+    // A song file is known by converting it: what is not one says so here.
+    if (const ConversionResult song = input->Convert(-1, {}); !song) return Fail(song.error());
+    const std::string stem = fs::path(location).stem().string();
+    input->songs_.push_back({-1, PrintableText(stem), SafeFolderName(stem) + ".mid"});
+    return input;
+}
+
+PageInput::~PageInput() {
+    conversion_.reset();
+    disk_.reset();
+    std::error_code ignored;
+    fs::remove_all(home_, ignored);
+}
+
+// Paths stay relative to the upload, so messages name what the person gave.
+int PageInput::EnterHome() const {
+    return ::chdir(home_.c_str()) == 0 ? 0 : errno;
+}
+
+std::string PageInput::Form() const {
+    return disk_ ? disk_->Form() : std::string("song file");
+}
+
+const std::vector<std::string>& PageInput::Warnings() const {
+    static const std::vector<std::string> none;
+    return conversion_ ? conversion_->Warnings() : none;
+}
+
+std::string PageInput::ArchiveName() const {
+    const fs::path path(location_);
+    return SafeFolderName(disk_ && disk_->Form() == "folder" ? location_ : path.stem().string()) + ".zip";
+}
+
+ConversionResult PageInput::Convert(int slot, MidiForm form) const {
+    if (const int error = EnterHome()) return Fail({ErrorKind::SongUnreadable, location_, error});
+    SilentStatusWindow quiet;
+    ConversionResult result = conversion_ ? conversion_->Convert(quiet, slot, Destination::Memory(form))
+                                          : ConvertSongFile(quiet, location_, Destination::Memory(form));
+    if (result) {
+        for (const PageSong& song : songs_)
+            if (song.slot == slot) result->destination = song.outcome;
+    }
+    return result;
+}
+
+std::vector<std::string> ConversionMessages(const ConversionResult& result) {
+    if (!result) return {Describe(result.error())};
+    std::vector<std::string> messages;
+    if (std::string damage = DescribeDamage(*result); !damage.empty()) messages.push_back(std::move(damage));
+    messages.insert(messages.end(), result->warnings.begin(), result->warnings.end());
+    return messages;
+}
+
+} // namespace tembrix

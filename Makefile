@@ -15,7 +15,8 @@ SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 FUZZ_COV_PACKAGES := llvm-14
-WEB_PACKAGES   := emscripten nodejs npm chromium
+# npm comes with some builds of nodejs and is a package of its own in Debian's.
+WEB_PACKAGES   := emscripten nodejs chromium $(if $(shell command -v npm),,npm)
 
 .PHONY: all deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
 
@@ -45,7 +46,7 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build web
+test: web build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The page: the core as WebAssembly with its static files, in

@@ -1,7 +1,9 @@
 #include "disk/kryoflux_stream.h"
 
 #include <algorithm>
-#include <charconv>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -28,10 +30,14 @@ enum Block : std::uint8_t { StreamInfo = 1, Index = 2, StreamEnd = 3, BoardInfo 
 std::optional<double> SampleClockOf(std::string_view text) {
     for (std::size_t at = text.find("sck="); at != std::string_view::npos; at = text.find("sck=", at + 1)) {
         if (at != 0 && text[at - 1] != ' ' && text[at - 1] != ',') continue;
+        // A stream in the classic locale, as not every standard library
+        // parses a double with from_chars, and strtod follows the user's locale.
+        const std::string_view value = text.substr(at + 4, text.find(',', at) - at - 4);
+        if (value.empty() || value.front() < '0' || value.front() > '9') continue;
+        std::istringstream in{std::string(value)};
+        in.imbue(std::locale::classic());
         double hz = 0;
-        const char* from = text.data() + at + 4;
-        const auto [end, problem] = std::from_chars(from, text.data() + text.size(), hz);
-        if (problem == std::errc{} && end != from) return hz;
+        if (in >> hz) return hz;
     }
     return std::nullopt;
 }

@@ -68,8 +68,7 @@ val OpenUpload(int id, const std::string& folder, const val& files) {
     for (int i = 0; i < count; ++i)
         uploads.push_back({files[i]["name"].as<std::string>(),
                            emscripten::convertJSArrayToNumberVector<std::uint8_t>(files[i]["bytes"])});
-    Expected<std::unique_ptr<PageInput>> input =
-        PageInput::Open("/uploads/" + std::to_string(id), folder, std::move(uploads));
+    Expected<std::unique_ptr<PageInput>> input = PageInput::Open(folder, std::move(uploads));
     if (!input) return Failure(Describe(input.error()));
     val result = val::object();
     result.set("id", id);

@@ -1,10 +1,6 @@
 #include "web/page_input.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "conversion/describe.h"
 #include "conversion/output_name.h"
@@ -24,13 +20,6 @@ std::string PlainName(const std::string& given) {
     return name.empty() || name == "." || name == ".." ? std::string("file") : name;
 }
 
-Expected<void> WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return Fail({ErrorKind::DiskUnreadable, path.filename().string(), ENOSPC});
-    return {};
-}
-
 bool LooksLikeImage(const std::vector<std::uint8_t>& bytes) {
     const std::size_t head = std::min(bytes.size(), kFormSignatureBytes);
     return HasImageFormSignature(std::span(bytes.data(), head));
@@ -38,27 +27,22 @@ bool LooksLikeImage(const std::vector<std::uint8_t>& bytes) {
 
 } // namespace
 
-Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& home, const std::string& folderName,
-                                                     std::vector<UploadedFile> files) {
-    std::error_code ignored;
-    fs::create_directories(home, ignored);
+Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& folderName, std::vector<UploadedFile> files) {
     const bool folder = files.size() != 1;
     const std::string location = folder ? PlainName(folderName) : PlainName(files.front().name);
-    std::unique_ptr<PageInput> input(new PageInput(home, location));
-    if (const int error = input->EnterHome()) return Fail({ErrorKind::DiskUnreadable, location, error});
-    if (folder) fs::create_directories(location, ignored);
+    std::unique_ptr<PageInput> input(new PageInput(location));
+    if (folder) input->files_.AddFolder(location);
     bool image = false;
-    for (const UploadedFile& file : files) {
-        const fs::path path = folder ? fs::path(location) / PlainName(file.name) : fs::path(location);
-        if (auto written = WriteFile(path, file.bytes); !written) return Fail(written.error());
+    for (UploadedFile& file : files) {
         image = !folder && LooksLikeImage(file.bytes);
+        input->files_.AddFile(folder ? location + "/" + PlainName(file.name) : location, std::move(file.bytes));
     }
 
-    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(location);
+    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(input->files_, location);
     if (disk || folder || image) {
         if (!disk) return Fail(disk.error());
         input->disk_ = std::move(*disk);
-        Expected<DiskConversion> conversion = DiskConversion::Open(*input->disk_);
+        Expected<DiskConversion> conversion = DiskConversion::Open(input->files_, *input->disk_);
         if (!conversion) return Fail(conversion.error());
         input->conversion_.emplace(std::move(*conversion));
         const std::vector<UsedSlot>& slots = input->conversion_->Songs();
@@ -72,18 +56,6 @@ Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& home, co
     const std::string stem = fs::path(location).stem().string();
     input->songs_.push_back({-1, PrintableText(stem), SafeFolderName(stem) + ".mid"});
     return input;
-}
-
-PageInput::~PageInput() {
-    conversion_.reset();
-    disk_.reset();
-    std::error_code ignored;
-    fs::remove_all(home_, ignored);
-}
-
-// Paths stay relative to the upload, so messages name what the person gave.
-int PageInput::EnterHome() const {
-    return ::chdir(home_.c_str()) == 0 ? 0 : errno;
 }
 
 std::string PageInput::Form() const {
@@ -101,10 +73,9 @@ std::string PageInput::ArchiveName() const {
 }
 
 ConversionResult PageInput::Convert(int slot, MidiForm form) const {
-    if (const int error = EnterHome()) return Fail({ErrorKind::SongUnreadable, location_, error});
     SilentStatusWindow quiet;
     ConversionResult result = conversion_ ? conversion_->Convert(quiet, slot, Destination::Memory(form))
-                                          : ConvertSongFile(quiet, location_, Destination::Memory(form));
+                                          : ConvertSongFile(files_, quiet, location_, Destination::Memory(form));
     if (result) {
         for (const PageSong& song : songs_)
             if (song.slot == slot) result->destination = song.outcome;

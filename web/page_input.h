@@ -9,6 +9,7 @@
 #include "conversion/song_conversion.h"
 #include "engine/convert.h"
 #include "engine/expected.h"
+#include "engine/memory_platform.h"
 
 namespace tembrix {
 
@@ -31,10 +32,8 @@ struct PageSong {
 // so that messages name them as the person does.
 class PageInput {
 public:
-    static Expected<std::unique_ptr<PageInput>> Open(const std::string& home, const std::string& folderName,
-                                                     std::vector<UploadedFile> files);
+    static Expected<std::unique_ptr<PageInput>> Open(const std::string& folderName, std::vector<UploadedFile> files);
 
-    ~PageInput();
     PageInput(const PageInput&) = delete;
     PageInput& operator=(const PageInput&) = delete;
 
@@ -51,11 +50,10 @@ public:
     ConversionResult Convert(int slot, MidiForm form) const;
 
 private:
-    PageInput(std::string home, std::string location) : home_(std::move(home)), location_(std::move(location)) {}
-    int EnterHome() const; // 0, or the errno
+    explicit PageInput(std::string location) : location_(std::move(location)) {}
 
-    std::string home_;
-    std::string location_; // relative to home_
+    mutable MemoryPlatform files_;
+    std::string location_;
     std::unique_ptr<DiskSource> disk_;
     std::optional<DiskConversion> conversion_;
     std::vector<PageSong> songs_;

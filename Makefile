@@ -112,6 +112,12 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	@bash bench/run.sh $(BUILD)
 
+# The page beside the command line on the demo disk, in one run: its time
+# whole and its conversion's against their targets, and the site's size.
+bench-web: web deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tembrix
+	node bench/web_bench.mjs $(BUILD)/bin/tembrix $(WEB_BUILD)/site $(WEB_BUILD)/node_modules
+
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -16,7 +16,7 @@ BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 FUZZ_COV_PACKAGES := llvm-14
 # npm comes with some builds of nodejs and is a package of its own in Debian's.
-WEB_PACKAGES   := emscripten nodejs chromium $(if $(shell command -v npm),,npm)
+WEB_PACKAGES   := emscripten nodejs chromium timgm6mb-soundfont $(if $(shell command -v npm),,npm)
 
 .PHONY: all deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
 
@@ -60,6 +60,12 @@ web:
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	@cmp -s web/package-lock.json $(WEB_BUILD)/package-lock.json || \
 	  { cp web/package.json web/package-lock.json $(WEB_BUILD)/ && cd $(WEB_BUILD) && npm ci --no-audit --no-fund; }
+	@mkdir -p $(WEB_BUILD)/site/play
+	@cp $(WEB_BUILD)/node_modules/js-synthesizer/dist/js-synthesizer.min.js \
+	  $(WEB_BUILD)/node_modules/js-synthesizer/externals/libfluidsynth-2.4.6.js \
+	  $(WEB_BUILD)/node_modules/js-synthesizer/externals/LICENSE.fluidsynth.txt \
+	  /usr/share/sounds/sf2/TimGM6mb.sf2 $(WEB_BUILD)/site/play/
+	@cp /usr/share/doc/timgm6mb-soundfont/copyright $(WEB_BUILD)/site/play/TimGM6mb.copyright.txt
 
 # Only the command line tool: the demo runs nothing else, and a first command
 # should not wait for the desktop program and the tests.

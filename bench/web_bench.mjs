@@ -94,11 +94,11 @@ const rows = [
 console.log(`Medians of ${repetitions} runs, interleaved.`);
 for (const [what, ms, target, met] of rows)
   console.log(`${what.padEnd(52)} ${ms.toFixed(1).padStart(8)} ms  ${target}${target ? (met ? '  met' : '  MISSED') : ''}`);
-const sizes = ['tembrix.wasm', 'tembrix.js', 'index.html', 'page.js', 'piano_roll.js', 'style.css'].map((f) => {
+const sizes = ['tembrix.wasm', 'tembrix.js', 'index.html', 'page.js', 'piano_roll.js', 'player.js', 'style.css'].map((f) => {
   const bytes = fs.readFileSync(path.join(site, f));
   return [f, bytes.length, execFileSync('gzip', ['-9c'], { input: bytes }).length];
 });
 for (const [f, raw, gz] of sizes) console.log(`${f.padEnd(16)} ${String(raw).padStart(8)} bytes, ${String(gz).padStart(7)} gzipped`);
 const wasm = sizes[0][1];
-console.log(`site: ${sizes.reduce((n, s) => n + s[2], 0)} bytes gzipped; .wasm ${wasm} bytes <= 1 MiB ${wasm <= 1 << 20 ? 'met' : 'MISSED'}`);
+console.log(`site without Play's files: ${sizes.reduce((n, s) => n + s[2], 0)} bytes gzipped; .wasm ${wasm} bytes <= 1 MiB ${wasm <= 1 << 20 ? 'met' : 'MISSED'}`);
 process.exit(rows.every((r) => r[3] !== false) && wasm <= 1 << 20 ? 0 : 1);

@@ -144,6 +144,16 @@ test('the selected song\'s piano roll is drawn, and drawn anew for another song'
   assert.notEqual(third.data, first.data);
 });
 
+test('Play sounds the selected song through Web Audio with the bundled SoundFont, and Stop stops it', async () => {
+  await give(diskInputs.find((i) => i.name === 'demo-disk.img'));
+  await page.click('#play');
+  await page.waitForFunction(() => isPlaying(), null, { timeout: 60000 });
+  assert.equal(await page.textContent('#play-status'), 'Playing Demo Song');
+  assert.ok(requested.some((url) => url.endsWith('/play/TimGM6mb.sf2')));
+  await page.click('#stop');
+  assert.equal(await page.evaluate(() => isPlaying()), false);
+});
+
 test('the page asks nothing of any other origin', () => {
   assert.ok(requested.length >= 4);
   for (const url of requested) assert.ok(url.startsWith(origin) || url.startsWith('blob:') || url.startsWith('data:'), url);

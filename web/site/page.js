@@ -78,6 +78,20 @@ function drawSelected() {
   drawPianoRoll($('roll'), roll);
 }
 
+async function playSelected() {
+  if (!page.selected) return;
+  const { formatZero, title } = form();
+  const result = page.module.convertSong(page.selected.id, page.selected.slot, formatZero, title);
+  if (!result.midi) return result.messages.forEach((message) => say(message, true));
+  $('play-status').textContent = 'Starting…';
+  try {
+    await playMidi(result.midi);
+    $('play-status').textContent = `Playing ${page.selected.name}`;
+  } catch (error) {
+    $('play-status').textContent = `Cannot play here: ${error.message}`;
+  }
+}
+
 function showInput(label, opened) {
   const section = document.createElement('section');
   section.className = 'input';
@@ -145,6 +159,8 @@ async function openFiles(list) {
   for (const section of $('inputs').children) page.module.closeUpload(Number(section.dataset.id));
   $('inputs').replaceChildren();
   page.selected = null;
+  stopMidi();
+  $('play-status').textContent = '';
   $('roll-view').hidden = true;
   const started = performance.now();
   for (const group of groups(files)) {
@@ -173,6 +189,8 @@ function watchDrops() {
       event.target.value = '';
     });
   }
+  $('play').addEventListener('click', playSelected);
+  $('stop').addEventListener('click', () => { stopMidi(); $('play-status').textContent = ''; });
   $('format0').addEventListener('change', drawSelected);
   $('title').addEventListener('change', drawSelected);
 }

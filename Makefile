@@ -8,9 +8,9 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTEMBRIX_WERROR=ON
 endif
 
-BUILD_PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev \
+BUILD_PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libcli11-dev libfmt-dev nlohmann-json3-dev \
                   libfluidsynth-dev libsndfile1-dev zlib1g-dev
-TEST_PACKAGES  := mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont zsh fish
+TEST_PACKAGES  := libgtest-dev libgmock-dev mtools dosfstools python3-mido desktop-file-utils appstream man-db timgm6mb-soundfont zsh fish
 SHOT_PACKAGES  := xvfb xauth x11-apps imagemagick
 BENCH_PACKAGES := libbenchmark-dev
 FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
@@ -18,7 +18,7 @@ FUZZ_COV_PACKAGES := llvm-14
 # npm comes with some builds of nodejs and is a package of its own in Debian's.
 WEB_PACKAGES   := emscripten nodejs chromium timgm6mb-soundfont $(if $(shell command -v npm),,npm)
 
-.PHONY: all deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
+.PHONY: all build-deps deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
 
 all: build
 
@@ -37,13 +37,22 @@ define ensure_packages
 	fi
 endef
 
+# What building the programs needs; `deps` adds what the tests need.
+build-deps:
+	$(call ensure_packages,$(BUILD_PACKAGES))
+
 deps:
 	$(call ensure_packages,$(BUILD_PACKAGES) $(TEST_PACKAGES))
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# `make demo` and `make install` configure a first build without the tests,
+# which need packages of their own; the targets that build the tests turn
+# them on in a build made so.
+TESTING := $(if $(filter-out demo install,$(or $(MAKECMDGOALS),all)),ON,OFF)
+$(BUILD)/CMakeCache.txt: | build-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/CMakeCache.txt
+	@grep -q '^BUILD_TESTING:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: web build
@@ -69,7 +78,7 @@ web:
 
 # Only the command line tool: the demo runs nothing else, and a first command
 # should not wait for the desktop program and the tests.
-demo: deps $(BUILD)/CMakeCache.txt
+demo: build-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target tembrix
 	@bash tools/demo.sh $(BUILD)
 
@@ -125,7 +134,8 @@ bench-web: web deps $(BUILD)/CMakeCache.txt
 	node bench/web_bench.mjs $(BUILD)/bin/tembrix $(WEB_BUILD)/site $(WEB_BUILD)/node_modules
 
 PREFIX ?= /usr/local
-install: build
+install: build-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target installed-programs
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Removes what the last install from $(BUILD) put in place, wherever it went.

@@ -1,25 +1,26 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, as a packager or `make install` would.
-# cmake --install writes its manifest into the build tree, where `make
-# uninstall` finds the one of the last real install: that one is put back,
-# and this install's is kept beside the prefix.
+# cmake --install writes its manifest and the folders it made into the build
+# tree, where `make uninstall` finds those of the last real install: they
+# are put back, and this install's are kept beside the prefix.
 set -euo pipefail
 build=$1 prefix=$2
-manifest=$build/install_manifest.txt
-kept=$(mktemp)
-trap 'rm -f "$kept"' EXIT
-had_manifest=false
-if [ -f "$manifest" ]; then
-  cp "$manifest" "$kept"
-  had_manifest=true
-fi
+kept=$(mktemp -d)
+trap 'rm -rf "$kept"' EXIT
+for record in install_manifest.txt install_folders.txt; do
+  if [ -f "$build/$record" ]; then mv "$build/$record" "$kept/"; fi
+done
 restore() {
-  if $had_manifest; then cp "$kept" "$manifest"; else rm -f "$manifest"; fi
+  for record in install_manifest.txt install_folders.txt; do
+    rm -f "$build/$record"
+    if [ -f "$kept/$record" ]; then mv "$kept/$record" "$build/"; fi
+  done
 }
-rm -rf "$prefix" "$prefix.manifest"
+rm -rf "$prefix" "$prefix.manifest" "$prefix.folders"
 if ! cmake --install "$build" --prefix "$prefix"; then
   restore
   exit 1
 fi
-cp "$manifest" "$prefix.manifest"
+cp "$build/install_manifest.txt" "$prefix.manifest"
+cp "$build/install_folders.txt" "$prefix.folders"
 restore

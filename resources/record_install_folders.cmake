@@ -1,0 +1,26 @@
+# Run by an install before it puts anything in place: adds to
+# TEMBRIX_FOLDER_RECORD each folder of TEMBRIX_INSTALL_FOLDERS (relative to
+# the prefix, or absolute), and each folder above it, that is not there yet.
+# What an earlier install noted stays noted.
+set(made "")
+if(EXISTS "${TEMBRIX_FOLDER_RECORD}")
+  file(STRINGS "${TEMBRIX_FOLDER_RECORD}" made)
+endif()
+foreach(folder IN LISTS TEMBRIX_INSTALL_FOLDERS)
+  if(IS_ABSOLUTE "${folder}")
+    set(path "${folder}")
+  else()
+    set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
+  endif()
+  while(NOT IS_DIRECTORY "$ENV{DESTDIR}${path}")
+    list(APPEND made "${path}")
+    get_filename_component(above "${path}" DIRECTORY)
+    if(above STREQUAL path)
+      break()
+    endif()
+    set(path "${above}")
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES made)
+list(JOIN made "\n" text)
+file(WRITE "${TEMBRIX_FOLDER_RECORD}" "${text}\n")

@@ -1,5 +1,52 @@
 # bash completion for tembrix                              -*- shell-script -*-
 
+# The disk of the command line: the first word after the command that is
+# neither an option nor an option's value.
+_tembrix_disk()
+{
+    local i=1 seen_command=
+    while [[ i -lt COMP_CWORD ]]; do
+        case ${COMP_WORDS[i]} in
+            =) ;;
+            -o | --output | --song | --report | -j | --jobs | --format | --png | --soundfont | --audio-driver | \
+                --audio-format | --color)
+                [[ ${COMP_WORDS[i+1]} == = ]] && i=$((i + 1))
+                i=$((i + 1))
+                ;;
+            -*) ;;
+            *)
+                if [[ -n $seen_command ]]; then
+                    printf '%s\n' "${COMP_WORDS[i]}"
+                    return
+                fi
+                seen_command=1
+                ;;
+        esac
+        i=$((i + 1))
+    done
+}
+
+# --song: the slots and names of the songs on the disk, as `tembrix list` tells them.
+_tembrix_songs()
+{
+    local disk line slot rest name candidate
+    disk=$(_tembrix_disk)
+    [[ -n $disk ]] || return
+    disk=${disk/#\~/$HOME}
+    local IFS=$'\n'
+    local -a candidates=()
+    for line in $("${COMP_WORDS[0]}" -q --color=never list "$disk" 2>/dev/null); do
+        slot=${line%%$'\t'*}
+        rest=${line#*$'\t'}
+        name=${rest%%$'\t'*}
+        candidates+=("$slot" "$name")
+    done
+    COMPREPLY=()
+    for candidate in "${candidates[@]}"; do
+        [[ $candidate == "$cur"* ]] && COMPREPLY+=("$(printf '%q' "$candidate")")
+    done
+}
+
 _tembrix()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
@@ -30,7 +77,8 @@ _tembrix()
             return
             ;;
         --song)
-            return  # a slot or a song's name
+            _tembrix_songs
+            return
             ;;
     esac
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Loads the installed bash completion as bash-completion would, finds its
-# function through `complete -p`, and completes command lines with it.
-# Usage: check_bash_completion.sh SCRIPT
+# function through `complete -p`, and completes command lines with it, the
+# installed tembrix on PATH for the songs of DISK.
+# Usage: check_bash_completion.sh SCRIPT TEMBRIX DISK
 set -uo pipefail
-script=$1
+script=$1 tembrix=$2 disk=$3
 bash -n "$script" || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/a folder"
 touch "$work/disk.img" "$work/disk two.img" "$work/other"
 
-bash --norc --noprofile -s "$script" "$work" <<'CHECKS'
-script=$1 work=$2
+PATH=$(dirname "$tembrix"):$PATH bash --norc --noprofile -s "$script" "$work" "$disk" <<'CHECKS'
+script=$1 work=$2 disk=$3
 source "$script"
 registered=$(complete -p tembrix) || { echo "no completion for tembrix"; exit 1; }
 function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
@@ -52,7 +53,12 @@ expect flac tembrix render disk --all -o out --audio-format f
 expect $'0\n1' tembrix convert disk --all -o out --format ""
 expect --title tembrix info disk --t
 expect convert tembrix help con
-expect "" tembrix convert disk --song ""
+expect "" tembrix convert "$work/nowhere" --song ""
+expect $'0\n10\n2\n3\n5\nArp\nC\\ Major\\ Scale\nDemo\\ Song\nDrum\\ Pattern\\ 120\nWaltz' tembrix convert "$disk" --song ""
+expect 'Drum\ Pattern\ 120' tembrix -v info "$disk" --song Dr
+expect Waltz tembrix play "$disk" --song = W
+expect $'10' tembrix convert "$disk" -o out --song 1
+expect Waltz tembrix render -o out.wav "$disk" --song Wa
 expect $"$work/disk.img"$'\n'"$work/disk two.img" tembrix list "$work/disk"
 expect "$work/a folder" tembrix -v info "$work/a"
 expect "$work/other" tembrix convert disk -o "$work/o"

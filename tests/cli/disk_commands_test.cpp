@@ -26,8 +26,12 @@ std::vector<std::string> Keys(const Json& object) {
 
 enum class Holder { Folder, Image };
 
+void PrintTo(Holder holder, std::ostream* out) {
+    *out << (holder == Holder::Folder ? "Folder" : "Image");
+}
+
 std::string HolderName(const ::testing::TestParamInfo<Holder>& info) {
-    return info.param == Holder::Folder ? "Folder" : "Image";
+    return testing::PrintToString(info.param);
 }
 
 // A disk with free slots between used ones, names that differ only in case,

@@ -15,6 +15,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
@@ -22,6 +23,8 @@
 
 namespace tembrix {
 namespace {
+
+using case_name::PrintTo;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;

@@ -13,11 +13,14 @@
 
 #include "conversion/posix_platform.h"
 #include "engine/memory_platform.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix {
 namespace {
+
+using case_name::PrintTo;
 
 const std::vector<std::uint8_t> kOld{'o', 'l', 'd'};
 const std::vector<std::uint8_t> kNew{'n', 'e', 'w', '!'};
@@ -62,10 +65,15 @@ Place MemoryPlace() {
     return {std::move(platform), "/out", nullptr};
 }
 
-class PlatformTest : public testing::TestWithParam<std::function<Place()>> {};
+struct PlaceMaker {
+    const char* name;
+    std::function<Place()> make;
+};
+
+class PlatformTest : public testing::TestWithParam<PlaceMaker> {};
 
 TEST_P(PlatformTest, ATemporaryFileAppearsOnlyWhenCommittedAndNeverReplacesWhenTold) {
-    const Place place = GetParam()();
+    const Place place = GetParam().make();
     place.Make("song.mid", kOld);
 
     auto refused = place.platform->CreateTemporary(place.folder);
@@ -93,7 +101,7 @@ TEST_P(PlatformTest, ATemporaryFileAppearsOnlyWhenCommittedAndNeverReplacesWhenT
 }
 
 TEST_P(PlatformTest, TellsFilesApartByIdentityAndKind) {
-    const Place place = GetParam()();
+    const Place place = GetParam().make();
     place.Make("a.mid", kOld);
     place.Make("b.mid", kOld);
     const auto a = place.platform->Status(place.At("a.mid"), true);
@@ -113,9 +121,9 @@ TEST_P(PlatformTest, TellsFilesApartByIdentityAndKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformTest,
-                         testing::Values(std::function<Place()>([] { return PosixPlace(); }),
-                                         std::function<Place()>(MemoryPlace)),
-                         [](const auto& param) { return param.index == 0 ? "Posix" : "Memory"; });
+                         testing::Values(PlaceMaker{"Posix", [] { return PosixPlace(); }},
+                                         PlaceMaker{"Memory", MemoryPlace}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // File systems that lack what the POSIX platform would rather use.
 int NoUnnamedFiles(const char* path, int flags, mode_t mode) {

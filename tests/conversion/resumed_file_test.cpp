@@ -11,12 +11,15 @@
 
 #include "conversion/native_platform.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
 namespace {
+
+using case_name::PrintTo;
 
 namespace fs = std::filesystem;
 

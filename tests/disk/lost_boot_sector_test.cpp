@@ -101,7 +101,7 @@ const LostBootCase kLostBootCases[] = {
          return MarkedDamaged({0, 512});
      },
      Outcome::Reads, AsStandard("the image marks it damaged")},
-    {"boot sector marked damaged, its fields sound, on an image of no standard size",
+    {"boot sector marked damaged, fields sound, image of no standard size",
      [] {
          return MarkedDamaged({0, 512}, Resized(737280 + 512, Floppy()));
      },

@@ -8,11 +8,14 @@
 #include "engine/byte_sink.h"
 #include "engine/convert.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/case_name.h"
 #include "tests/support/midi_chunks.h"
 #include "tools/demo_song.h"
 
 namespace tembrix::test {
 namespace {
+
+using case_name::PrintTo;
 
 // One event as this test reads it, apart from the engine's own reader: the
 // writer uses no running status.

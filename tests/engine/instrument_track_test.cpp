@@ -4,10 +4,13 @@
 
 #include "engine/byte_sink.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/case_name.h"
 #include "tests/support/midi_chunks.h"
 
 namespace tembrix::test {
 namespace {
+
+using case_name::PrintTo;
 
 struct TrackRun {
     Bytes events; // after the name and port events, without End of Track

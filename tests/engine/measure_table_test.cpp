@@ -5,9 +5,12 @@
 #include <optional>
 
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace tembrix::test {
 namespace {
+
+using case_name::PrintTo;
 
 struct Built {
     MeasureTable table;

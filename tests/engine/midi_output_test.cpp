@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "engine/byte_sink.h"
 #include "tests/engine/engine_test_support.h"
@@ -15,6 +17,15 @@ struct DeltaCase {
     std::int32_t value;
     const char* bytes;
 };
+
+void PrintTo(const DeltaCase& row, std::ostream* out) {
+    *out << row.value << " as " << row.bytes;
+}
+
+std::string DeltaName(const ::testing::TestParamInfo<DeltaCase>& row) {
+    const std::int32_t value = row.param.value;
+    return value < 0 ? "Minus" + std::to_string(-static_cast<std::int64_t>(value)) : "Ticks" + std::to_string(value);
+}
 
 class DeltaTime : public ::testing::TestWithParam<DeltaCase> {};
 
@@ -33,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DeltaTime,
                                            DeltaCase{-1, "7F"}, DeltaCase{-128, "00"},
                                            // Past the format's limit: the largest it holds.
                                            DeltaCase{0x10000000, "FF FF FF 7F"},
-                                           DeltaCase{std::numeric_limits<std::int32_t>::max(), "FF FF FF 7F"}));
+                                           DeltaCase{std::numeric_limits<std::int32_t>::max(), "FF FF FF 7F"}),
+                         DeltaName);
 
 TEST(BigEndian, PutsTheMostSignificantByteFirstInPlace) {
     std::uint32_t value32 = 6;

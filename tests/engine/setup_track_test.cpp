@@ -4,10 +4,13 @@
 
 #include "engine/byte_sink.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/case_name.h"
 #include "tests/support/midi_chunks.h"
 
 namespace tembrix::test {
 namespace {
+
+using case_name::PrintTo;
 
 const char* const kName = "00 FF 03 05 'Setup' ";
 const char* const kTs44 = "FF 58 04 04 02 18 08";

@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/case_name.h"
 
 namespace tembrix::test {
 namespace {
+
+using case_name::PrintTo;
 
 struct BoundsCase {
     const char* name;

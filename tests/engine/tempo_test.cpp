@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace tembrix {
 namespace {
 
@@ -10,6 +13,15 @@ struct TempoCase {
     int factor; // -1: the base tempo itself
     std::uint32_t tempo;
 };
+
+void PrintTo(const TempoCase& row, std::ostream* out) {
+    *out << "base " << int{row.baseTempo} << ", factor " << row.factor << ": " << row.tempo;
+}
+
+std::string TempoName(const ::testing::TestParamInfo<TempoCase>& row) {
+    const TempoCase& c = row.param;
+    return "Base" + std::to_string(c.baseTempo) + (c.factor < 0 ? std::string() : "Factor" + std::to_string(c.factor));
+}
 
 class Tempo : public ::testing::TestWithParam<TempoCase> {};
 
@@ -27,17 +39,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Tempo,
                                            TempoCase{250, -1, 240000}, TempoCase{120, 256, 500000},
                                            TempoCase{120, 512, 250000}, TempoCase{120, 128, 1000000},
                                            TempoCase{120, 320, 400000}, TempoCase{120, 300, 426666},
-                                           TempoCase{100, 281, 546619}));
+                                           TempoCase{100, 281, 546619}),
+                         TempoName);
 
 INSTANTIATE_TEST_SUITE_P(NoTempoOrTooLong, Tempo,
                          ::testing::Values(TempoCase{0, -1, kMaxTempo}, TempoCase{0, 256, kMaxTempo},
                                            TempoCase{120, 0, kMaxTempo}, TempoCase{1, -1, kMaxTempo},
                                            TempoCase{3, -1, kMaxTempo}, TempoCase{4, -1, 15000000},
-                                           TempoCase{1, 915, kMaxTempo}, TempoCase{1, 916, 16768558}));
+                                           TempoCase{1, 915, kMaxTempo}, TempoCase{1, 916, 16768558}),
+                         TempoName);
 
 // Factors of 32768 and more are unsigned: faster, never negative.
 INSTANTIATE_TEST_SUITE_P(LargeFactors, Tempo,
-                         ::testing::Values(TempoCase{120, 32768, 3906}, TempoCase{120, 65535, 1953}));
+                         ::testing::Values(TempoCase{120, 32768, 3906}, TempoCase{120, 65535, 1953}), TempoName);
 
 // The steps of double arithmetic the tempo is defined by, for comparison.
 std::uint32_t ByDoubleSteps(std::uint8_t baseTempo, int factor) {

@@ -24,6 +24,10 @@ struct DiskSong {
 
 enum class DiskKind { Folder, Image };
 
+inline void PrintTo(DiskKind kind, std::ostream* out) {
+    *out << (kind == DiskKind::Folder ? "Folder" : "Image");
+}
+
 // A sequencer disk at `path`: a folder of the files, or a 720K FAT12 image
 // holding them, made by our own builder. Replaces what was there before.
 // `damage` may spoil the image before it is written.

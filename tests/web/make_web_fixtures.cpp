@@ -1,12 +1,15 @@
 // Writes what the page's tests convert beside the command line: generated
 // songs (one cut short, one of ports that format 0 cannot keep apart) and the
-// demo disk's image in the track-based forms. Usage: DEMO.img FOLDER
+// demo disk's image in the track-based and flux forms (the KryoFlux set a
+// folder of its own). Usage: DEMO.img FOLDER
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
+#include "tests/support/flux_writer.h"
 #include "tests/support/imd_writer.h"
 #include "tests/support/td0_writer.h"
 #include "tests/support/track_fixture.h"
@@ -81,5 +84,11 @@ int main(int argc, char** argv) {
                          Write(folder + "/ports.sng", BuildSongFile(PortsSong())) &&
                          Write(folder + "/demo-disk.imd", WriteImd(tracks)) &&
                          Write(folder + "/demo-disk.td0", WriteTd0(tracks));
-    return written ? 0 : 1;
+    if (!written) return 1;
+    const std::vector<TrackFlux> flux = FluxOfTracks(tracks);
+    if (!Write(folder + "/demo-disk.scp", WriteScp(flux))) return 1;
+    std::filesystem::create_directory(folder + "/demo-kryoflux");
+    for (const auto& [name, bytes] : WriteKryoFluxSet(flux))
+        if (!Write(folder + "/demo-kryoflux/" + name, bytes)) return 1;
+    return 0;
 }

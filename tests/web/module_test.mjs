@@ -16,13 +16,17 @@ let nextId = 1;
 
 const open = (label, files) => module.openUpload(nextId++, label, files);
 
+// The forms on the raw image and the songs; the other disk forms differ from
+// it only in how the disk is read.
+const formsOf = (input) => (input.name === 'demo-disk.img' || input.name.endsWith('.sng') ? forms : [forms[0]]);
+
 for (const input of inputs()) {
-  test(`${input.name}: every song in every form, as the command line writes it`, () => {
+  test(`${input.name}: every song as the command line writes it`, () => {
     const opened = open(input.name, uploads(input));
     assert.equal(opened.error, undefined, opened.error);
     assert.ok(opened.songs.length > 0);
     for (const song of opened.songs) {
-      for (const form of forms) {
+      for (const form of formsOf(input)) {
         const page = module.convertSong(opened.id, song.slot, form.formatZero, form.title);
         const cli = cliConvert(input, song.slot, song.file, form);
         assert.equal(cli.status, 0, cli.stderr);
@@ -76,9 +80,23 @@ test('a file that is neither a disk nor a song is said as the command line says 
   const empty = open('empty.img', [{ name: 'empty.img', bytes: new Uint8Array(0) }]);
   assert.ok(empty.error);
 
-  const zipped = open('demo-disk.img.gz', [{ name: 'demo-disk.img.gz',
-    bytes: zlib.gzipSync(fs.readFileSync(path.join(env.source, 'examples/demo-disk.img'))) }]);
-  assert.match(zipped.error, /compressed.*unpack it first/);
+  // Refused in the words the command line uses; a spoilt stream's reason is the inflater's own.
+  const packed = zlib.gzipSync(fs.readFileSync(path.join(env.source, 'examples/demo-disk.img')));
+  const spoilt = Uint8Array.from(packed);
+  spoilt[12] ^= 0xFF;
+  const compressed = [
+    { name: 'cut.img.gz', bytes: packed.subarray(0, packed.length / 2), sameWords: true },
+    { name: 'bomb.img.gz', bytes: zlib.gzipSync(Buffer.alloc(9 << 20)), sameWords: true },
+    { name: 'spoilt.img.gz', bytes: spoilt, sameWords: false },
+  ];
+  for (const { name, bytes, sameWords } of compressed) {
+    const refused = open(name, [{ name, bytes }]);
+    assert.ok(refused.error, name);
+    const cli = cliConvert({ name, paths: [writeTemp(name, bytes)] }, 0, 'out.mid', forms[0]);
+    assert.notEqual(cli.status, 0);
+    if (sameWords) assert.ok(cli.stderr.includes(refused.error), `"${refused.error}" not in:\n${cli.stderr}`);
+    else assert.match(refused.error, /gzip data cannot be inflated/);
+  }
 
   const after = open('demo.sng', uploads({ paths: [path.join(env.source, 'examples/demo.sng')] }));
   assert.equal(after.error, undefined);

@@ -73,7 +73,7 @@ async function setForm(formatZero, title) {
   await page.setChecked('#title', title);
 }
 
-const diskInputs = inputs().filter((i) => ['demo-disk', 'demo-disk.img', 'demo-disk.hfe', 'demo-disk.imd', 'demo-disk.td0'].includes(i.name));
+const diskInputs = inputs().filter((i) => ['demo-disk', 'demo-kryoflux', 'demo-disk.img', 'demo-disk.hfe', 'demo-disk.imd', 'demo-disk.td0', 'demo-disk.scp', 'demo-disk.zip'].includes(i.name));
 
 for (const input of diskInputs) {
   test(`${input.name}: the list, a saved song and "Download all" are the command line's`, async () => {
@@ -119,7 +119,7 @@ test('a file that is not a disk or a song gets the command line\'s message, and 
   const cli = cliConvert({ name: 'letter.txt', paths: [bad] }, -1, 'out.mid', {});
   assert.ok(cli.stderr.includes(message), `"${message}" not in:\n${cli.stderr}`);
 
-  await give(diskInputs[1]);
+  await give(diskInputs.find((i) => i.name === 'demo-disk.img'));
   assert.ok((await page.$$('#inputs tr.song')).length > 0);
 });
 

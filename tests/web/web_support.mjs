@@ -5,6 +5,7 @@ import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 export const env = {
   site: process.env.TEMBRIX_SITE,
@@ -26,14 +27,26 @@ export function inputs() {
   const examples = path.join(env.source, 'examples');
   const generated = tempFolder('fixtures');
   execFileSync(env.fixtureTool, [path.join(examples, 'demo-disk.img'), generated]);
+  const image = fs.readFileSync(path.join(examples, 'demo-disk.img'));
+  // Deflate's three kinds of block: dynamic codes, the fixed code, stored.
+  fs.writeFileSync(path.join(generated, 'demo-disk.img.gz'), zlib.gzipSync(image));
+  fs.writeFileSync(path.join(generated, 'fixed.img.gz'), zlib.gzipSync(image, { strategy: zlib.constants.Z_FIXED }));
+  fs.writeFileSync(path.join(generated, 'stored.img.gz'), zlib.gzipSync(image, { level: 0 }));
+  execFileSync('python3', ['-c', 'import sys, zipfile; zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)' +
+    '.write(sys.argv[2], "demo-disk.img")', path.join(generated, 'demo-disk.zip'), path.join(examples, 'demo-disk.img')]);
   const file = (folder, name) => ({ name, paths: [path.join(folder, name)] });
-  const folder = path.join(examples, 'demo-disk');
+  const folder = (where, name) => {
+    const at = path.join(where, name);
+    return { name, folder: true, paths: fs.readdirSync(at).sort().map((f) => path.join(at, f)) };
+  };
   return [
-    { name: 'demo-disk', folder: true, paths: fs.readdirSync(folder).sort().map((f) => path.join(folder, f)) },
+    folder(examples, 'demo-disk'),
+    folder(generated, 'demo-kryoflux'),
     file(examples, 'demo-disk.img'),
     file(examples, 'demo-disk.hfe'),
     file(examples, 'demo.sng'),
-    ...['demo-disk.imd', 'demo-disk.td0', 'tempo.sng', 'cut.sng', 'ports.sng'].map((n) => file(generated, n)),
+    ...['demo-disk.imd', 'demo-disk.td0', 'demo-disk.scp', 'demo-disk.img.gz', 'fixed.img.gz', 'stored.img.gz', 'demo-disk.zip', 'tempo.sng', 'cut.sng', 'ports.sng']
+      .map((n) => file(generated, n)),
   ];
 }
 

@@ -140,14 +140,14 @@ function showInput(label, opened) {
   if (!page.selected && body.firstChild) select(opened.id, opened.songs[0], body.firstChild);
 }
 
-// Several files naming a directory file are one disk's folder; any other
-// file stands on its own.
+// A folder's files are one disk, and so are several files naming a
+// directory file; any other file stands on its own.
 function groups(files) {
-  const isDirectory = (f) => f.name.toLowerCase() === 'mc500dir.tnb';
-  if (files.length > 1 && files.some(isDirectory)) {
-    const relative = files[0].webkitRelativePath || '';
-    return [{ label: relative.includes('/') ? relative.split('/')[0] : 'disk', files }];
-  }
+  const top = (f) => (f.webkitRelativePath || '').split('/')[0];
+  if (files.length > 1 && top(files[0]) && files.every((f) => top(f) === top(files[0])))
+    return [{ label: top(files[0]), files }];
+  if (files.length > 1 && files.some((f) => f.name.toLowerCase() === 'mc500dir.tnb'))
+    return [{ label: 'disk', files }];
   return files.map((file) => ({ label: file.name, files: [file] }));
 }
 

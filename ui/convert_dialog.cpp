@@ -67,7 +67,8 @@ std::string PlaybackProblem(const Error& error) {
 
 } // namespace
 
-ConvertDialog::ConvertDialog(QWidget* owner) : TemplateDialog("TEMBRIX_DIALOG", owner), player_(new SongPlayer(this)) {
+ConvertDialog::ConvertDialog(QWidget* owner, DiskPrompt prompt)
+    : TemplateDialog("TEMBRIX_DIALOG", owner), player_(new SongPlayer(this)) {
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     auto* destination = FindControlAs<QLineEdit>(this, DestinationField);
     auto* preview = FindControlAs<PianoRollView>(this, Preview);
@@ -96,8 +97,9 @@ ConvertDialog::ConvertDialog(QWidget* owner) : TemplateDialog("TEMBRIX_DIALOG", 
     setAcceptDrops(true);
     ShowWholeTextAsToolTip(destination);
 
-    ShowMessageBox(this, "Please insert disk to convert into floppy drive", "Convert MRC to MIDI",
-                   MessageIcon::Exclamation);
+    if (prompt == DiskPrompt::Ask)
+        ShowMessageBox(this, "Please insert disk to convert into floppy drive", "Convert MRC to MIDI",
+                       MessageIcon::Exclamation);
     ChangeDisk();
     destination->setText(Settings.DefaultPath);
 }
@@ -109,6 +111,10 @@ void ConvertDialog::ChangeDisk() {
     // Why it did not open goes unsaid: the list's own message says the disk is missing.
     Expected<std::unique_ptr<DiskSource>> disk =
         location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(NativePlatform(), LocalPath(location));
+    // The song of the disk before goes with the list, before a missing disk is told.
+    previewMidi_.clear();
+    FindControlAs<PianoRollView>(this, Preview)->ShowMessage({});
+    EnablePlayButtons();
     {
         // The preview is of the song selected at the end, once.
         const QSignalBlocker quiet(songs);
@@ -245,8 +251,8 @@ void ConvertDialog::PickDestinationFile() {
     AskIntoField(this, FindControlAs<QLineEdit>(this, DestinationField), PickDestination);
 }
 
-void RunConvertDialog(QWidget* owner) {
-    ConvertDialog dialog(owner);
+void RunConvertDialog(QWidget* owner, DiskPrompt prompt) {
+    ConvertDialog dialog(owner, prompt);
     dialog.exec();
 }
 

@@ -12,6 +12,10 @@ namespace tembrix {
 class SongPlayer;
 class StatusDialog;
 
+// Whether the Convert dialog opens by asking for the disk, as from the menu,
+// or on a disk just given (dropped, or named on the command line).
+enum class DiskPrompt { Ask, Given };
+
 // The Convert dialog: the songs of the current drive's disk, a preview of
 // the selected one as its file will hold it, the destination file, playing
 // the song, and conversions of it or of every song, with progress and
@@ -37,7 +41,7 @@ public:
     // The destination is cut to this many characters.
     static constexpr int DestinationLimit = 255;
 
-    explicit ConvertDialog(QWidget* owner);
+    explicit ConvertDialog(QWidget* owner, DiskPrompt prompt = DiskPrompt::Ask);
 
     // Lists the songs of the disk of Settings.DriveLetter again.
     void ChangeDisk();
@@ -82,6 +86,6 @@ private:
 };
 
 // What menu command 103 runs: the Convert dialog, modal over `owner`.
-void RunConvertDialog(QWidget* owner);
+void RunConvertDialog(QWidget* owner, DiskPrompt prompt);
 
 } // namespace tembrix

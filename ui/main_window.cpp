@@ -14,8 +14,10 @@
 #include "conversion_guard.h"
 #include "disk_drop.h"
 #include "menu_template.h"
+#include "message_box.h"
 #include "preferences_dialog.h"
 #include "resources_init.h"
+#include "settings.h"
 #include "window_stacking.h"
 
 namespace tembrix {
@@ -65,7 +67,7 @@ void MainWindow::RunCommand(int id) {
     }
     case ExitCommand: close(); break;
     case ConvertCommand:
-        if (convertCommand_) convertCommand_(this);
+        if (convertCommand_) convertCommand_(this, DiskPrompt::Ask);
         break;
     default: break;
     }
@@ -91,7 +93,23 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    TakeDroppedDisk(event, this, [this] { RunCommand(ConvertCommand); });
+    TakeDroppedDisk(event, this, [this] { ConvertTakenDisk(); });
+}
+
+void MainWindow::ConvertGivenDisk(const QString& path) {
+    if (const std::optional<QString> disk = GivenDisk(path)) {
+        TakeDisk(*disk, this, [this] { ConvertTakenDisk(); });
+        return;
+    }
+    const QString why = Settings.DriveLetter.isEmpty()
+                            ? "No drive is chosen to give " + path + " to: choose one in Preferences"
+                            : "Cannot open " + path + ": there is no such file or folder";
+    QMetaObject::invokeMethod(
+        this, [this, why] { ShowMessageBox(this, why, windowTitle(), MessageIcon::Stop); }, Qt::QueuedConnection);
+}
+
+void MainWindow::ConvertTakenDisk() {
+    if (convertCommand_) convertCommand_(this, DiskPrompt::Given);
 }
 
 void MainWindow::RaiseOnActivation(Qt::ApplicationState state) {

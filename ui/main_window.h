@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include "convert_dialog.h"
+
 namespace tembrix {
 
 // The menu's command numbers.
@@ -22,10 +24,15 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // What command 103 runs, given the owner; until it is set the command
-    // does nothing.
-    using DialogCommand = std::function<void(QWidget* owner)>;
+    // What command 103 runs, given the owner and whether to ask for the
+    // disk; until it is set the command does nothing.
+    using DialogCommand = std::function<void(QWidget* owner, DiskPrompt prompt)>;
     void SetConvertCommand(DialogCommand command);
+
+    // Makes the folder, image or device at `path` the drive's disk and runs
+    // the convert command on it, as a drop does; tells the user when it is
+    // no disk, or there is no drive to give it to.
+    void ConvertGivenDisk(const QString& path);
 
     // Runs menu command `id`; a number outside 100 to 103 does nothing.
     void RunCommand(int id);
@@ -49,6 +56,7 @@ private:
     // Brings the program to the top when it is activated, its open dialogs
     // above this window.
     void RaiseOnActivation(Qt::ApplicationState state);
+    void ConvertTakenDisk();
 
     DialogCommand convertCommand_;
     QList<QAction*> commands_;

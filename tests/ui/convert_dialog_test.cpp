@@ -598,6 +598,33 @@ TEST_P(ConvertDialogTest, ADroppedDiskThatCannotBeStoredIsListedAndTheUserToldAf
     EXPECT_TRUE(toldInsideTheDrop) << "told before the list changed, not during the drop";
 }
 
+// What the Convert dialog that `open` opens lists when it opens, and its
+// owner; nothing when it did not open.
+struct Opened {
+    ItemList listed;
+    QWidget* owner = nullptr;
+};
+std::optional<Opened> ConvertDialogOpenedBy(const std::function<void()>& open) {
+    std::optional<Opened> opened;
+    QTimer whileOpen;
+    whileOpen.setInterval(0);
+    QObject::connect(&whileOpen, &QTimer::timeout, [&] {
+        auto* convert = qobject_cast<ConvertDialog*>(QApplication::activeModalWidget());
+        if (!convert) return;
+        whileOpen.stop();
+        opened.emplace();
+        opened->owner = convert->parentWidget();
+        auto* list = FindControlAs<QListWidget>(convert, ConvertDialog::SongList);
+        for (int row = 0; row < list->count(); ++row)
+            opened->listed.emplace_back(list->item(row)->text(), list->item(row)->data(SlotIndexRole).toInt());
+        convert->done(0);
+    });
+    whileOpen.start();
+    open();
+    for (int turn = 0; turn < 10 && !opened; ++turn) QCoreApplication::processEvents();
+    return opened;
+}
+
 TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt) {
     PutDisk(ThreeSongs);
     const QString dropped = work.filePath(GetParam() == DiskKind::Image ? "dropped.img" : "dropped");
@@ -607,27 +634,65 @@ TEST_P(ConvertDialogTest, ADiskDroppedOnTheMainWindowOpensTheConvertDialogOnIt) 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    ItemList listed;
-    QWidget* owner = nullptr;
-    QTimer whileOpen;
-    whileOpen.setInterval(0);
-    QObject::connect(&whileOpen, &QTimer::timeout, [&] {
-        auto* convert = qobject_cast<ConvertDialog*>(QApplication::activeModalWidget());
-        if (!convert) return;
-        whileOpen.stop();
-        owner = convert->parentWidget();
-        auto* list = FindControlAs<QListWidget>(convert, ConvertDialog::SongList);
-        for (int row = 0; row < list->count(); ++row)
-            listed.emplace_back(list->item(row)->text(), list->item(row)->data(SlotIndexRole).toInt());
-        convert->done(0);
-    });
-    whileOpen.start();
-    EXPECT_TRUE(DragOnto(window.centralWidget(), dropped));
-
+    const std::optional<Opened> opened =
+        ConvertDialogOpenedBy([&] { EXPECT_TRUE(DragOnto(window.centralWidget(), dropped)); });
+    ASSERT_TRUE(opened);
     EXPECT_EQ(StoredLocation(), dropped);
-    EXPECT_EQ(owner, &window);
-    EXPECT_EQ(listed, (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
+    EXPECT_EQ(opened->owner, &window);
+    EXPECT_EQ(opened->listed, (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.empty()) << "a disk just given is not asked for: " << messages[0].text.toStdString();
+}
+
+// `tembrix-gui DISK`: the disk is taken as a dropped one is.
+TEST_P(ConvertDialogTest, ADiskNamedOnTheCommandLineOpensTheConvertDialogOnIt) {
+    PutDisk(ThreeSongs);
+    const QString given = work.filePath(GetParam() == DiskKind::Image ? "given.img" : "given");
+    WriteDisk(given, GetParam(), DroppedSongs);
+    MainWindow window;
+    window.SetConvertCommand(RunConvertDialog);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const std::optional<Opened> opened = ConvertDialogOpenedBy([&] { window.ConvertGivenDisk(given); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->listed, (ItemList{{"Dropped", 4}, {"Also Dropped", 8}}));
+    EXPECT_EQ(StoredLocation(), given);
+    EXPECT_TRUE(messages.empty()) << "no insert-disk prompt: " << messages[0].text.toStdString();
+
+    const struct {
+        QString path;
+        QString says;
+    } refused[] = {
+        {work.filePath("nowhere.img"), "Cannot open " + work.filePath("nowhere.img") + ": there is no such file"},
+        {work.filePath("notes.txt"), "Not a FAT disk image: " + work.filePath("notes.txt")},
+    };
+    WriteBytes(work.filePath("notes.txt"), Bytes(2000, 'x'));
+    for (const auto& c : refused) {
+        messages.clear();
+        EXPECT_FALSE(ConvertDialogOpenedBy([&] { window.ConvertGivenDisk(c.path); }));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].text.startsWith(c.says)) << messages[0].text.toStdString();
+        EXPECT_EQ(messages[0].owner, &window);
+        EXPECT_EQ(StoredLocation(), given) << "the drive keeps its disk";
+    }
+}
+
+// A file that is not a disk, dropped, is refused with the reason and the drive keeps its disk.
+TEST_P(ConvertDialogTest, AFileThatIsNoDiskDroppedOnTheDialogIsRefusedAndTheDriveKeepsItsDisk) {
+    PutDisk(ThreeSongs);
+    Open();
+    const QString notes = work.filePath("notes.txt");
+    WriteBytes(notes, Bytes(2000, 'x'));
+    messages.clear();
+    EXPECT_TRUE(DragOnto(dialog.get(), notes));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.startsWith("Not a FAT disk image: " + notes + ": ")) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(ResolveDrivePath("A"), diskPath);
+    EXPECT_EQ(List()->count(), 3) << "the songs of the drive's disk stay listed";
 }
 
 TEST_P(ConvertDialogTest, TheDestinationsTooltipIsTheWholePath) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <QAction>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ TEST(MainWindow, HasItsCaptionIconAndMenu) {
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Convert");
     EXPECT_EQ(ItemsOf(menus[0]->menu()),
-              (std::vector<MenuItem>{{100, "&About Tembrix..."}, {101, "&Preferences,,,"}, {102, "E&xit Tembrix"}}));
+              (std::vector<MenuItem>{{100, "&About Tembrix..."}, {101, "&Preferences..."}, {102, "E&xit Tembrix"}}));
     EXPECT_EQ(ItemsOf(menus[1]->menu()), (std::vector<MenuItem>{{103, "Convert M&RC to MIDI"}}));
     for (int id = 100; id <= 103; ++id) EXPECT_EQ(window.CommandAction(id)->data().toInt(), id);
     EXPECT_EQ(window.CommandAction(104), nullptr);
@@ -178,9 +179,14 @@ TEST(MainWindow, ConvertRunsItsHookAndNothingElseUntilOneIsSet) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QWidget* owner = nullptr;
-    window.SetConvertCommand([&owner](QWidget* given) { owner = given; });
+    std::optional<DiskPrompt> prompt;
+    window.SetConvertCommand([&](QWidget* given, DiskPrompt asked) {
+        owner = given;
+        prompt = asked;
+    });
     window.CommandAction(ConvertCommand)->trigger();
     EXPECT_EQ(owner, &window);
+    EXPECT_EQ(prompt, DiskPrompt::Ask) << "from the menu, the disk is asked for";
 }
 
 struct Ending {

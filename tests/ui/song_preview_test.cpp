@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include "song_dialog_fixture.h"
@@ -153,6 +156,39 @@ TEST_F(SongPreview, ASongThatCannotBeConvertedShowsWhyAndCannotBePlayed) {
     EXPECT_EQ(Preview()->Message(), "");
     EXPECT_FALSE(Control(ConvertDialog::PlayButton)->isEnabled());
     EXPECT_FALSE(Control(ConvertDialog::StopButton)->isEnabled());
+}
+
+// A Change Disk that finds no disk says so over an empty preview, not over the
+// song of the disk before, and leaves none on screen.
+TEST_F(SongPreview, AChangeOfDiskThatFailsClearsThePreviewWithTheList) {
+    const std::function<void(const QString&)> failures[] = {
+        [](const QString& disk) { QDir(disk).removeRecursively(); },
+        [](const QString& disk) {
+            for (const QString& name : QDir(disk).entryList({"mc500dir.tnb"}, QDir::Files)) QDir(disk).remove(name);
+        },
+        [](const QString& disk) {
+            QDir(disk).removeRecursively();
+            testing::WriteBytes(disk, Bytes(3000, 'x'));
+        },
+    };
+    for (const auto& fail : failures) {
+        const auto which = &fail - failures;
+        Open({{{2, 1, "One Note"}, OneNoteSong()}});
+        ASSERT_EQ(Preview()->Roll().notes.size(), 1u);
+        fail(diskPath);
+        std::vector<std::size_t> notesBehindTheBox;
+        const ScopedMessageBoxHandler noting([&](const MessageBoxRequest& request) {
+            messages.push_back(request);
+            notesBehindTheBox.push_back(Preview()->Roll().notes.size());
+        });
+        Click(ConvertDialog::ChangeDiskButton);
+        EXPECT_EQ(List()->count(), 0) << which;
+        EXPECT_EQ(notesBehindTheBox, std::vector<std::size_t>{0}) << which;
+        EXPECT_TRUE(Preview()->Roll().notes.empty()) << which;
+        EXPECT_FALSE(Control(ConvertDialog::PlayButton)->isEnabled()) << which;
+        QDir(diskPath).removeRecursively();
+        QFile::remove(diskPath);
+    }
 }
 
 } // namespace

@@ -17,8 +17,11 @@ FUZZ_PACKAGES  := clang-14 libclang-rt-14-dev
 FUZZ_COV_PACKAGES := llvm-14
 # npm comes with some builds of nodejs and is a package of its own in Debian's.
 WEB_PACKAGES   := emscripten nodejs chromium timgm6mb-soundfont $(if $(shell command -v npm),,npm)
+DEB_PACKAGES   := debhelper dpkg-dev lintian
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 zip libcli11-dev libfmt-dev \
+                    nlohmann-json3-dev
 
-.PHONY: all build-deps deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall clean
+.PHONY: all build-deps deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall deb windows windows-zip test-windows clean
 
 all: build
 
@@ -132,6 +135,33 @@ bench: deps
 bench-web: web deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target tembrix
 	node bench/web_bench.mjs $(BUILD)/bin/tembrix $(WEB_BUILD)/site $(WEB_BUILD)/node_modules
+
+# The Debian package of the committed tree, checked by lintian, into
+# $(DEB_BUILD)/tembrix_VERSION_amd64.deb.
+DEB_BUILD ?= build-deb
+deb: deps
+	$(call ensure_packages,$(DEB_PACKAGES))
+	bash tools/make_deb.sh $(DEB_BUILD) $(JOBS)
+
+# The Windows command line, cross-built with mingw-w64 and linked
+# statically, into $(WINDOWS_BUILD)/bin/tembrix.exe; its tests run under Wine.
+WINDOWS_BUILD ?= build-windows
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	$(call ensure_packages,$(WINDOWS_PACKAGES))
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  $(CMAKE_FLAGS)
+windows: $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tembrix
+
+windows-zip: windows
+	bash tools/make_windows_zip.sh $(WINDOWS_BUILD)
+
+# Under Wine, in a prefix of the build's own made afresh for each run; the
+# Linux build's tembrix is what the Windows one is compared with.
+test-windows: $(WINDOWS_BUILD)/CMakeCache.txt $(BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target tembrix cli_write_test_disk
+	bash tools/windows_tests.sh $(WINDOWS_BUILD) $(BUILD) $(JOBS)
 
 PREFIX ?= /usr/local
 install: build-deps $(BUILD)/CMakeCache.txt

@@ -14,6 +14,7 @@
 #include "cli/transcript.h"
 #include "conversion/describe.h"
 #include "conversion/output_name.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -30,9 +31,9 @@ struct DiskJob {
 
 // The name a disk is known by: its folder's, or its image's without the extension.
 std::string DiskName(const std::string& path, bool isFolder) {
-    fs::path absolute = fs::absolute(path).lexically_normal();
+    fs::path absolute = fs::absolute(PathOf(path)).lexically_normal();
     if (!absolute.has_filename()) absolute = absolute.parent_path();
-    return (isFolder ? absolute.filename() : absolute.stem()).string();
+    return TextOf(isFolder ? absolute.filename() : absolute.stem());
 }
 
 // The disks in order, each with the folder its songs go to: `folder` itself
@@ -42,14 +43,14 @@ std::deque<DiskJob> PlanDisks(const ConvertAllOptions& options) {
     std::vector<std::string> names;
     for (const std::string& path : options.disks) {
         std::error_code ec;
-        const bool isFolder = fs::is_directory(path, ec);
+        const bool isFolder = fs::is_directory(PathOf(path), ec);
         DiskJob& job = jobs.emplace_back();
         job.path = path;
         names.push_back(SafeFolderName(DiskName(path, isFolder)));
     }
     names = UniqueFolderNames(std::move(names));
     for (std::size_t i = 0; i < jobs.size(); ++i)
-        jobs[i].folder = jobs.size() == 1 ? options.folder : (fs::path(options.folder) / names[i]).string();
+        jobs[i].folder = jobs.size() == 1 ? options.folder : TextOf(PathOf(options.folder) / PathOf(names[i]));
     return jobs;
 }
 

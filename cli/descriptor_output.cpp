@@ -1,6 +1,10 @@
 #include "cli/descriptor_output.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +23,12 @@ DescriptorOutput::~DescriptorOutput() {
 bool DescriptorOutput::Drain() {
     const char* next = pbase();
     while (error_ == 0 && next < pptr()) {
-        const ssize_t written = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
+        const auto count = std::min<std::size_t>(static_cast<std::size_t>(pptr() - next), 1u << 30);
+#ifdef _WIN32
+        const int written = ::_write(fd_, next, static_cast<unsigned>(count));
+#else
+        const ssize_t written = ::write(fd_, next, count);
+#endif
         if (written < 0 && errno == EINTR) continue;
         if (written < 0)
             error_ = errno;

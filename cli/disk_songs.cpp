@@ -14,6 +14,7 @@
 #include "conversion/printable_text.h"
 #include "disk/ascii_case.h"
 #include "disk/song_list.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -88,7 +89,7 @@ std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, Di
 std::string ShownSongFileName(DiskSource& disk, int slotIndex) {
     const std::string name = SongFileName(slotIndex);
     const std::string stored = disk.HostPath(name);
-    return stored.empty() ? name : std::filesystem::path(stored).filename().string();
+    return stored.empty() ? name : TextOf(PathOf(stored).filename());
 }
 
 std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error) {

@@ -1,13 +1,10 @@
 #include "cli/input_kind.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include <fmt/format.h>
-
-#include <sys/stat.h>
 
 #include "cli/standard_streams.h"
 #include "conversion/native_platform.h"
@@ -15,16 +12,18 @@
 #include "disk/ascii_case.h"
 #include "disk/directory_file.h"
 #include "disk/image_form.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
 namespace {
 
 std::vector<std::uint8_t> FirstBytes(const std::string& path, std::size_t count) {
-    std::ifstream in(path, std::ios::binary);
+    SystemResult<std::unique_ptr<OpenFile>> file = NativePlatform().OpenForReading(path, {});
+    if (!file) return {};
     std::vector<std::uint8_t> start(count);
-    in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
-    start.resize(static_cast<std::size_t>(in.gcount()));
+    const SystemResult<std::size_t> got = file.value->ReadAt(0, start);
+    start.resize(got ? got.value : 0);
     return start;
 }
 
@@ -37,10 +36,10 @@ bool HasImageSignature(const std::string& path) {
 // A file that did not open as a disk but is plainly one of a disk's files,
 // said with what to do with it instead of why it is no disk.
 std::optional<std::string> DiskFileKind(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
+    const std::string name = TextOf(PathOf(path).filename());
     if (EqualsIgnoringAsciiCase(name, kDirectoryFileName))
         return "it is a disk's directory file: give the disk, the folder that holds it";
-    const std::string extension = std::filesystem::path(name).extension().string();
+    const std::string extension = TextOf(PathOf(name).extension());
     if (EqualsIgnoringAsciiCase(extension, ".sng") && CheckSongKind(FirstBytes(path, kSongKindBytes), name, false))
         return fmt::format("it is a song file: convert it with 'tembrix convert {} -o OUT.mid'", path);
     return std::nullopt;
@@ -58,11 +57,12 @@ Input OpenInput(const std::string& path, bool wantsDisk) {
         }
         return input;
     }
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && !wantsDisk) return input;
+    const SystemResult<FileInfo> info = NativePlatform().Status(path, true);
+    if (!info && !wantsDisk) return input;
     Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), path);
-    const bool diskByKind =
-        S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode) || (S_ISREG(info.st_mode) && HasImageSignature(path));
+    const FileKind kind = info ? info.value.kind : FileKind::Other;
+    const bool diskByKind = kind == FileKind::Folder || kind == FileKind::BlockDevice ||
+                            (kind == FileKind::Regular && HasImageSignature(path));
     if (disk || diskByKind || wantsDisk) {
         input.kind = InputKind::Disk;
         if (disk) {
@@ -70,11 +70,11 @@ Input OpenInput(const std::string& path, bool wantsDisk) {
             return input;
         }
         input.error = disk.error();
-        if (S_ISREG(info.st_mode) && !diskByKind)
-            if (std::optional<std::string> kind = DiskFileKind(path)) {
+        if (kind == FileKind::Regular && !diskByKind)
+            if (std::optional<std::string> fileKind = DiskFileKind(path)) {
                 input.error.kind = ErrorKind::NotADiskImage;
                 input.error.systemError = 0;
-                input.error.detail = std::move(*kind);
+                input.error.detail = std::move(*fileKind);
             }
     }
     return input;

@@ -11,6 +11,7 @@
 #include "cli/progress_line.h"
 #include "cli/render_song.h"
 #include "conversion/output_name.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -58,7 +59,7 @@ RenderTally RenderAll(const CliContext& context, const DiskConversion& songs, co
             return tally;
         }
         progress.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
-        const std::string path = (std::filesystem::path(folder) / names[i]).string();
+        const std::string path = TextOf(PathOf(folder) / PathOf(names[i]));
         bool damaged = false;
         const int status = RenderOne(context, songs, slots[i], path, format, force, soundFont, damaged);
         progress.Clear();

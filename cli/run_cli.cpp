@@ -123,6 +123,8 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     app.footer(kFooter);
     app.set_version_flag("--version", "tembrix " TEMBRIX_VERSION);
     app.require_subcommand(0, 1);
+    // On Windows too "/x" is a path (Wine's, or a script's), never an option.
+    app.allow_windows_style_options(false);
     // Words it does not know are kept, to be named with the nearest it knows.
     app.allow_extras();
     bool quiet = false;

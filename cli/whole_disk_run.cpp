@@ -12,6 +12,7 @@
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
 #include "conversion/output_name.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -49,7 +50,7 @@ public:
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SongRow row = disk;
             row.slot = slots[i];
-            row.output = (std::filesystem::path(disk.output) / names[i]).string();
+            row.output = TextOf(PathOf(disk.output) / PathOf(names[i]));
             if (!AbortRequested) {
                 progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
                 ConvertOne(row);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/platform.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -15,8 +16,8 @@ Unexpected Refused(ErrorKind kind, const std::string& path, int systemError = 0)
 }
 
 std::string FolderOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+    const std::filesystem::path parent = PathOf(path).parent_path();
+    return parent.empty() ? std::string(".") : TextOf(parent);
 }
 
 // What is in the way of a file, said as such: no --force could replace it.

@@ -19,6 +19,7 @@
 #include "engine/convert.h"
 #include "engine/file_byte_source.h"
 #include "engine/platform.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -98,7 +99,7 @@ UsedSlot ListedSlot(const std::vector<UsedSlot>& songs, int slotIndex) {
 
 // A song's name without a directory to give one: its file's, less the extension.
 std::string FileTitle(const std::string& path) {
-    return std::filesystem::path(path).stem().string();
+    return TextOf(PathOf(path).stem());
 }
 
 // A song file the disk could not give, named as the song, which names the
@@ -119,10 +120,10 @@ Error Unreadable(Error error, const std::string& songName) {
 // file of the folder it was found in, or of the folder a link leads to.
 bool IsDirectoryFileOfItsFolder(Platform& platform, const std::string& songPath, const FileIdentity& song) {
     namespace fs = std::filesystem;
-    const fs::path resolved = platform.Resolve(songPath).value;
-    for (const fs::path& path : {fs::path(songPath), resolved}) {
+    const fs::path resolved = PathOf(platform.Resolve(songPath).value);
+    for (const fs::path& path : {PathOf(songPath), resolved}) {
         if (path.empty()) continue;
-        FolderDisk folder(platform, path.has_parent_path() ? path.parent_path().string() : ".");
+        FolderDisk folder(platform, path.has_parent_path() ? TextOf(path.parent_path()) : ".");
         if (IsOneOf(song, IdentityOf(platform, folder.HostPath(kDirectoryFileName)))) return true;
     }
     return false;
@@ -154,7 +155,7 @@ std::string TitleOf(Platform& platform, const std::string& path) {
 
 ConversionResult ConvertGiven(Platform& platform, StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
                               const GivenSong& song, const Destination& destination) {
-    const std::string fileName = std::filesystem::path(song.path).filename().string();
+    const std::string fileName = TextOf(PathOf(song.path).filename());
     if (Expected<void> kind = CheckSongFile(source, size, fileName, song.isDirectoryFile); !kind) {
         Error error = Named(kind.error(), song.name);
         // A stream cannot be opened as a disk: no word of --song or --all.

@@ -10,6 +10,7 @@
 #include "disk/ascii_case.h"
 #include "disk/bad_sector_marker.h"
 #include "disk/wording.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -33,7 +34,7 @@ std::string FindStoredName(Platform& platform, const std::string& folder, std::s
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
-    return (std::filesystem::path(folder) / name).string();
+    return TextOf(PathOf(folder) / PathOf(name));
 }
 
 Expected<std::vector<std::uint8_t>> ReadHostFile(Platform& platform, const std::string& path) {

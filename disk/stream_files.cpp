@@ -8,6 +8,7 @@
 #include "disk/file_image_reader.h"
 #include "disk/image_form.h"
 #include "disk/kryoflux_stream.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -28,7 +29,7 @@ SetsIn(Platform& platform, const std::string& folder, bool& directoryFile) {
     for (const std::string& name : platform.ListFolder(folder).value) {
         if (EqualsIgnoringAsciiCase(name, "mc500dir.tnb")) directoryFile = true;
         if (std::optional<StreamFileName> place = ParseStreamFileName(name))
-            sets[place->set].emplace_back((std::filesystem::path(folder) / name).string(), std::move(*place));
+            sets[place->set].emplace_back(TextOf(PathOf(folder) / PathOf(name)), std::move(*place));
     }
     return sets;
 }
@@ -45,11 +46,11 @@ std::vector<StreamFile> FilesOf(Platform& platform, std::vector<std::pair<std::s
 } // namespace
 
 std::vector<StreamFile> StreamFilesBeside(Platform& platform, const std::string& path) {
-    const std::filesystem::path given(path);
-    const std::optional<StreamFileName> place = ParseStreamFileName(given.filename().string());
+    const std::filesystem::path given = PathOf(path);
+    const std::optional<StreamFileName> place = ParseStreamFileName(TextOf(given.filename()));
     if (!place) return {};
     bool directoryFile = false;
-    auto sets = SetsIn(platform, given.has_parent_path() ? given.parent_path().string() : ".", directoryFile);
+    auto sets = SetsIn(platform, given.has_parent_path() ? TextOf(given.parent_path()) : ".", directoryFile);
     return FilesOf(platform, std::move(sets[place->set]));
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engine/platform_interface.h"
+
+namespace tembrix {
+
+// The platform of Windows: paths are UTF-8 and reach the system as UTF-16
+// (the wide calls), its error codes come back in errno's terms, a file is
+// put in place by MoveFileExW with write-through, and a raw floppy is a
+// device path such as \\.\A:.
+class WindowsPlatform final : public Platform {
+public:
+    SystemResult<FileInfo> Status(const std::string& path, bool followLinks) override;
+    SystemResult<std::string> Resolve(const std::string& path) override;
+    SystemResult<std::vector<std::string>> ListFolder(const std::string& folder) override;
+    SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& path, ReadOptions options) override;
+    SystemResult<std::unique_ptr<OpenFile>> OpenForWriting(const std::string& path) override;
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override;
+    int DescriptorNamed(const std::string& path) override;
+    SystemResult<std::unique_ptr<OpenFile>> OpenDescriptor(int descriptor) override;
+    int MayWriteInto(const std::string& folder) override;
+    int SyncFolder(const std::string& folder) override;
+    int Remove(const std::string& path) override;
+
+private:
+    // Temporary files that a killed run of ours left in `folder`, removed
+    // the first time this process makes one there.
+    void RemoveDeadTemporaries(const std::string& folder);
+
+    std::mutex swept_;
+    std::set<std::string> sweptFolders_;
+};
+
+// UTF-8 to the system's UTF-16 and back; empty for bytes that are not UTF-8.
+std::wstring WideText(const std::string& text);
+std::string Utf8Text(const std::wstring& text);
+
+} // namespace tembrix

@@ -14,6 +14,7 @@ namespace {
 constexpr int Margin = 3;
 constexpr int LabelGap = 4;
 constexpr int LabelRows = 3; // bar numbers, time signatures, tempos
+constexpr int SwatchGap = 2; // between a track's colour and its number
 
 QColor ToQColor(Rgb rgb) {
     return {rgb.red, rgb.green, rgb.blue};
@@ -33,6 +34,8 @@ const QColor MessageText{110, 110, 110};
 class LabelRow {
 public:
     LabelRow(QPainter& painter, const QRectF& row) : painter_(painter), row_(row) {}
+    // Nothing from `x` on: it is taken.
+    void EndAt(double x) { row_.setRight(std::min(row_.right(), x)); }
     void Put(double x, const QString& text, const QColor& colour) {
         const double width = painter_.fontMetrics().horizontalAdvance(text);
         if (x < freeFrom_ || x + width > row_.right()) return;
@@ -85,10 +88,12 @@ QColor PianoRollView::DamageColour() {
     return ToQColor(kDamageColour);
 }
 
+QColor PianoRollView::BackgroundColour() {
+    return Background;
+}
+
 QFont PianoRollView::LabelFont() const {
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
-    return small;
+    return font();
 }
 
 int PianoRollView::LabelRowHeight() const {
@@ -98,6 +103,27 @@ int PianoRollView::LabelRowHeight() const {
 RollGeometry PianoRollView::Geometry() const {
     const QRect inside = contentsRect().adjusted(Margin, Margin, -Margin, -Margin);
     return RollGeometry(roll_, QRectF(inside.adjusted(0, LabelRows * LabelRowHeight() + Margin, 0, 0)));
+}
+
+std::vector<std::pair<int, QRectF>> PianoRollView::KeySwatches() const {
+    std::vector<int> tracks;
+    for (const RollNote& note : roll_.notes)
+        if (std::find(tracks.begin(), tracks.end(), note.track) == tracks.end()) tracks.push_back(note.track);
+    std::sort(tracks.begin(), tracks.end());
+    // Right-aligned in the bar numbers' row, the last track at the right edge.
+    const QFontMetrics metrics(LabelFont());
+    const int side = std::max(4, metrics.ascent() * 2 / 3);
+    const QRect inside = contentsRect().adjusted(Margin, Margin, -Margin, -Margin);
+    const double top = inside.top() + (LabelRowHeight() - side) / 2.0;
+    std::vector<std::pair<int, QRectF>> swatches;
+    double right = inside.right() + 1;
+    for (auto track = tracks.rbegin(); track != tracks.rend(); ++track) {
+        const double left = right - metrics.horizontalAdvance(QString::number(*track)) - SwatchGap - side;
+        swatches.emplace_back(*track, QRectF(left, top, side, side));
+        right = left - LabelGap * 2;
+    }
+    std::reverse(swatches.begin(), swatches.end());
+    return swatches;
 }
 
 void PianoRollView::paintEvent(QPaintEvent* event) {
@@ -117,6 +143,7 @@ void PianoRollView::paintEvent(QPaintEvent* event) {
                 if (key % 12 == 0) painter.fillRect(QRectF(row.left(), row.bottom() - 1, row.width(), 1), OctaveLine);
             }
             DrawRuler(painter, geometry);
+            DrawKey(painter);
             // A gap between neighbouring keys where there is room for one.
             const double gap = geometry.KeyHeight() >= 4 ? 1 : 0;
             for (const RollNote& note : roll_.notes)
@@ -142,6 +169,7 @@ void PianoRollView::DrawRuler(QPainter& painter, const RollGeometry& geometry) c
     painter.setFont(LabelFont());
 
     LabelRow numbers(painter, barRow);
+    if (const auto key = KeySwatches(); !key.empty()) numbers.EndAt(key.front().second.left() - LabelGap * 2);
     for (const RollBar& bar : roll_.bars) {
         const double x = geometry.X(bar.tick);
         painter.fillRect(QRectF(x, barRow.top(), 1, area.bottom() - barRow.top()), BarLine);
@@ -157,7 +185,20 @@ void PianoRollView::DrawRuler(QPainter& painter, const RollGeometry& geometry) c
     for (const RollTempo& tempo : roll_.tempos) {
         const double x = geometry.X(tempo.tick);
         painter.fillRect(QRectF(x, tempoRow.top(), 2, area.top() - tempoRow.top()), TempoMark);
-        tempos.Put(x + 4, QString::number(std::lround(tempo.Bpm())), TempoMark);
+        tempos.Put(x + 4, QString::number(std::lround(tempo.Bpm())), TempoTextColour);
+    }
+}
+
+void PianoRollView::DrawKey(QPainter& painter) const {
+    painter.setFont(LabelFont());
+    const QFontMetrics metrics(LabelFont());
+    for (const auto& [track, swatch] : KeySwatches()) {
+        painter.fillRect(swatch, NoteColour(track));
+        const QString number = QString::number(track);
+        const QRectF label(swatch.right() + SwatchGap, swatch.center().y() - metrics.height() / 2.0,
+                           metrics.horizontalAdvance(number) + 1, metrics.height());
+        painter.setPen(Text);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, number);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QFrame>
@@ -33,18 +35,26 @@ public:
     std::optional<std::int64_t> Position() const { return position_; }
     // Where the notes are drawn at the present size.
     RollGeometry Geometry() const;
+    // The key of the tracks' colours along the bottom: where each track that
+    // has notes shows its colour, in track order.
+    std::vector<std::pair<int, QRectF>> KeySwatches() const;
+    // The ruler's labels and the key are in the dialog's own font.
+    QFont LabelFont() const;
 
     static QColor NoteColour(int track);
     static QColor DamageColour();
+    static QColor BackgroundColour();
+    // Darker than the tempo marks, so that the numbers read on the white.
+    static inline const QColor TempoTextColour{160, 70, 0};
     static inline const QColor PositionColour{0, 0, 0};
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont LabelFont() const;
     int LabelRowHeight() const;
     void DrawRuler(QPainter& painter, const RollGeometry& geometry) const;
+    void DrawKey(QPainter& painter) const;
 
     PianoRoll roll_;
     QString message_;

@@ -77,14 +77,10 @@ struct DialogCase {
     bool closable;
 };
 
-// What the song's preview adds to the Convert dialog's width, and moves its
-// button column right by.
-constexpr int PreviewOffset = 224;
-
 const DialogCase Dialogs[] = {
     {"ABOUT_DIALOG", "TEMBRIX", 164, 113, true},
     {"DEFAULTS_DIALOG", "Preferences", 212, 130, true},
-    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 249 + PreviewOffset, 140, true},
+    {"TEMBRIX_DIALOG", "Convert MRC to MIDI", 478, 140, true},
     {"TEMBRIX_STATUS_DIALOG", "Convert Status", 150, 134, false},
 };
 
@@ -100,12 +96,12 @@ struct ControlCase {
 };
 
 const ControlCase Controls[] = {
-    {"ABOUT_DIALOG", -1, 0, "QLabel", "Tembrix: Convert Roland MRC format to Standard Midi Format", 11, 13, 138, 16},
-    {"ABOUT_DIALOG", -1, 1, "QLabel", nullptr, 10, 36, 147, 8},
-    {"ABOUT_DIALOG", -1, 2, "QLabel", nullptr, 34, 47, 98, 8},
-    {"ABOUT_DIALOG", -1, 3, "QLabel", nullptr, 36, 63, 93, 10},
-    {"ABOUT_DIALOG", 100, 0, "QPushButton", "&Ok", 62, 94, 50, 14},
-    {"ABOUT_DIALOG", -1, 4, "QLabel", nullptr, 30, 80, 108, 8},
+    {"ABOUT_DIALOG", -1, 0, "QLabel", "Tembrix: Convert Roland MRC format to Standard Midi Format", 6, 13, 152, 16},
+    {"ABOUT_DIALOG", -1, 1, "QLabel", nullptr, 6, 36, 152, 8},
+    {"ABOUT_DIALOG", -1, 2, "QLabel", nullptr, 6, 47, 152, 8},
+    {"ABOUT_DIALOG", -1, 3, "QLabel", nullptr, 6, 63, 152, 10},
+    {"ABOUT_DIALOG", 100, 0, "QPushButton", "&Ok", 57, 94, 50, 14},
+    {"ABOUT_DIALOG", -1, 4, "QLabel", nullptr, 6, 80, 152, 8},
     {"DEFAULTS_DIALOG", 100, 0, "QLineEdit", "", 75, 7, 16, 12},
     {"DEFAULTS_DIALOG", 101, 0, "QLineEdit", "", 74, 26, 134, 12},
     {"DEFAULTS_DIALOG", 104, 0, "QLineEdit", "", 74, 45, 82, 12},
@@ -120,17 +116,17 @@ const ControlCase Controls[] = {
     {"DEFAULTS_DIALOG", -1, 1, "QLabel", "Default File Path:", 15, 28, 57, 8},
     {"DEFAULTS_DIALOG", -1, 2, "QLabel", "Drive Location:", 20, 47, 52, 8},
     {"DEFAULTS_DIALOG", -1, 3, "QLabel", "Sound Font:", 31, 94, 41, 8},
-    {"TEMBRIX_DIALOG", 100, 0, "QListWidget", nullptr, 7, 9, 169, 98},
-    {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 110, 98, 12},
-    {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 110, 14, 12},
-    {"TEMBRIX_DIALOG", -1, 0, "QLabel", "Destination Filename:", 6, 112, 71, 8},
-    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 195 + PreviewOffset, 81, 50, 14},
-    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 195 + PreviewOffset, 109, 50, 14},
-    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 195 + PreviewOffset, 95, 50, 14},
-    {"TEMBRIX_DIALOG", 106, 0, "QPushButton", "&Play", 195 + PreviewOffset, 53, 50, 14},
-    {"TEMBRIX_DIALOG", 107, 0, "QPushButton", "&Stop", 195 + PreviewOffset, 67, 50, 14},
-    {"TEMBRIX_DIALOG", 108, 0, "tembrix::PianoRollView", nullptr, 195, 9, 220, 114},
-    {"TEMBRIX_DIALOG", 110, 0, "QPushButton", "Convert &All...", 195 + PreviewOffset, 123, 50, 14},
+    {"TEMBRIX_DIALOG", 100, 0, "QListWidget", nullptr, 7, 9, 169, 106},
+    {"TEMBRIX_DIALOG", 101, 0, "QLineEdit", "", 79, 118, 98, 12},
+    {"TEMBRIX_DIALOG", 105, 0, "QPushButton", "...", 179, 118, 14, 12},
+    {"TEMBRIX_DIALOG", -1, 0, "QLabel", "Destination Filename:", 6, 120, 71, 8},
+    {"TEMBRIX_DIALOG", 106, 0, "QPushButton", "&Play", 421, 9, 50, 14},
+    {"TEMBRIX_DIALOG", 107, 0, "QPushButton", "&Stop", 421, 31, 50, 14},
+    {"TEMBRIX_DIALOG", 102, 0, "QPushButton", "Change &Disk", 421, 53, 50, 14},
+    {"TEMBRIX_DIALOG", 104, 0, "QPushButton", "&Cancel", 421, 74, 50, 14},
+    {"TEMBRIX_DIALOG", 103, 0, "QPushButton", "C&onvert", 421, 96, 50, 14},
+    {"TEMBRIX_DIALOG", 110, 0, "QPushButton", "Convert &All...", 421, 117, 50, 14},
+    {"TEMBRIX_DIALOG", 108, 0, "tembrix::PianoRollView", nullptr, 195, 9, 220, 122},
     {"TEMBRIX_STATUS_DIALOG", 110, 0, "QLabel", "", 5, 4, 140, 8},
     {"TEMBRIX_STATUS_DIALOG", 100, 0, "QLabel", "", 5, 15, 60, 8},
     {"TEMBRIX_STATUS_DIALOG", 104, 0, "QLabel", "", 5, 59, 60, 8},
@@ -197,6 +193,75 @@ TEST(TemplateLayout, EveryControlStandsWhereItsTemplateSays) {
     }
 }
 
+const ControlTemplate& ControlOf(const DialogTemplate& dialog, int id) {
+    static const ControlTemplate none;
+    for (const ControlTemplate& control : dialog.controls)
+        if (control.id == id) return control;
+    ADD_FAILURE() << "no control " << id;
+    return none;
+}
+
+// The buttons stand in one column beside the picture, from the list's top
+// to the picture's bottom, evenly spread and apart; the margins match.
+TEST(TemplateLayout, TheConvertDialogsButtonColumnLinesUpWithTheListAndThePicture) {
+    const DialogTemplate dialog = *LoadDialogTemplate("TEMBRIX_DIALOG");
+    const ControlTemplate& list = ControlOf(dialog, 100);
+    const ControlTemplate& edit = ControlOf(dialog, 101);
+    const ControlTemplate& picture = ControlOf(dialog, 108);
+    std::vector<const ControlTemplate*> column;
+    for (const ControlTemplate& control : dialog.controls)
+        if (control.kind == "button" && control.x > picture.x) column.push_back(&control);
+    std::sort(column.begin(), column.end(), [](auto* a, auto* b) { return a->y < b->y; });
+    ASSERT_EQ(column.size(), 6u);
+    EXPECT_EQ(column.front()->y, list.y);
+    EXPECT_EQ(column.back()->y + column.back()->cy, picture.y + picture.cy);
+    EXPECT_EQ(picture.y + picture.cy, edit.y + edit.cy + 1) << "the picture ends with the destination row";
+    EXPECT_GE(column.front()->x, picture.x + picture.cx + 4);
+    EXPECT_EQ(dialog.cx - (column.front()->x + column.front()->cx), list.x) << "right margin as the left";
+    EXPECT_EQ(dialog.cy - (picture.y + picture.cy), list.y) << "bottom margin as the top";
+    int narrowest = 1000, widest = 0;
+    for (std::size_t i = 1; i < column.size(); ++i) {
+        EXPECT_EQ(column[i]->x, column.front()->x);
+        EXPECT_EQ(column[i]->cx, column.front()->cx);
+        const int gap = column[i]->y - (column[i - 1]->y + column[i - 1]->cy);
+        narrowest = std::min(narrowest, gap);
+        widest = std::max(widest, gap);
+    }
+    EXPECT_GE(narrowest, 4) << "buttons do not touch";
+    EXPECT_LE(widest - narrowest, 1) << "evenly spread";
+}
+
+// Where the dark pixels of `widget` begin and end across, in its dialog's coordinates.
+std::pair<int, int> InkAcross(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {widget->x() + left, widget->x() + right};
+}
+
+// Each line of the About box, and its button, is drawn about the box's middle.
+TEST(TemplateLayout, TheAboutBoxsLinesAreDrawnCentred) {
+    TemplateDialog about("ABOUT_DIALOG", nullptr);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const double middle = about.width() / 2.0;
+    std::vector<QWidget*> centred;
+    for (QLabel* label : about.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) centred.push_back(label);
+    ASSERT_EQ(centred.size(), 5u);
+    for (QWidget* widget : centred) {
+        const auto [left, right] = InkAcross(widget);
+        ASSERT_LT(left, right) << TextOf(widget).toStdString();
+        EXPECT_NEAR((left + right) / 2.0, middle, 2.0) << TextOf(widget).toStdString();
+    }
+    QWidget* ok = FindControl(&about, 100);
+    EXPECT_NEAR(ok->geometry().center().x() + 0.5, middle, 1.0);
+}
+
 TEST(TemplateLayout, OwnFontSetsTheScaleAndPositionCountsFromTheOwner) {
     QWidget owner;
     owner.setGeometry(100, 80, 600, 500);
@@ -207,7 +272,7 @@ TEST(TemplateLayout, OwnFontSetsTheScaleAndPositionCountsFromTheOwner) {
     const DialogUnits units = DialogUnitsFor(dialog.font());
     EXPECT_EQ(dialog.Units().baseX, units.baseX);
     EXPECT_EQ(dialog.Units().baseY, units.baseY);
-    EXPECT_EQ(FindControl(&dialog, 100)->geometry(), units.ToPixels(62, 94, 50, 14));
+    EXPECT_EQ(FindControl(&dialog, 100)->geometry(), units.ToPixels(57, 94, 50, 14));
     EXPECT_EQ(dialog.pos(), owner.mapToGlobal(QPoint(0, 0)) + QPoint(units.ToPixelsX(116), units.ToPixelsY(75)));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 
@@ -156,6 +157,43 @@ TEST_F(SongPreview, ASongThatCannotBeConvertedShowsWhyAndCannotBePlayed) {
     EXPECT_EQ(Preview()->Message(), "");
     EXPECT_FALSE(Control(ConvertDialog::PlayButton)->isEnabled());
     EXPECT_FALSE(Control(ConvertDialog::StopButton)->isEnabled());
+}
+
+// WCAG's contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(SongPreview, TheTemposReadAtTheDialogsSizeAndAKeyNamesEachTracksColour) {
+    Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}});
+    EXPECT_GE(Contrast(PianoRollView::TempoTextColour, PianoRollView::BackgroundColour()), 4.5);
+    EXPECT_EQ(Preview()->LabelFont().pointSizeF(), dialog->font().pointSizeF());
+
+    std::vector<int> tracks;
+    for (const RollNote& note : Preview()->Roll().notes)
+        if (std::find(tracks.begin(), tracks.end(), note.track) == tracks.end()) tracks.push_back(note.track);
+    std::sort(tracks.begin(), tracks.end());
+    const auto swatches = Preview()->KeySwatches();
+    std::vector<int> keyed;
+    const QImage drawn = Preview()->grab().toImage();
+    const QRectF notes = Preview()->Geometry().Area();
+    for (const auto& [track, swatch] : swatches) {
+        keyed.push_back(track);
+        EXPECT_EQ(drawn.pixelColor(Centre(swatch)), PianoRollView::NoteColour(track)) << track;
+        EXPECT_TRUE(QRectF(Preview()->contentsRect()).contains(swatch)) << track;
+        EXPECT_LE(swatch.bottom(), notes.top()) << "the key is above the notes, not over them";
+    }
+    EXPECT_EQ(keyed, tracks);
+    ASSERT_GE(swatches.size(), 2u);
+    EXPECT_LT(swatches[0].second.right(), swatches[1].second.left());
+
+    List()->clearSelection();
+    EXPECT_TRUE(Preview()->KeySwatches().empty()) << "no song, no key";
 }
 
 // A Change Disk that finds no disk says so over an empty preview, not over the

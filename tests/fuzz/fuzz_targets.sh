@@ -15,4 +15,5 @@ fuzz_targets=(
   "fuzz_imd_image imd 65536"
   "fuzz_td0_image td0 65536"
   "fuzz_compressed_image compressed 65536"
+  "fuzz_page_inflater deflate 65536"
 )

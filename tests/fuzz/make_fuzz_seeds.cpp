@@ -157,6 +157,12 @@ void WriteForms(const fs::path& root) {
     const Bytes rest = Gzipped(Bytes(raw.begin() + 4096, raw.end()));
     members.insert(members.end(), rest.begin(), rest.end());
     Save(root / "compressed" / "two_members.img.gz", members);
+    // The raw deflate streams inside plain gzip files (no name, no extras).
+    for (const auto& [name, plain] : {std::pair{"small.img", raw}, std::pair{"small.td0", WriteTd0(tracks)}}) {
+        const Bytes packed = Gzipped(plain);
+        if (packed.size() > 18 && packed[3] == 0)
+            Save(root / "deflate" / (std::string(name) + ".deflate"), Bytes(packed.begin() + 10, packed.end() - 8));
+    }
 
     // The same with damage: a spoilt sector and a lost one in the song.
     SectorOf(tracks, 1, 1, 1).harm = SectorHarm::FlipDataBit;
@@ -223,7 +229,7 @@ int main(int argc, char** argv) {
     try {
         const fs::path root = argv[1];
         for (const char* kind : {"song", "directory", "image", "name", "partition", "hfe", "scp", "kryoflux", "flux",
-                                 "imd", "td0", "compressed"})
+                                 "imd", "td0", "compressed", "deflate"})
             fs::create_directories(root / kind);
         tembrix::WriteSongs(root / "song");
         tembrix::WriteDirectories(root / "directory");

@@ -123,6 +123,35 @@ test('a file that is not a disk or a song gets the command line\'s message, and 
   assert.ok((await page.$$('#inputs tr.song')).length > 0);
 });
 
+// Files dropped on the page as a person's drag would bring them.
+async function drop(files) {
+  const payload = files.map((file) => ({ name: path.basename(file), bytes: [...fs.readFileSync(file)] }));
+  await page.evaluate((dropped) => {
+    const transfer = new DataTransfer();
+    for (const { name, bytes } of dropped) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, payload);
+}
+
+test('dropped files: a disk\'s warnings and a song\'s damage in the command line\'s words', async () => {
+  const folder = tempFolder('dropped');
+  const short = path.join(folder, 'short.img');
+  fs.writeFileSync(short, fs.readFileSync(path.join(env.source, 'examples/demo-disk.img')).subarray(0, 600000));
+  const cut = inputs().find((i) => i.name === 'cut.sng').paths[0];
+  await drop([short, cut]);
+  await page.waitForFunction(() => document.querySelectorAll('#inputs section.input').length === 2);
+
+  const warnings = await page.$$eval('#inputs section.input:nth-child(1) ul.warnings li', (lis) => lis.map((li) => li.textContent));
+  const onDisk = cliConvert({ name: 'short.img', paths: [short] }, 0, '000 Demo Song.mid', {});
+  assert.equal(warnings.length, 1);
+  assert.ok(onDisk.stderr.includes(`warning: ${warnings[0]}`), `"${warnings[0]}" not in:\n${onDisk.stderr}`);
+
+  const damage = await page.textContent('#inputs section.input:nth-child(2) tr.song td.damage');
+  const ofSong = cliConvert({ name: 'cut.sng', paths: [cut] }, -1, 'cut.mid', {});
+  assert.match(damage, /^cut\.sng is damaged \(.+\): cut\.mid holds what could be converted$/);
+  assert.ok(ofSong.stderr.includes(`warning: ${damage}`), `"${damage}" not in:\n${ofSong.stderr}`);
+});
+
 test('the selected song\'s piano roll is drawn, and drawn anew for another song', async () => {
   await give(diskInputs.find((i) => i.name === 'demo-disk.img'));
   const picture = () => page.evaluate(() => {

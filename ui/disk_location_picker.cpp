@@ -1,5 +1,6 @@
 #include "disk_location_picker.h"
 
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -10,12 +11,14 @@
 namespace tembrix {
 namespace {
 
-QString AskInDialogs(QWidget* owner, const QString& current) {
+QString AskInDialogs(QWidget* owner, const QString& current, const QWidget* anchor) {
     // No standard dialog picks a folder and a file alike, so ask which first.
     QMenu menu(owner);
     QAction* folder = menu.addAction(QObject::tr("&Folder..."));
     QAction* image = menu.addAction(QObject::tr("Disk &Image or Device..."));
-    const QPoint at = owner ? owner->mapToGlobal(QPoint(0, owner->height())) : QCursor::pos();
+    // Under the button that asks, else under its dialog.
+    if (!anchor) anchor = owner;
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
     QAction* chosen = menu.exec(at);
 
     const QFileInfo info(current);
@@ -30,14 +33,16 @@ QString AskInDialogs(QWidget* owner, const QString& current) {
 }
 
 FileQuestion& Question() {
-    static FileQuestion question(AskInDialogs);
+    static FileQuestion question(
+        [](QWidget* owner, const QString& current) { return AskInDialogs(owner, current, nullptr); });
     return question;
 }
 
 } // namespace
 
-QString PickDiskLocation(QWidget* owner, const QString& current) {
-    return Question().Ask(owner, current);
+QString PickDiskLocation(QWidget* owner, const QString& current, const QWidget* anchor) {
+    return Question().Ask(owner, current,
+                          [anchor](QWidget* asker, const QString& from) { return AskInDialogs(asker, from, anchor); });
 }
 
 DiskLocationPicker SetDiskLocationPicker(DiskLocationPicker picker) {

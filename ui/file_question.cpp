@@ -7,7 +7,11 @@
 namespace tembrix {
 
 QString FileQuestion::Ask(QWidget* owner, const QString& current) const {
-    return standIn_ ? standIn_(owner, current) : dialog_(owner, current);
+    return Ask(owner, current, dialog_);
+}
+
+QString FileQuestion::Ask(QWidget* owner, const QString& current, const Answer& dialog) const {
+    return standIn_ ? standIn_(owner, current) : dialog(owner, current);
 }
 
 FileQuestion::Answer FileQuestion::SetStandIn(Answer standIn) {

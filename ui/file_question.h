@@ -19,6 +19,8 @@ public:
     explicit FileQuestion(Answer dialog) : dialog_(std::move(dialog)) {}
 
     QString Ask(QWidget* owner, const QString& current) const;
+    // As Ask, with `dialog` in this question's own dialog's place.
+    QString Ask(QWidget* owner, const QString& current, const Answer& dialog) const;
 
     // Answers every Ask instead of the dialog; an empty stand-in puts the
     // dialog back. Returns the stand-in it replaces.

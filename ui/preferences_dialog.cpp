@@ -78,7 +78,9 @@ void PreferencesDialog::ShowLocationFor(const QString& letter) {
 }
 
 void PreferencesDialog::Browse() {
-    AskIntoField(this, FindControlAs<QLineEdit>(this, LocationField), PickDiskLocation);
+    const QWidget* button = FindControl(this, BrowseButton);
+    AskIntoField(this, FindControlAs<QLineEdit>(this, LocationField),
+                 [button](QWidget* owner, const QString& current) { return PickDiskLocation(owner, current, button); });
 }
 
 void PreferencesDialog::BrowseSoundFont() {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,7 +88,20 @@ void TemplateDialog::CreateControls() {
             widget->setFocusPolicy(Qt::NoFocus);
         else if (!control.Has("tabstop"))
             widget->setFocusPolicy(Qt::ClickFocus);
+        if (const QKeySequence key = QKeySequence::mnemonic(control.text); !key.isEmpty())
+            mnemonics_.append(key[0].key());
+        widget->installEventFilter(this);
     }
+}
+
+bool TemplateDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // An enabled control's key never gets here: its shortcut took it first.
+        if (modifiers == Qt::AltModifier && mnemonics_.contains(static_cast<Qt::Key>(key->key()))) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TemplateDialog::LayOut(const DialogUnits& units) {

@@ -35,6 +35,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The key of a control that cannot take it (greyed out) reaches the
+    // control with the focus: it is kept from typing there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -43,6 +46,7 @@ private:
     DialogTemplate template_;
     DialogUnits units_;
     std::vector<std::pair<QWidget*, std::size_t>> controls_; // widget, index in template_
+    QList<Qt::Key> mnemonics_;                               // the letters of the controls' "&" keys
 };
 
 // The control numbered `id` among the direct children of `dialog`, or null.

@@ -222,6 +222,24 @@ TEST_P(ConvertDialogTest, ADiskWithoutSongsDisablesConvertAndConvertWithoutASele
     EXPECT_TRUE(dialog->isEnabled());
 }
 
+// The key of a greyed-out button does nothing: it never types into the field that has the focus.
+TEST_P(ConvertDialogTest, TheKeyOfAGreyedOutButtonDoesNothing) {
+    PutDisk({{{3, 0, "Free Slot"}, {}}});
+    Open();
+    ASSERT_FALSE(Convert()->isEnabled());
+    ASSERT_FALSE(FindControl(dialog.get(), ConvertDialog::ConvertAllButton)->isEnabled());
+    ASSERT_FALSE(FindControl(dialog.get(), ConvertDialog::PlayButton)->isEnabled());
+    Destination()->setFocus();
+    Destination()->setText("demo.mid");
+    Destination()->end(false);
+    for (const Qt::Key key : {Qt::Key_O, Qt::Key_A, Qt::Key_P, Qt::Key_S})
+        QTest::keyClick(Destination(), key, Qt::AltModifier);
+    EXPECT_EQ(Destination()->text(), "demo.mid");
+    QTest::keyClick(Destination(), Qt::Key_X);
+    EXPECT_EQ(Destination()->text(), "demo.midx") << "other keys still type";
+    EXPECT_EQ(messages.size(), 1u) << "only the insert-disk box";
+}
+
 TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSelectedSlot) {
     PutDisk(ThreeSongs);
     Open();

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "disk_location_picker.h"
 #include "drive_location.h"
@@ -196,6 +200,40 @@ TEST_F(Preferences, DriveLocationRowFollowsTheLetterAndOkStoresIt) {
     EXPECT_EQ(Stored("Drives", "B"), QString("/home/me/songs.img"));
     EXPECT_EQ(Stored("Drives", "A"), QString("/media/floppy"));
     EXPECT_EQ(Stored("Preferences", "Drive"), QString("B"));
+}
+
+// The real question, not a stand-in: its menu opens under the button that
+// asked it, wherever the focus is.
+TEST_F(Preferences, BrowsesQuestionOpensAtTheButton) {
+    Settings = SettingsRecord{"A", "tembrix.mid"};
+    const std::function<void(Preferences&)> asks[] = {
+        [](Preferences& t) { t.Click(PreferencesDialog::BrowseButton); },
+        // As its key does: clicked, the focus left where it was.
+        [](Preferences& t) { FindControlAs<QPushButton>(t.dialog.get(), PreferencesDialog::BrowseButton)->click(); },
+    };
+    for (const auto& ask : asks) {
+        Open();
+        QWidget* browse = FindControl(dialog.get(), PreferencesDialog::BrowseButton);
+        std::optional<QRect> opened;
+        QStringList offered;
+        QTimer whileOpen;
+        whileOpen.setInterval(0);
+        QObject::connect(&whileOpen, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            whileOpen.stop();
+            opened = menu->geometry();
+            for (const QAction* action : menu->actions()) offered << action->text();
+            menu->close(); // asks nothing more
+        });
+        whileOpen.start();
+        ask(*this);
+        for (int turn = 0; turn < 10 && !opened; ++turn) QCoreApplication::processEvents();
+        ASSERT_TRUE(opened) << &ask - asks;
+        EXPECT_EQ(offered, (QStringList{"&Folder...", "Disk &Image or Device..."}));
+        EXPECT_EQ(opened->topLeft(), browse->mapToGlobal(QPoint(0, browse->height()))) << &ask - asks;
+        EXPECT_EQ(Field(PreferencesDialog::LocationField)->text(), ResolveDrivePath("A")) << "nothing chosen";
+    }
 }
 
 TEST_F(Preferences, TheDriveLocationsTooltipIsTheWholePath) {

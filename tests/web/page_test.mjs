@@ -183,6 +183,20 @@ test('Play sounds the selected song through Web Audio with the bundled SoundFont
   assert.equal(await page.evaluate(() => isPlaying()), false);
 });
 
+test('opened from its folder, without a server, the page converts as well', async () => {
+  const local = await context.newPage();
+  await local.goto(`file://${env.site}/index.html`);
+  await local.waitForSelector('body[data-ready="true"]');
+  const input = diskInputs.find((i) => i.name === 'demo-disk.img');
+  await local.setInputFiles('#files', input.paths);
+  await local.waitForSelector('#inputs tr.song');
+  const [download] = await Promise.all([local.waitForEvent('download'),
+    local.click('#inputs tr.song:nth-child(1) button.save')]);
+  const cli = cliConvert(input, 0, download.suggestedFilename(), {});
+  assert.equal(Buffer.compare(fs.readFileSync(await download.path()), cli.midi), 0);
+  await local.close();
+});
+
 test('the page asks nothing of any other origin', () => {
   assert.ok(requested.length >= 4);
   for (const url of requested) assert.ok(url.startsWith(origin) || url.startsWith('blob:') || url.startsWith('data:'), url);

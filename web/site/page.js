@@ -11,6 +11,16 @@ const page = {
 
 const $ = (id) => document.getElementById(id);
 
+function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${source} could not be loaded`));
+    document.head.append(script);
+  });
+}
+
 function form() {
   return { formatZero: $('format0').checked, title: $('title').checked };
 }
@@ -195,8 +205,16 @@ function watchDrops() {
   $('title').addEventListener('change', drawSelected);
 }
 
+// Opened from a folder (file:), the browser fetches no .wasm but loads
+// scripts: the module's bytes then come from one.
+async function startModule() {
+  if (location.protocol !== 'file:') return createTembrix();
+  await loadScript('tembrix-wasm.js');
+  return createTembrix({ wasmBinary: Uint8Array.from(atob(tembrixWasmBase64), (c) => c.charCodeAt(0)) });
+}
+
 watchDrops();
-createTembrix().then((module) => {
+startModule().then((module) => {
   page.module = module;
   $('status').textContent = 'Ready.';
   document.body.dataset.ready = 'true';

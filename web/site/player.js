@@ -8,16 +8,6 @@ const player = {
   starting: null,
 };
 
-function loadScript(source) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = source;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`${source} could not be loaded`));
-    document.head.append(script);
-  });
-}
-
 async function startSynth() {
   await loadScript('play/libfluidsynth-2.4.6.js');
   await loadScript('play/js-synthesizer.min.js');

@@ -148,7 +148,7 @@ deb: deps
 WINDOWS_BUILD ?= build-windows
 $(WINDOWS_BUILD)/CMakeCache.txt:
 	$(call ensure_packages,$(WINDOWS_PACKAGES))
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
 	  $(CMAKE_FLAGS)
 windows: $(WINDOWS_BUILD)/CMakeCache.txt
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target tembrix

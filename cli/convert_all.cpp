@@ -50,7 +50,7 @@ std::deque<DiskJob> PlanDisks(const ConvertAllOptions& options) {
     }
     names = UniqueFolderNames(std::move(names));
     for (std::size_t i = 0; i < jobs.size(); ++i)
-        jobs[i].folder = jobs.size() == 1 ? options.folder : TextOf(PathOf(options.folder) / PathOf(names[i]));
+        jobs[i].folder = jobs.size() == 1 ? options.folder : JoinPath(options.folder, names[i]);
     return jobs;
 }
 

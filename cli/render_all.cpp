@@ -59,7 +59,7 @@ RenderTally RenderAll(const CliContext& context, const DiskConversion& songs, co
             return tally;
         }
         progress.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
-        const std::string path = TextOf(PathOf(folder) / PathOf(names[i]));
+        const std::string path = JoinPath(folder, names[i]);
         bool damaged = false;
         const int status = RenderOne(context, songs, slots[i], path, format, force, soundFont, damaged);
         progress.Clear();

@@ -50,7 +50,7 @@ public:
         for (std::size_t i = 0; i < slots.size(); ++i) {
             SongRow row = disk;
             row.slot = slots[i];
-            row.output = TextOf(PathOf(disk.output) / PathOf(names[i]));
+            row.output = JoinPath(disk.output, names[i]);
             if (!AbortRequested) {
                 progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
                 ConvertOne(row);

@@ -45,6 +45,7 @@ int ErrnoOf(DWORD code) {
     case ERROR_OPERATION_ABORTED: return EINTR;
     case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
     case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+    case ERROR_INVALID_FUNCTION: return EISDIR; // what reading a folder's handle says
     case ERROR_NOT_SAME_DEVICE: return EXDEV;
     default: return EIO;
     }
@@ -316,11 +317,8 @@ SystemResult<std::unique_ptr<OpenFile>> WindowsPlatform::OpenForReading(const st
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (options.followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     const HANDLE handle = OpenHandle(wide, GENERIC_READ, OPEN_EXISTING, flags);
     if (handle == INVALID_HANDLE_VALUE) return Failed<std::unique_ptr<OpenFile>>(LastErrno());
-    auto file = std::make_unique<WindowsFile>(handle, false, IsDevicePath(wide));
-    const SystemResult<FileInfo> info = file->Info();
-    // Reading a folder fails at its first read, as it does on POSIX.
-    if (info && info.value.kind == FileKind::Folder) return Failed<std::unique_ptr<OpenFile>>(EISDIR);
-    return {std::move(file)};
+    // A folder opens too, as on POSIX: its kind says what it is, and a read fails.
+    return {std::make_unique<WindowsFile>(handle, false, IsDevicePath(wide))};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> WindowsPlatform::OpenForWriting(const std::string& path) {

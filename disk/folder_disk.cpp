@@ -33,10 +33,6 @@ std::string FindStoredName(Platform& platform, const std::string& folder, std::s
     return *std::min_element(matches.begin(), matches.end());
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    return TextOf(PathOf(folder) / PathOf(name));
-}
-
 Expected<std::vector<std::uint8_t>> ReadHostFile(Platform& platform, const std::string& path) {
     const auto unreadable = [&path](int systemError, std::string detail = {}) {
         return Fail({ErrorKind::FileUnreadable, path, systemError, std::move(detail)});

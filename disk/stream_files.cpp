@@ -29,7 +29,7 @@ SetsIn(Platform& platform, const std::string& folder, bool& directoryFile) {
     for (const std::string& name : platform.ListFolder(folder).value) {
         if (EqualsIgnoringAsciiCase(name, "mc500dir.tnb")) directoryFile = true;
         if (std::optional<StreamFileName> place = ParseStreamFileName(name))
-            sets[place->set].emplace_back(TextOf(PathOf(folder) / PathOf(name)), std::move(*place));
+            sets[place->set].emplace_back(JoinPath(folder, name), std::move(*place));
     }
     return sets;
 }

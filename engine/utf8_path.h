@@ -18,4 +18,15 @@ inline std::string TextOf(const std::filesystem::path& path) {
     return std::string(utf8.begin(), utf8.end());
 }
 
+// `name` in `folder`, joined by '/' on every system (Windows takes it too),
+// so that a path reads the same in every build's messages and reports.
+inline std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+#ifdef _WIN32
+    if (last == '\\') return folder + name;
+#endif
+    return last == '/' ? folder + name : folder + "/" + name;
+}
+
 } // namespace tembrix

@@ -24,7 +24,7 @@ bool EndsWith(const std::string& path, std::string_view extension) {
 
 // Text of ours (paths, names off the disk, messages) as UTF-8, as --json writes it.
 struct RowText {
-    std::string disk, slot, name, output, status, damage, error, size, seconds;
+    std::string disk, slot, name, output, status, damage, error, size, seconds, recovered;
 };
 
 RowText TextOf(const SongRow& row) {
@@ -36,7 +36,8 @@ RowText TextOf(const SongRow& row) {
             PathAsUtf8(row.damage),
             PathAsUtf8(row.error),
             row.size ? std::to_string(*row.size) : "",
-            row.seconds ? RoundedNumber(*row.seconds, kSecondsDecimals) : ""};
+            row.seconds ? RoundedNumber(*row.seconds, kSecondsDecimals) : "",
+            PathAsUtf8(row.recovered)};
 }
 
 std::string JsonReport(const std::vector<SongRow>& rows) {
@@ -54,7 +55,8 @@ std::string JsonReport(const std::vector<SongRow>& rows) {
                          {"damage", MessageOrNull(row.damage)},
                          {"error", MessageOrNull(row.error)},
                          {"size", orNull(row.size.has_value(), row.size.value_or(0))},
-                         {"seconds", row.seconds ? RoundedJsonNumber(*row.seconds, kSecondsDecimals) : Json()}});
+                         {"seconds", row.seconds ? RoundedJsonNumber(*row.seconds, kSecondsDecimals) : Json()},
+                         {"recovered", MessageOrNull(row.recovered)}});
     }
     std::ostringstream out;
     WriteJson(out, document);
@@ -78,12 +80,12 @@ std::string CsvField(const std::string& cell) {
 }
 
 std::string CsvReport(const std::vector<SongRow>& rows) {
-    std::string csv = "disk,form,slot,name,output,status,damage,error,size,seconds\r\n";
+    std::string csv = "disk,form,slot,name,output,status,damage,error,size,seconds,recovered\r\n";
     for (const SongRow& row : rows) {
         const RowText text = TextOf(row);
         for (const std::string* field : {&text.disk, &row.form, &text.slot, &text.name, &text.output, &text.status,
-                                         &text.damage, &text.error, &text.size, &text.seconds})
-            csv += CsvField(*field) + (field == &text.seconds ? "\r\n" : ",");
+                                         &text.damage, &text.error, &text.size, &text.seconds, &text.recovered})
+            csv += CsvField(*field) + (field == &text.recovered ? "\r\n" : ",");
     }
     return csv;
 }

@@ -33,6 +33,7 @@ struct SongRow {
     std::string error;                 // why it failed; empty otherwise
     std::optional<std::uint64_t> size; // the MIDI file's bytes
     std::optional<double> seconds;     // how long it plays
+    std::string recovered{};           // sectors got back by merging revolutions; empty when none
 };
 
 } // namespace tembrix

@@ -79,6 +79,7 @@ private:
         for (const std::string& warning : result->warnings) context_.Warning(warning);
         row.status = StatusOf(result->outcome);
         row.damage = result->damage;
+        row.recovered = result->recovered;
         if (const std::string damage = DescribeDamage(*result); !damage.empty()) context_.Warning(damage);
         if (options_.measure) {
             const MidiSummary midi = SummarizeMidi(result->midi);

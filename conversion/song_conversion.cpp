@@ -273,6 +273,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
         return Fail(std::move(failure));
     }
     result->damage = Joined(song->damage, result->damage);
+    result->recovered = song->recovered;
     return result;
 }
 

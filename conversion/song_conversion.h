@@ -63,6 +63,7 @@ struct ConversionReport {
     // the file holds the whole song.
     std::vector<std::string> warnings{};
     FileOutcome outcome = FileOutcome::Written;
+    std::string recovered{}; // the song's sectors got back by merging revolutions; empty when none
 };
 
 // A conversion that ran, or the Error that stopped it. A conversion that

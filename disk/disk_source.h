@@ -22,6 +22,9 @@ struct DiskFile {
     // Empty when every byte was read soundly; otherwise what was wrong
     // (unreadable sectors, clusters past the end of the image, ...).
     std::string damage;
+    // The sectors of it that no read gave soundly but merging several
+    // revolutions of a flux image did, by place; empty when none.
+    std::string recovered{};
 };
 
 // Read-only access to the files in the root folder of a sequencer disk: a

@@ -120,6 +120,13 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
         problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
                            " bytes could be placed");
     if (!problems.empty()) file.damage = entry->name + ": " + Join(problems, "; ");
+    std::vector<std::string> recovered;
+    for (const std::uint32_t cluster : std::span(chain.clusters).first(used)) {
+        const std::vector<std::string> places =
+            image_->DescribeRecovery(geometry_.ClusterOffset(cluster), clusterBytes);
+        recovered.insert(recovered.end(), places.begin(), places.end());
+    }
+    if (!recovered.empty()) file.recovered = entry->name + ": " + Join(recovered, ", ");
     return file;
 }
 

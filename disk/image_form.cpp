@@ -48,6 +48,9 @@ public:
     }
     std::string Form() const override { return fmt::format("{}, {}-compressed", image_->Form(), container_); }
     SectorMap Sectors() const override { return image_->Sectors(); }
+    std::vector<std::string> DescribeRecovery(std::uint64_t offset, std::uint64_t size) const override {
+        return image_->DescribeRecovery(offset, size);
+    }
 
 private:
     std::unique_ptr<ImageReader> image_;

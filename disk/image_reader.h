@@ -36,6 +36,13 @@ public:
     // The form the sectors were read from, for people: "raw image", "HFE v1".
     virtual std::string Form() const { return "raw image"; }
 
+    // The sectors among those that hold `size` bytes from `offset` that no
+    // read gave soundly but merging several did, each by its place on the
+    // disk ("cylinder 3 head 1 sector 5"); none for most forms.
+    virtual std::vector<std::string> DescribeRecovery(std::uint64_t /*offset*/, std::uint64_t /*size*/) const {
+        return {};
+    }
+
     // How each sector was read, for a form that reads tracks; empty for one
     // that holds sectors as bytes and so cannot tell.
     virtual SectorMap Sectors() const { return {}; }

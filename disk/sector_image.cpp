@@ -161,6 +161,20 @@ SectorMap SectorImage::Sectors() const {
     return map;
 }
 
+std::vector<std::string> SectorImage::DescribeRecovery(std::uint64_t offset, std::uint64_t size) const {
+    std::vector<std::string> places;
+    if (size == 0 || offset >= size_) return places;
+    for (std::uint64_t index = offset / sectorBytes_; index <= (std::min(offset + size, size_) - 1) / sectorBytes_;
+         ++index) {
+        const FoundSector* sector = At(index);
+        if (StatusOf(sector) != SectorStatus::Recovered) continue;
+        const std::uint64_t track = index / sectorsPerTrack_;
+        places.push_back(fmt::format("cylinder {} head {} sector {}", track / heads_, track % heads_,
+                                     index % sectorsPerTrack_ + kFirstSectorNumber));
+    }
+    return places;
+}
+
 std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::uint64_t size) const {
     std::vector<std::string> runs;
     if (size == 0 || offset >= size_) return runs;

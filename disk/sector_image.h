@@ -73,6 +73,7 @@ public:
     std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override;
     std::string Form() const override { return form_; }
     SectorMap Sectors() const override;
+    std::vector<std::string> DescribeRecovery(std::uint64_t offset, std::uint64_t size) const override;
 
 private:
     SectorImage() = default;

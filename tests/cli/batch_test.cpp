@@ -411,7 +411,7 @@ TEST_F(Box, TheReportHasARowForEverySongAndForADiskNotRead) {
     std::vector<std::string> keys;
     for (const auto& item : first.items()) keys.push_back(item.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"disk", "form", "slot", "name", "output", "status", "damage", "error",
-                                              "size", "seconds"}));
+                                              "size", "seconds", "recovered"}));
     EXPECT_EQ(first["disk"], disks_[0].path);
     EXPECT_EQ(first["form"], "raw image");
     EXPECT_EQ(first["output"], out_ + "/disk1/000 First.mid");
@@ -433,7 +433,7 @@ TEST_F(Box, TheReportHasARowForEverySongAndForADiskNotRead) {
     EXPECT_EQ(Run(Args({"--report", Path("report.CSV"), "--force"})), 0) << Err();
     const Bytes bytes = ReadFile(Path("report.CSV"));
     const std::string csv(bytes.begin(), bytes.end());
-    EXPECT_TRUE(csv.starts_with("disk,form,slot,name,output,status,damage,error,size,seconds\r\n")) << csv;
+    EXPECT_TRUE(csv.starts_with("disk,form,slot,name,output,status,damage,error,size,seconds,recovered\r\n")) << csv;
     EXPECT_TRUE(Contains(csv, fmt::format("\r\n{},folder,110,Late,{}/disk2/110 Late.mid,unchanged,,,{},",
                                           disks_[1].path, out_, expected_.at("disk2/110 Late.mid").size())))
         << csv;

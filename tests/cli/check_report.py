@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 tembrix, write_test_disk = sys.argv[1], sys.argv[2]
-FIELDS = ["disk", "form", "slot", "name", "output", "status", "damage", "error", "size", "seconds"]
+FIELDS = ["disk", "form", "slot", "name", "output", "status", "damage", "error", "size", "seconds", "recovered"]
 # The disks below are a folder and an image of each of two: named after them, the second of a name numbered.
 FOLDERS = ["disk1", "disk1 (2)", "disk2", "disk2 (2)"]
 

@@ -1,4 +1,5 @@
 // info --sectors: a line a track and a mark a sector, or each sector in JSON.
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_fixture.h"
@@ -73,6 +74,45 @@ TEST_F(SectorMapTest, ADiskThatKeepsNoRecordOrASongChoiceIsRefused) {
     EXPECT_EQ(Out(), "");
     EXPECT_EQ(Run({"info", WriteDisk(), "--sectors", "--song", "0"}), 2);
     EXPECT_NE(Err().find("--sectors maps the whole disk"), std::string::npos) << Err();
+}
+
+// The batch report's rows say which songs only merging got back, and where.
+TEST_F(SectorMapTest, TheReportNamesTheSectorsASongGotBackByMerging) {
+    const Bytes raw = ReadFile(TEMBRIX_SOURCE_DIR "/examples/demo-disk.img");
+    const Bytes song = ReadFile(TEMBRIX_SOURCE_DIR "/examples/demo-disk/TNB00003.SNG");
+    ASSERT_GT(song.size(), 512u);
+    std::size_t index = 0;
+    while (index * 512 < raw.size() &&
+           !std::equal(song.begin(), song.begin() + 512, raw.begin() + static_cast<std::ptrdiff_t>(index * 512)))
+        ++index;
+    ASSERT_LT(index * 512, raw.size());
+    const auto cylinder = static_cast<std::uint8_t>(index / 18);
+    const auto head = static_cast<std::uint8_t>(index / 9 % 2);
+    const auto number = static_cast<std::uint8_t>(index % 9 + 1);
+    std::vector<FluxHarm> harms;
+    for (unsigned r = 0; r < 3; ++r) harms.push_back({r, cylinder, head, number, 30 + 160 * r, 4, FluxHarmKind::Weak});
+    const std::string disk = folder_.Write(
+        "demo.scp", WriteScp(FluxOfTracks(TracksOfRawImage(raw, 2, 9), {.revolutions = 3, .harms = harms})));
+    ASSERT_EQ(Run({"convert", disk, "--all", "-o", Path("out"), "--report", Path("report.json")}), 0) << Err();
+    const Bytes bytes = ReadFile(Path("report.json"));
+    const nlohmann::json report = nlohmann::json::parse(bytes.begin(), bytes.end());
+    ASSERT_GE(report["songs"].size(), 4u);
+    for (const nlohmann::json& row : report["songs"]) {
+        EXPECT_TRUE(row["damage"].is_null()) << row;
+        if (row["slot"] == 3) {
+            EXPECT_EQ(row["recovered"],
+                      fmt::format("TNB00003.SNG: cylinder {} head {} sector {}", cylinder, head, number));
+        } else {
+            EXPECT_TRUE(row["recovered"].is_null()) << row;
+        }
+    }
+    // What merging got back is the song itself.
+    ASSERT_EQ(Run({"convert", TEMBRIX_SOURCE_DIR "/examples/demo-disk.img", "--song", "3", "-o", Path("raw.mid")}), 0)
+        << Err();
+    for (const nlohmann::json& row : report["songs"])
+        if (row["slot"] == 3) {
+            EXPECT_EQ(ReadFile(row["output"].get<std::string>()), ReadFile(Path("raw.mid")));
+        }
 }
 
 } // namespace

@@ -198,8 +198,7 @@ std::string TemporaryName(const std::string& folder, unsigned long process, unsi
 
 class WindowsTemporary final : public WindowsFile, public TemporaryFile {
 public:
-    WindowsTemporary(HANDLE handle, std::string folder, std::string path)
-        : WindowsFile(handle, true, false), folder_(std::move(folder)), path_(std::move(path)) {}
+    WindowsTemporary(HANDLE handle, std::string path) : WindowsFile(handle, true, false), path_(std::move(path)) {}
     ~WindowsTemporary() override { Discard(); }
     WindowsTemporary(const WindowsTemporary&) = delete;
     WindowsTemporary& operator=(const WindowsTemporary&) = delete;
@@ -211,9 +210,8 @@ public:
             Discard();
             return closed;
         }
-        const std::string full = target.find_first_of("/\\") == std::string::npos ? folder_ + "/" + target : target;
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replacing == Replacing::Allowed ? MOVEFILE_REPLACE_EXISTING : 0);
-        const int moved = ::MoveFileExW(WideText(path_).c_str(), WideText(full).c_str(), flags) ? 0 : LastErrno();
+        const int moved = ::MoveFileExW(WideText(path_).c_str(), WideText(target).c_str(), flags) ? 0 : LastErrno();
         if (moved != 0) Discard();
         path_.clear();
         return moved;
@@ -227,7 +225,6 @@ public:
     }
 
 private:
-    std::string folder_;
     std::string path_;
 };
 
@@ -359,8 +356,8 @@ SystemResult<std::unique_ptr<TemporaryFile>> WindowsPlatform::CreateTemporary(co
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = TemporaryName(folder, ::GetCurrentProcessId(), temporaryCounter++);
         const HANDLE handle =
-            OpenHandle(WideText(path), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
-        if (handle != INVALID_HANDLE_VALUE) return {std::make_unique<WindowsTemporary>(handle, folder, path)};
+            OpenHandle(WideText(path), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+        if (handle != INVALID_HANDLE_VALUE) return {std::make_unique<WindowsTemporary>(handle, path)};
         if (const int error = LastErrno(); error != EEXIST) return Failed<std::unique_ptr<TemporaryFile>>(error);
     }
     return Failed<std::unique_ptr<TemporaryFile>>(EEXIST);

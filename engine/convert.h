@@ -47,9 +47,9 @@ Expected<void> CheckSong(ByteSource& source, std::uint64_t sourceSize);
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination);
 
-// The same in `form`: the format 1 file is made in memory and passed over
-// (format0.h), the song's `title` naming the first track where `form` asks
-// for it and the one track of format 0 always.
+// The same in `form`: the song's `title` names the first track where `form`
+// asks for it, and the one track of format 0 always. Format 0 is a merge over
+// the song's model (format0.h); format 1 is written as the tracks are made.
 ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination, const MidiForm& form, std::string_view title);
 

@@ -17,7 +17,7 @@ constexpr std::uint8_t kNoteOffVelocity = 0x40;
 // Writes note-offs from the front of the queue at their own ticks.
 class NoteOffWriter {
 public:
-    NoteOffWriter(StatusWindow& statusWindow, TrackChunk& chunk, std::int32_t& currentTime, NoteOffQueue& queue)
+    NoteOffWriter(StatusWindow& statusWindow, TrackOutput& chunk, std::int32_t& currentTime, NoteOffQueue& queue)
         : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime), queue_(queue) {}
 
     NoteOffQueue& Queue() { return queue_; }
@@ -41,14 +41,14 @@ public:
 private:
     void Write(const NoteOffEntry& entry) {
         const std::array<std::uint8_t, 3> event = {entry.offStatus, entry.offKey, kNoteOffVelocity};
-        chunk_.WriteEvent(TicksBetween(currentTime_, entry.dueTime), event);
+        chunk_.WriteChannelEvent(TicksBetween(currentTime_, entry.dueTime), event, event.size());
         currentTime_ = entry.dueTime;
         PopNoteOff(queue_);
         statusWindow_.PumpPendingMessage();
     }
 
     StatusWindow& statusWindow_;
-    TrackChunk& chunk_;
+    TrackOutput& chunk_;
     std::int32_t& currentTime_;
     NoteOffQueue& queue_;
 };
@@ -78,13 +78,7 @@ std::uint8_t PortNumber(std::uint8_t trackOutput) {
     }
 }
 
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
-                          LeftOutEvents& leftOut) {
-    NoteOffQueue queue;
-    WriteInstrumentTrack(statusWindow, song, destination, track, leftOut, queue);
-}
-
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& out, int track,
                           LeftOutEvents& leftOut, NoteOffQueue& queue) {
     ClearNoteOffQueue(queue);
     const std::string number = std::to_string(track + 1);
@@ -96,12 +90,9 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
         song.ReadBlockPointer(InstrumentTrackPointerOffset(track), "the song header").value_or(BlockPointer{});
 
     std::int32_t currentTime = 0;
-    TrackChunk chunk(destination);
-    const std::array<std::uint8_t, 11> name = {
-        0x00, 0xFF, 0x03, 0x07, 'T', 'r', 'a', 'c', 'k', ' ', static_cast<std::uint8_t>(number.back())};
-    chunk.Write(name);
-    const std::array<std::uint8_t, 4> port = {0xFF, 0x21, 0x01, PortNumber(output)};
-    chunk.WriteEvent(0, port);
+    // The port, and a note-on and note-off for each record a list of this length holds.
+    TrackOutput chunk(out, "Track " + number, 1 + 2 * (pointer.length / kSongEventSize));
+    chunk.Write({0, {kMidiPort, PortNumber(output)}});
 
     NoteOffWriter noteOffs(statusWindow, chunk, currentTime, queue);
     if (pointer.length > 0) {
@@ -122,7 +113,7 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink
                 leftOut.Count(track);
             } else if (size > 0) {
                 const std::array<std::uint8_t, 3> event = {step.record.status, step.record.data1, step.record.data2};
-                chunk.WriteEvent(TicksBetween(currentTime, eventTime), event, size);
+                chunk.WriteChannelEvent(TicksBetween(currentTime, eventTime), event, size);
                 currentTime = eventTime;
                 if ((step.record.status & 0xF0) == 0x90)
                     QueueNoteOff(noteOffs.Queue(), AddTicks(eventTime, step.record.gate),

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "engine/byte_sink.h"
 #include "engine/left_out_events.h"
 #include "engine/note_off_queue.h"
 #include "engine/platform.h"
 #include "engine/song_layout.h"
+#include "engine/song_output.h"
 
 namespace tembrix {
 
@@ -16,16 +16,12 @@ inline constexpr int kFirstTrackStatusLine = 101;
 // The MIDI port that a track's output byte stands for.
 std::uint8_t PortNumber(std::uint8_t trackOutput);
 
-// Appends the chunk "Track <t + 1>": the channel events of instrument track
+// Writes the track "Track <t + 1>": the channel events of instrument track
 // `track` (0 to 7), each note as a note-on and, at its gate time, a note-off.
 // An event with a data byte of 0x80 or more is not written but counted in
-// `leftOut`.
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
-                          LeftOutEvents& leftOut);
-
-// The same with a queue whose room the tracks of one conversion share: it is
-// emptied first, and a deep track does not make the next one allocate again.
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, int track,
+// `leftOut`. `queue` is emptied first: the tracks of one conversion share its
+// room, so a deep track does not make the next one allocate again.
+void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& out, int track,
                           LeftOutEvents& leftOut, NoteOffQueue& queue);
 
 } // namespace tembrix

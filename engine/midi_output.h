@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -9,11 +10,11 @@
 
 namespace tembrix {
 
-// Reorder the value at `value` in place so that its bytes, as they stand in
-// memory, are most significant first: ready to be written out, and no longer
-// the native number.
-void PutBigEndian32(std::uint32_t* value);
-void PutBigEndian16(std::uint16_t* value);
+// `value`'s bytes, most significant first.
+constexpr std::array<std::uint8_t, 4> BigEndian32(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
 
 // The largest delta time a variable-length quantity holds; larger values are
 // written as this.
@@ -38,6 +39,11 @@ constexpr PackedDeltaTime PackDeltaTime(std::int32_t value) {
     for (std::int32_t rest = value >> 7; rest > 0; rest >>= 7, ++packed.count)
         packed.bytes = (packed.bytes << 8) | 0x80 | (static_cast<std::uint32_t>(rest) & 0x7F);
     return packed;
+}
+
+// What a reader of the file gets back for a delta time written as `value`.
+constexpr std::int64_t ReadBackDeltaTime(std::int32_t value) {
+    return value < 0 ? value & 0x7F : std::min(value, kMaxDeltaTime);
 }
 
 // Encodes `value` into `out` and returns how many bytes it took (1 to 4).
@@ -84,8 +90,6 @@ public:
         else
             sink_.WriteLowBytes(delta.bytes | (event << shift), event >> (64 - shift), delta.count + size);
     }
-    // Bits 23-0 of `value`, most significant first; bits 31-24 are dropped.
-    void WriteBigEndian24(std::uint32_t value);
     void Close();
 
     // Bytes of the body so far: all the sink took since the length field.

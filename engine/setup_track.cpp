@@ -12,16 +12,17 @@ namespace tembrix {
 
 namespace {
 
-void WriteSetTempo(TrackChunk& chunk, std::int32_t deltaTime, std::uint32_t tempo) {
-    static constexpr std::array<std::uint8_t, 3> kSetTempo = {0xFF, 0x51, 0x03};
-    chunk.WriteEvent(deltaTime, kSetTempo);
-    chunk.WriteBigEndian24(tempo);
+// Bits 31-24 of `tempo` are dropped: three bytes hold it.
+void WriteSetTempo(TrackOutput& chunk, std::int32_t deltaTime, std::uint32_t tempo) {
+    chunk.Write({deltaTime,
+                 {kSetTempo, static_cast<std::uint8_t>(tempo >> 16), static_cast<std::uint8_t>(tempo >> 8),
+                  static_cast<std::uint8_t>(tempo)}});
 }
 
 // Time signatures of `table`, written one by one as their ticks come up.
 class TimeSignatureWriter {
 public:
-    TimeSignatureWriter(StatusWindow& statusWindow, TrackChunk& chunk, const MeasureTable& table,
+    TimeSignatureWriter(StatusWindow& statusWindow, TrackOutput& chunk, const MeasureTable& table,
                         std::int32_t& currentTime)
         : statusWindow_(statusWindow), chunk_(chunk), table_(table), currentTime_(currentTime) {}
 
@@ -31,16 +32,14 @@ public:
     void WriteNext() {
         const TimeSignatureEntry& entry = table_.entries[next_++];
         const auto power = static_cast<std::uint8_t>(std::countr_zero(entry.denominator));
-        const std::array<std::uint8_t, 7> event = {
-            0xFF, 0x58, 0x04, entry.numerator, power, static_cast<std::uint8_t>(96 >> power), 0x08};
-        chunk_.WriteEvent(TicksBetween(currentTime_, entry.startTick), event);
+        chunk_.Write({TicksBetween(currentTime_, entry.startTick), {kTimeSignature, entry.numerator, power, 0}});
         currentTime_ = entry.startTick;
         statusWindow_.PumpPendingMessage();
     }
 
 private:
     StatusWindow& statusWindow_;
-    TrackChunk& chunk_;
+    TrackOutput& chunk_;
     const MeasureTable& table_;
     std::int32_t& currentTime_;
     std::size_t next_ = 0;
@@ -48,7 +47,7 @@ private:
 
 } // namespace
 
-void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& destination, const MeasureTable& table) {
+void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& out, const MeasureTable& table) {
     statusWindow.SetStatusLine(kSetupStatusLine, "Setup");
     // The header was checked whole before any track: a miss here is a source
     // that lost bytes since, and counts as an empty track.
@@ -57,9 +56,8 @@ void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, ByteSink& des
         song.ReadBlockPointer(kSetupTrackPointerOffset, "the song header").value_or(BlockPointer{});
 
     std::int32_t currentTime = 0;
-    TrackChunk chunk(destination);
-    static constexpr std::array<std::uint8_t, 9> kName = {0x00, 0xFF, 0x03, 0x05, 'S', 'e', 't', 'u', 'p'};
-    chunk.Write(kName);
+    // The base tempo, a time signature for each entry, a change for each record.
+    TrackOutput chunk(out, "Setup", 1 + table.entries.size() + pointer.length / kSongEventSize);
     WriteSetTempo(chunk, 0, BaseTempoMicroseconds(baseTempo));
 
     TimeSignatureWriter timeSignatures(statusWindow, chunk, table, currentTime);

@@ -29,12 +29,14 @@ TrackRun RunTrack(const std::vector<SongRecord>& records, std::optional<std::uin
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     MemoryByteSink sink;
+    SongOutput out(sink, std::nullopt);
     LeftOutEvents leftOut;
-    WriteInstrumentTrack(status, reader, sink, 0, leftOut);
+    NoteOffQueue queue;
+    WriteInstrumentTrack(status, reader, out, 0, leftOut, queue);
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
-    EXPECT_EQ(chunks.size(), 1u);
-    if (chunks.size() != 1) return {};
-    const Bytes body = WithoutEndOfTrack(chunks[0].body);
+    EXPECT_EQ(chunks.size(), 2u) << "the header and the track";
+    if (chunks.size() != 2) return {};
+    const Bytes body = WithoutEndOfTrack(chunks[1].body);
     const Bytes start = Hex("00 FF 03 07 'Track 1' 00 FF 21 01 00");
     EXPECT_TRUE(std::equal(start.begin(), start.end(), body.begin())) << ToHex(body);
     return {Bytes(body.begin() + static_cast<std::ptrdiff_t>(start.size()), body.end()), reader.Damaged(),

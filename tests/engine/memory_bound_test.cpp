@@ -114,9 +114,9 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     std::cout << "peak allocation of one conversion: " << peak << " bytes\n";
 }
 
-// Format 0 and a title are passes over the format 1 file, held in memory
-// for them: that file, its growth, and the little a conversion needs.
-TEST(MemoryBound, AnotherFormHoldsTheFormatOneFileAndLittleMore) {
+// Format 0 holds the song's model, eight bytes an event, about twice the
+// format 1 file; a title is written as the tracks are made, like format 1.
+TEST(MemoryBound, FormatZeroHoldsTheModelAndATitleNothingMore) {
     const std::vector<std::uint8_t> bytes = WorstSong();
     SilentStatusWindow status;
     std::size_t format1 = 0;
@@ -136,7 +136,8 @@ TEST(MemoryBound, AnotherFormHoldsTheFormatOneFileAndLittleMore) {
         }
         const std::size_t peak = peakBytes - before;
         EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";
-        EXPECT_LT(peak, 2 * format1 + (1u << 20)) << peak << " bytes for a format 1 file of " << format1;
+        const std::size_t bound = form.formatZero ? 2 * format1 + (1u << 19) : 1u << 20;
+        EXPECT_LT(peak, bound) << peak << " bytes for a format 1 file of " << format1;
         std::cout << (form.formatZero ? "format 0" : "title") << ": peak allocation " << peak
                   << " bytes, the format 1 file " << format1 << " bytes\n";
     }

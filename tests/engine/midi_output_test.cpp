@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <array>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -47,32 +47,21 @@ INSTANTIATE_TEST_SUITE_P(Table, DeltaTime,
                                            DeltaCase{std::numeric_limits<std::int32_t>::max(), "FF FF FF 7F"}),
                          DeltaName);
 
-TEST(BigEndian, PutsTheMostSignificantByteFirstInPlace) {
-    std::uint32_t value32 = 6;
-    PutBigEndian32(&value32);
-    Bytes bytes32(4);
-    std::memcpy(bytes32.data(), &value32, 4);
-    EXPECT_EQ(ToHex(bytes32), "00 00 00 06");
-
-    std::uint16_t value16 = 96;
-    PutBigEndian16(&value16);
-    Bytes bytes16(2);
-    std::memcpy(bytes16.data(), &value16, 2);
-    EXPECT_EQ(ToHex(bytes16), "00 60");
-
-    std::uint32_t mixed = 0x12345678;
-    PutBigEndian32(&mixed);
-    std::memcpy(bytes32.data(), &mixed, 4);
-    EXPECT_EQ(ToHex(bytes32), "12 34 56 78");
+TEST(BigEndian, PutsTheMostSignificantByteFirst) {
+    EXPECT_EQ(BigEndian32(6), (std::array<std::uint8_t, 4>{0x00, 0x00, 0x00, 0x06}));
+    EXPECT_EQ(BigEndian32(0x12345678), (std::array<std::uint8_t, 4>{0x12, 0x34, 0x56, 0x78}));
 }
 
-TEST(TrackChunk, Writes24BitNumbersDroppingTheTopByte) {
-    MemoryByteSink sink;
-    TrackChunk chunk(sink);
-    chunk.WriteBigEndian24(500000);
-    chunk.WriteBigEndian24((1u << 24) + 1);
-    EXPECT_EQ(chunk.ByteCount(), 6u);
-    EXPECT_EQ(ToHex(Bytes(sink.Bytes().begin() + 8, sink.Bytes().end())), "07 A1 20 00 00 01");
+// What the format 0 merge adds up: the tick a reader of the written bytes gets.
+TEST(DeltaTime, ReadsBackAsTheBytesWrittenSay) {
+    for (const std::int32_t value : {0, 0x7F, 0x80, 0x0FFFFFFF, 0x10000000, std::numeric_limits<std::int32_t>::max(),
+                                     -1, -128, -129, std::numeric_limits<std::int32_t>::min()}) {
+        std::array<std::uint8_t, 4> bytes{};
+        const std::uint16_t count = EncodeDeltaTime(value, bytes);
+        std::int64_t read = 0;
+        for (std::uint16_t i = 0; i < count; ++i) read = read << 7 | (bytes[i] & 0x7F);
+        EXPECT_EQ(ReadBackDeltaTime(value), read) << value;
+    }
 }
 
 TEST(TrackChunk, LengthCountsTheBodyAndEndOfTrackAndSinkEndsAtTheEnd) {

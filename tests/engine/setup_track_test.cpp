@@ -28,11 +28,12 @@ SetupRun RunSetup(const SongSpec& song, const std::vector<TimeSignatureEntry>& e
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     MemoryByteSink sink;
-    WriteSetupTrack(status, reader, sink, MeasureTable{entries});
+    SongOutput out(sink, std::nullopt);
+    WriteSetupTrack(status, reader, out, MeasureTable{entries});
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
-    EXPECT_EQ(chunks.size(), 1u);
-    if (chunks.size() != 1) return {};
-    const Bytes body = WithoutEndOfTrack(chunks[0].body);
+    EXPECT_EQ(chunks.size(), 2u) << "the header and the track";
+    if (chunks.size() != 2) return {};
+    const Bytes body = WithoutEndOfTrack(chunks[1].body);
     const Bytes name = Hex(kName);
     EXPECT_TRUE(std::equal(name.begin(), name.end(), body.begin())) << ToHex(body);
     return {Bytes(body.begin() + static_cast<std::ptrdiff_t>(name.size()), body.end()), reader.Damaged()};
@@ -137,10 +138,11 @@ TEST_F(EngineTest, SetupTrackShowsItsStatusLineAndShortestChunkIsTwentyBytes) {
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     MemoryByteSink sink;
+    SongOutput out(sink, std::nullopt);
     RecordingStatusWindow status;
-    WriteSetupTrack(status, reader, sink, MeasureTable{});
+    WriteSetupTrack(status, reader, out, MeasureTable{});
     EXPECT_EQ(status.lines, (std::map<int, std::string>{{100, "Setup"}}));
-    EXPECT_EQ(ToHex(sink.Bytes()),
+    EXPECT_EQ(ToHex(Bytes(sink.Bytes().begin() + 14, sink.Bytes().end())),
               ToHex(Hex("'MTrk' 00 00 00 14 00 FF 03 05 'Setup' 00 FF 51 03 07 A1 20 00 FF 2F 00")));
 }
 

@@ -54,8 +54,7 @@ void WalkDueNoteOffs(benchmark::State& state) {
             const std::array<std::uint8_t, 3> event = {front->offStatus, front->offKey, 0x40};
             sink.Write(event);
             currentTime = front->dueTime;
-            front->inUse = 0;
-            CompactNoteOffQueue(queue);
+            PopNoteOff(queue);
         }
         QueueNoteOff(queue, now + depth * kStep, 0, static_cast<std::uint8_t>(now));
     }

@@ -40,7 +40,6 @@ public:
         }
         WriteThrough(bytes);
     }
-    void WriteByte(std::uint8_t byte) { Write(std::span<const std::uint8_t>(&byte, 1)); }
 
     // Writes the first `size` (up to 8) bytes of `word`, least significant
     // byte first. Appended to the held run, that is one store of all eight;

@@ -48,16 +48,10 @@ void ClearNoteOffQueue(NoteOffQueue& queue);
 void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t channel, std::uint8_t key);
 
 // The note-off due first, or null when none is pending. The walk over the due
-// note-offs writes it, sets its inUse to 0 and compacts the queue to reach the
-// next one.
+// note-offs writes it and pops it to reach the next one.
 NoteOffEntry* FrontNoteOff(NoteOffQueue& queue);
 
-// Removes the entries at the front that the walk has written, bringing the
-// next pending one to the front.
-void CompactNoteOffQueue(NoteOffQueue& queue);
-
-// Takes the front entry off once it is written: the walk's own way, in
-// place of marking it and compacting.
+// Takes the front entry off once it is written.
 void PopNoteOff(NoteOffQueue& queue);
 
 std::size_t PendingNoteOffs(const NoteOffQueue& queue);
@@ -102,16 +96,6 @@ inline void QueueNoteOff(NoteOffQueue& queue, std::int32_t dueTime, std::uint8_t
 inline NoteOffEntry* FrontNoteOff(NoteOffQueue& queue) {
     if (queue.front == queue.entries.size() || queue.entries[queue.front].inUse == 0) return nullptr;
     return &queue.entries[queue.front];
-}
-
-inline void CompactNoteOffQueue(NoteOffQueue& queue) {
-    std::vector<NoteOffEntry>& entries = queue.entries;
-    if (!queue.inOrder) return detail::CompactNoteOffHeap(queue);
-    while (queue.front < entries.size() && entries[queue.front].inUse == 0) ++queue.front;
-    if (queue.front == entries.size()) {
-        entries.clear();
-        queue.front = 0;
-    }
 }
 
 inline void PopNoteOff(NoteOffQueue& queue) {

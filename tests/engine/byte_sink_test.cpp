@@ -151,5 +151,24 @@ TEST(HeldByteSink, StoresASmallFileOnceItIsFinished) {
     EXPECT_EQ(ToHex(held.bytes), ToHex(Hex("AA BB 'MTrk' 00 00 00 08 00 B0 07 64 00 FF 2F 00")));
 }
 
+// What a caller writes once the sink is finished goes nowhere, held or not.
+TEST(ByteSink, AWriteAfterFinishStoresNothing) {
+    MemoryByteSink plain;
+    HeldMemorySink held;
+    for (ByteSink* sink : {static_cast<ByteSink*>(&plain), static_cast<ByteSink*>(&held)}) {
+        sink->Write(Hex("AA BB"));
+        ASSERT_EQ(sink->Finish(), 0);
+        sink->Write(Hex("CC"));
+        sink->WriteLowBytes(0x1122334455667788, 8);
+        sink->Seek(0);
+        sink->Write(Hex("DD"));
+        EXPECT_EQ(sink->Size(), 2u);
+        EXPECT_EQ(sink->Finish(), 0);
+    }
+    EXPECT_EQ(ToHex(plain.Bytes()), "AA BB");
+    EXPECT_EQ(ToHex(held.bytes), "AA BB");
+    EXPECT_EQ(held.stores, 1);
+}
+
 } // namespace
 } // namespace tembrix::test

@@ -15,8 +15,7 @@ std::vector<NoteOffEntry> Drain(NoteOffQueue& queue) {
     std::vector<NoteOffEntry> written;
     while (NoteOffEntry* front = FrontNoteOff(queue)) {
         written.push_back(*front);
-        front->inUse = 0;
-        CompactNoteOffQueue(queue);
+        PopNoteOff(queue);
     }
     return written;
 }
@@ -49,18 +48,6 @@ TEST(NoteOffQueue, StatusCarriesTheChannel) {
     EXPECT_EQ(written[1].offStatus, 0x8F);
     EXPECT_EQ(written[1].offKey, 61);
     EXPECT_EQ(written[1].inUse, 1);
-}
-
-TEST(NoteOffQueue, CompactingChangesNothingWhileTheFrontIsPending) {
-    NoteOffQueue queue;
-    CompactNoteOffQueue(queue);
-    EXPECT_EQ(FrontNoteOff(queue), nullptr);
-    QueueNoteOff(queue, 4, 0, 1);
-    QueueNoteOff(queue, 2, 0, 2);
-    CompactNoteOffQueue(queue);
-    EXPECT_EQ(queue.entries.size(), 2u);
-    ASSERT_NE(FrontNoteOff(queue), nullptr);
-    EXPECT_EQ(FrontNoteOff(queue)->dueTime, 2);
 }
 
 // Beyond the old 400 slots nothing is lost, neither the late nor the early,
@@ -109,8 +96,7 @@ TEST(NoteOffQueue, NotesDueInTheirOrderKeepTheTableAtItsUsualSize) {
         if (front->dueTime > tick) continue;
         ASSERT_GT(front->dueTime, lastWritten);
         lastWritten = front->dueTime;
-        front->inUse = 0;
-        CompactNoteOffQueue(queue);
+        PopNoteOff(queue);
     }
     EXPECT_EQ(lastWritten, 100'000 - 1);
     EXPECT_EQ(PendingNoteOffs(queue), 300u);
@@ -146,8 +132,7 @@ TEST(NoteOffQueue, KeepsDueOrderWhereNotesStopComingInOrder) {
             ASSERT_EQ(front->dueTime, model.front().first);
             ASSERT_EQ(front->offKey, model.front().second);
             model.erase(model.begin());
-            front->inUse = 0;
-            CompactNoteOffQueue(queue);
+            PopNoteOff(queue);
         }
         ASSERT_EQ(PendingNoteOffs(queue), model.size());
     }

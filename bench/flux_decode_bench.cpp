@@ -19,9 +19,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // The file's bytes where they lie, so no run pays for a copy.
-class SpanReader final : public ImageReader {
+class ByteCursor final : public ImageReader {
 public:
-    explicit SpanReader(const Bytes& bytes) : bytes_(bytes) {}
+    explicit ByteCursor(const Bytes& bytes) : bytes_(bytes) {}
     std::uint64_t Size() const override { return bytes_.size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
         if (offset > bytes_.size() || bytes_.size() - offset < out.size()) return false;
@@ -52,7 +52,7 @@ const Bytes& TwoRevolutionScp() {
 // Every sector of `file`'s image, read as a conversion would; the sectors
 // that could not be read soundly are counted by status.
 SectorMap DecodeAll(const Bytes& file, Bytes& sectors) {
-    auto image = OpenImageForm(std::make_unique<SpanReader>(file));
+    auto image = OpenImageForm(std::make_unique<ByteCursor>(file));
     if (!image) throw std::runtime_error("the flux fixture does not open");
     sectors.resize(static_cast<std::size_t>((*image)->Size()));
     (*image)->ReadAt(0, sectors);

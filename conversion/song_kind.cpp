@@ -6,7 +6,7 @@
 #include "disk/ascii_case.h"
 #include "disk/directory_file.h"
 #include "disk/fat_boot_sector.h"
-#include "disk/little_endian.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 
@@ -48,9 +48,9 @@ bool HasBootSignature(Bytes sector) {
 bool IsFat32BootSector(Bytes sector) {
     if (sector.size() < kBootSectorSize || !HasBootSignature(sector)) return false;
     const std::uint32_t bytesPerSector = *ReadLe16(sector, 11);
-    const std::uint32_t sectorsPerCluster = *ReadLe8(sector, 13);
+    const std::uint32_t sectorsPerCluster = *ReadU8(sector, 13);
     const std::uint32_t reservedSectors = *ReadLe16(sector, 14);
-    const std::uint32_t fatCount = *ReadLe8(sector, 16);
+    const std::uint32_t fatCount = *ReadU8(sector, 16);
     const std::uint64_t totalSectors = *ReadLe32(sector, 32);
     const std::uint64_t fatSectors = *ReadLe32(sector, 36);
     const std::uint32_t rootCluster = *ReadLe32(sector, 44);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "disk/little_endian.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

@@ -1,6 +1,6 @@
 #include "disk/fat_boot_sector.h"
 
-#include "disk/little_endian.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 
@@ -30,9 +30,9 @@ Expected<FatGeometry> ParseBootSector(std::span<const std::uint8_t> bootSector) 
     if (bootSector.size() < kBootSectorSize) return Refused("too small to hold a boot sector");
     FatGeometry g;
     g.bytesPerSector = *ReadLe16(bootSector, 11);
-    g.sectorsPerCluster = *ReadLe8(bootSector, 13);
+    g.sectorsPerCluster = *ReadU8(bootSector, 13);
     const std::uint32_t reservedSectors = *ReadLe16(bootSector, 14);
-    g.fatCount = *ReadLe8(bootSector, 16);
+    g.fatCount = *ReadU8(bootSector, 16);
     g.rootEntries = *ReadLe16(bootSector, 17);
     const std::uint32_t totalSectors16 = *ReadLe16(bootSector, 19);
     const std::uint32_t fatSectors = *ReadLe16(bootSector, 22);

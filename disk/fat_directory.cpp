@@ -1,7 +1,7 @@
 #include "disk/fat_directory.h"
 
 #include "disk/ascii_case.h"
-#include "disk/little_endian.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

@@ -1,6 +1,6 @@
 #include "disk/fat_table.h"
 
-#include "disk/little_endian.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

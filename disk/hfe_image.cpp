@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "disk/little_endian.h"
 #include "disk/mfm_track.h"
 #include "disk/sector_image.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "disk/byte_cursor.h"
 #include "disk/mfm_track.h"
 #include "disk/sector_image.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 
@@ -36,11 +36,11 @@ Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t
     bool cut = false;
     while (!cut && in.Left() >= 5) {
         const std::size_t at = base + in.Offset();
-        const std::uint8_t mode = *in.Byte();
-        const std::uint8_t cylinder = *in.Byte();
-        const std::uint8_t headByte = *in.Byte();
-        const std::uint8_t count = *in.Byte();
-        const std::uint8_t sizeCode = *in.Byte();
+        const std::uint8_t mode = *in.U8();
+        const std::uint8_t cylinder = *in.U8();
+        const std::uint8_t headByte = *in.U8();
+        const std::uint8_t count = *in.U8();
+        const std::uint8_t sizeCode = *in.U8();
         const std::uint8_t head = headByte & ~(kCylinderMapFollows | kHeadMapFollows);
         if (mode > kLastMode)
             return UnsoundImage(fmt::format("the IMD track at byte {} has mode {}, not 0 to {}", at, mode, kLastMode));
@@ -56,7 +56,7 @@ Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t
         const std::size_t size = std::size_t{128} << sizeCode;
         for (const std::uint8_t number : *numbers) {
             const std::size_t recordAt = base + in.Offset();
-            const auto type = in.Byte();
+            const auto type = in.U8();
             if ((cut = !type)) break;
             if (*type > kLastRecordType)
                 return UnsoundImage(fmt::format("the IMD sector record at byte {} has type {}, not 0 to {}", recordAt,
@@ -74,7 +74,7 @@ Expected<std::unique_ptr<ImageReader>> OpenImdImage(std::span<const std::uint8_t
                 if ((cut = !bytes)) break;
                 sector.bytes.assign(bytes->begin(), bytes->end());
             } else {
-                const auto fill = in.Byte();
+                const auto fill = in.U8();
                 if ((cut = !fill)) break;
                 sector.bytes.assign(size, *fill);
             }

@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include "disk/flux_pll.h"
-#include "disk/little_endian.h"
 #include "disk/sector_image.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

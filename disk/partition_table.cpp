@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "disk/little_endian.h"
 #include "disk/wording.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

@@ -7,8 +7,8 @@
 
 #include "disk/flux_image.h"
 #include "disk/flux_pll.h"
-#include "disk/little_endian.h"
 #include "disk/sector_image.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

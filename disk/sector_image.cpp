@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "disk/little_endian.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "disk/byte_cursor.h"
 #include "disk/crc16.h"
 #include "disk/lzhuf.h"
 #include "disk/mfm_track.h"
 #include "disk/sector_image.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 
@@ -50,8 +50,8 @@ std::optional<std::vector<std::uint8_t>> ExpandBlock(std::uint8_t method, std::s
     // Blocks of literal bytes (0, count, bytes) or of a repeated pattern
     // (its length over two, how many times, the pattern).
     while (out.size() < size) {
-        const auto kind = in.Byte();
-        const auto count = in.Byte();
+        const auto kind = in.U8();
+        const auto count = in.U8();
         if (!kind || !count) return std::nullopt;
         const auto bytes = in.Take(*kind == 0 ? *count : std::size_t{*kind} * 2);
         if (!bytes) return std::nullopt;
@@ -99,7 +99,7 @@ Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t
     bool cut = false;
     while (!cut) {
         const std::size_t at = kTd0HeaderBytes + in.Offset();
-        const auto count = in.Byte();
+        const auto count = in.U8();
         if (!count || *count == kEndOfTracks) break;
         const auto rest = in.Take(3);
         if (!rest) break;

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "disk/bounded_inflate.h"
-#include "disk/little_endian.h"
 #include "disk/sector_image.h"
+#include "engine/byte_cursor.h"
 
 namespace tembrix {
 

@@ -59,7 +59,7 @@ private:
         record.delta = b[1];
         record.data1 = b[2];
         record.data2 = b[3];
-        record.gate = SpanReader::Le16(b + 4);
+        record.gate = ByteCursor::LoadLe16(b + 4);
         return true;
     }
 

@@ -8,7 +8,7 @@ SongReader::SongReader(ByteSource& source, std::uint64_t size) : source_(source)
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, kListReachBytes));
     bytes_ = std::unique_ptr<std::uint8_t[]>(new std::uint8_t[wanted]);
     const std::size_t got = source_.ReadAt(0, std::span(bytes_.get(), wanted));
-    held_ = SpanReader(std::span<const std::uint8_t>(bytes_.get(), std::min(got, wanted)));
+    held_ = ByteCursor(std::span<const std::uint8_t>(bytes_.get(), std::min(got, wanted)));
 }
 
 bool SongReader::ReadFromSource(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what) {

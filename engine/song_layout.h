@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/byte_cursor.h"
 #include "engine/byte_source.h"
-#include "engine/span_reader.h"
 
 namespace tembrix {
 
@@ -73,7 +73,7 @@ public:
     SongReader& operator=(const SongReader&) = delete;
 
     bool ReadBytes(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what) {
-        return held_.Read(offset, out) || ReadFromSource(offset, out, what);
+        return held_.CopyAt(offset, out) || ReadFromSource(offset, out, what);
     }
     std::optional<std::uint8_t> ReadU8(std::uint64_t offset, std::string_view what) {
         std::array<std::uint8_t, 1> copy;
@@ -85,19 +85,19 @@ public:
         std::array<std::uint8_t, 2> copy;
         const std::uint8_t* b = Bytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
-        return SpanReader::Le16(b);
+        return ByteCursor::LoadLe16(b);
     }
     std::optional<BlockPointer> ReadBlockPointer(std::uint64_t offset, std::string_view what) {
         std::array<std::uint8_t, kBlockPointerSize> copy;
         const std::uint8_t* b = Bytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
-        return BlockPointer{SpanReader::Le16(b), SpanReader::Le16(b + 3)};
+        return BlockPointer{ByteCursor::LoadLe16(b), ByteCursor::LoadLe16(b + 3)};
     }
     std::optional<SongEvent> ReadSongEvent(std::uint64_t offset, std::string_view what) {
         std::array<std::uint8_t, kSongEventSize> copy;
         const std::uint8_t* b = RecordBytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
-        return SongEvent{b[0], b[1], b[2], b[3], SpanReader::Le16(b + 4)};
+        return SongEvent{b[0], b[1], b[2], b[3], ByteCursor::LoadLe16(b + 4)};
     }
     // The six bytes of the record at `offset`, where they are held, or else
     // as the source delivers them into `copy`; null when it cannot.
@@ -127,7 +127,7 @@ private:
     ByteSource& source_;
     std::uint64_t size_;
     std::unique_ptr<std::uint8_t[]> bytes_; // as the first read delivered them; not cleared first
-    SpanReader held_;
+    ByteCursor held_;
     std::string damage_;
 };
 

@@ -1,5 +1,9 @@
 #include "conversion/midi_file_reader.h"
 
+#include <optional>
+
+#include "engine/byte_cursor.h"
+
 namespace tembrix {
 
 namespace {
@@ -7,124 +11,95 @@ namespace {
 constexpr std::uint32_t kHeaderType = 0x4D546864; // "MThd"
 constexpr std::uint32_t kTrackType = 0x4D54726B;  // "MTrk"
 
-// The bytes of a chunk, read front to back. A read past the end gives zeros
-// and leaves the reader failed.
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+constexpr const char* kNoHeader = "not a Standard MIDI File: no MThd header";
+constexpr const char* kTrackCutShort = "a track ends before its End of Track event";
 
-    bool Done() const { return at_ >= bytes_.size() || failed_; }
-    bool Failed() const { return failed_; }
+// A variable-length quantity: at most four bytes. Nothing when the bytes
+// run out first; `tooLong` set when a fifth would follow.
+std::optional<std::uint32_t> Quantity(ByteCursor& in, bool& tooLong) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<std::uint8_t> byte = in.U8();
+        if (!byte) return std::nullopt;
+        value = value << 7 | (*byte & 0x7Fu);
+        if (*byte < 0x80) return value;
+    }
+    tooLong = true;
+    return std::nullopt;
+}
 
-    std::uint8_t Next() {
-        if (at_ >= bytes_.size()) {
-            failed_ = true;
-            return 0;
-        }
-        return bytes_[at_++];
-    }
-    std::uint8_t Ahead() const { return at_ < bytes_.size() ? bytes_[at_] : 0; }
-    std::uint32_t Number(int bytes) {
-        std::uint32_t value = 0;
-        while (bytes-- > 0) value = value << 8 | Next();
-        return value;
-    }
-    // A variable-length quantity, four bytes at most.
-    std::uint32_t Variable() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const std::uint8_t byte = Next();
-            value = value << 7 | (byte & 0x7Fu);
-            if (byte < 0x80) return value;
-        }
-        failed_ = true;
-        return value;
-    }
-    std::span<const std::uint8_t> Span(std::uint32_t count) {
-        if (count > bytes_.size() - at_) {
-            failed_ = true;
-            at_ = bytes_.size();
-            return {};
-        }
-        const auto span = bytes_.subspan(at_, count);
-        at_ += count;
-        return span;
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t at_ = 0;
-    bool failed_ = false;
-};
-
-int DataBytes(std::uint8_t status) {
+std::size_t DataBytes(std::uint8_t status) {
     const int kind = status & 0xF0;
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
 std::string ReadTrack(int track, std::span<const std::uint8_t> body, MidiFileVisitor& visitor) {
-    ByteReader reader(body);
+    ByteCursor in(body);
     std::int64_t tick = 0, lastTick = 0;
     std::uint8_t running = 0;
-    std::string problem;
-    while (!reader.Done()) {
-        tick += reader.Variable();
-        std::uint8_t status = reader.Ahead();
+    bool tooLong = false;
+    const auto fault = [&](const char* problem) {
+        visitor.TrackEnd(track, lastTick);
+        return std::string(tooLong ? "a track holds a number longer than four bytes" : problem);
+    };
+    while (in.Left() > 0) {
+        const std::optional<std::uint32_t> delta = Quantity(in, tooLong);
+        const std::optional<std::uint8_t> first = delta ? in.U8At(in.Offset()) : std::nullopt;
+        if (!first) return fault(kTrackCutShort);
+        tick += *delta;
+        std::uint8_t status = *first;
         if (status >= 0x80)
-            reader.Next();
+            in.U8();
         else if (running != 0)
             status = running;
-        else {
-            problem = "a track event has no status byte";
-            break;
-        }
+        else
+            return fault("a track event has no status byte");
+
         if (status == 0xFF) {
-            const std::uint8_t type = reader.Next();
-            const auto data = reader.Span(reader.Variable());
-            if (reader.Failed()) break;
-            visitor.MetaEvent(track, tick, type, data);
+            const std::optional<std::uint8_t> type = in.U8();
+            const std::optional<std::uint32_t> length = type ? Quantity(in, tooLong) : std::nullopt;
+            const auto data = length ? in.Take(*length) : std::nullopt;
+            if (!data) return fault(kTrackCutShort);
+            visitor.MetaEvent(track, tick, *type, *data);
             lastTick = tick;
-            if (type == 0x2F) {
+            if (*type == 0x2F) {
                 visitor.TrackEnd(track, tick);
                 return {};
             }
         } else if (status == 0xF0 || status == 0xF7) {
-            reader.Span(reader.Variable());
+            const std::optional<std::uint32_t> length = Quantity(in, tooLong);
+            if (!length || !in.Take(*length)) return fault(kTrackCutShort);
             running = 0;
         } else if (status > 0xF0) {
-            problem = "a track holds a system message that files cannot hold";
-            break;
+            return fault("a track holds a system message that files cannot hold");
         } else {
             running = status;
-            const std::uint8_t data1 = reader.Next();
-            const std::uint8_t data2 = DataBytes(status) == 2 ? reader.Next() : 0;
-            if (reader.Failed()) break;
-            visitor.ChannelEvent(track, tick, status, data1, data2);
+            const std::optional<std::uint8_t> data1 = in.U8();
+            const std::optional<std::uint8_t> data2 = DataBytes(status) == 2 ? in.U8() : std::uint8_t{0};
+            if (!data1 || !data2) return fault(kTrackCutShort);
+            visitor.ChannelEvent(track, tick, status, *data1, *data2);
         }
         lastTick = tick;
     }
-    visitor.TrackEnd(track, lastTick);
-    return problem.empty() ? "a track ends before its End of Track event" : problem;
+    return fault(kTrackCutShort);
 }
 
 } // namespace
 
 std::string ReadMidiFile(std::span<const std::uint8_t> bytes, MidiFileVisitor& visitor) {
-    ByteReader file(bytes);
-    if (file.Number(4) != kHeaderType || file.Number(4) != 6) return "not a Standard MIDI File: no MThd header";
-    ByteReader header(file.Span(6));
-    const auto format = static_cast<int>(header.Number(2));
-    const auto declaredTracks = static_cast<int>(header.Number(2));
-    const auto division = static_cast<int>(header.Number(2));
-    if (file.Failed() || header.Failed()) return "not a Standard MIDI File: no MThd header";
-    visitor.Header(format, declaredTracks, division);
-    if (division <= 0 || division >= 0x8000) return "the division is not in ticks per quarter note";
-    for (int track = 0; !file.Done();) {
-        const std::uint32_t type = file.Number(4);
-        const auto body = file.Span(file.Number(4));
-        if (file.Failed()) return "a chunk is cut short";
-        if (type != kTrackType) continue; // chunks of other types are skipped, as readers must
-        if (std::string problem = ReadTrack(track++, body, visitor); !problem.empty()) return problem;
+    ByteCursor file(bytes);
+    if (file.Be32() != kHeaderType || file.Be32() != 6u) return kNoHeader;
+    const std::optional<std::uint16_t> format = file.Be16(), declaredTracks = file.Be16(), division = file.Be16();
+    if (!format || !declaredTracks || !division) return kNoHeader;
+    visitor.Header(*format, *declaredTracks, *division);
+    if (*division == 0 || *division >= 0x8000) return "the division is not in ticks per quarter note";
+    for (int track = 0; file.Left() > 0;) {
+        const std::optional<std::uint32_t> type = file.Be32();
+        const std::optional<std::uint32_t> length = type ? file.Be32() : std::nullopt;
+        const auto body = length ? file.Take(*length) : std::nullopt;
+        if (!body) return "a chunk is cut short";
+        if (*type != kTrackType) continue; // chunks of other types are skipped, as readers must
+        if (std::string problem = ReadTrack(track++, *body, visitor); !problem.empty()) return problem;
     }
     return {};
 }

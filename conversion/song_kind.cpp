@@ -7,6 +7,7 @@
 #include "disk/directory_file.h"
 #include "disk/fat_boot_sector.h"
 #include "engine/byte_cursor.h"
+#include "engine/song_layout.h"
 
 namespace tembrix {
 
@@ -89,6 +90,46 @@ bool IsDiskImage(Bytes firstBytes) {
     return ParseBootSector(sector) || IsFat32BootSector(sector) || IsPartitionTable(sector);
 }
 
+// Text as editors write it: printable ASCII, tabs, line and page ends, and
+// UTF-8. A song's header is numbers, and the length of any list shorter
+// than 8 KiB, an empty one above all, puts a byte below 0x20 in it.
+bool IsText(Bytes bytes) {
+    if (bytes.empty()) return false;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::uint8_t byte = bytes[at];
+        if ((byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f') {
+            ++at;
+            continue;
+        }
+        const std::size_t follow = byte >= 0xC2 && byte <= 0xDF   ? 1
+                                   : byte >= 0xE0 && byte <= 0xEF ? 2
+                                   : byte >= 0xF0 && byte <= 0xF4 ? 3
+                                                                  : 0;
+        if (follow == 0) return false;
+        // The first bytes may end inside a character.
+        for (std::size_t i = 1; i <= follow && at + i < bytes.size(); ++i)
+            if ((bytes[at + i] & 0xC0) != 0x80) return false;
+        at += follow + 1;
+    }
+    return true;
+}
+
+// Fields that no sequencer writes. The measure list's length is read as
+// signed, and no song has fewer than no measures. An event list is whole
+// six-byte records: one length that ends inside a record may be a slip,
+// two are not a song. Odder headers than these convert, as damage.
+bool HasHeaderNoSongHas(Bytes header) {
+    if (header.size() < kSongHeaderSize) return false;
+    const auto length = [header](std::uint64_t pointer) {
+        return *ReadLe16(header, static_cast<std::size_t>(pointer + 3));
+    };
+    if (length(kMeasureListPointerOffset) >= 0x8000) return true;
+    int partial = length(kSetupTrackPointerOffset) % kSongEventSize != 0;
+    for (int track = 0; track < kInstrumentTrackCount; ++track)
+        partial += length(InstrumentTrackPointerOffset(track)) % kSongEventSize != 0;
+    return partial >= 2;
+}
+
 Unexpected Refused(std::string_view kind) {
     return Fail({ErrorKind::NotASongFile, {}, 0, std::string(kind)});
 }
@@ -100,6 +141,8 @@ Expected<void> CheckSongKind(Bytes firstBytes, std::string_view fileName, bool i
     for (const Signature& signature : kSignatures)
         if (StartsWith(firstBytes, signature.bytes)) return Refused(signature.kind);
     if (IsDiskImage(firstBytes)) return Refused(kDiskImageKind);
+    if (IsText(firstBytes)) return Refused(kTextFileKind);
+    if (HasHeaderNoSongHas(firstBytes)) return Refused(kNoSongHeaderKind);
     return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string_view>
 
@@ -80,6 +81,30 @@ Bytes SongWithBootMarks() {
     return Put(Put(Song(layout), 0, Hex("55 AA")), 510, Hex("55 AA"));
 }
 
+Bytes Text(std::string_view text) {
+    Bytes bytes;
+    while (bytes.size() < 700) bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+Bytes RandomBytes() {
+    std::mt19937 random(20);
+    Bytes bytes(4096);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+// A song whose event lists' lengths, at 3 bytes into each pointer, are `lengths` from the setup track on.
+Bytes SongWithListLengths(std::initializer_list<std::uint16_t> lengths) {
+    Bytes song = Song();
+    std::size_t pointer = 48;
+    for (const std::uint16_t length : lengths) {
+        song = Put(song, pointer + 3, {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)});
+        pointer += 16;
+    }
+    return song;
+}
+
 struct Case {
     std::string name;
     std::string file; // its name when given alone
@@ -122,7 +147,23 @@ std::vector<Case> Cases() {
          " is a disk image, not a song"},
         {"Fat32BootSector", "fat32.img", Fat32BootSector(), kDiskImageAlone, " is a disk image, not a song"},
         {"PartitionTable", "partitioned.img", PartitionTable(), kDiskImageAlone, " is a disk image, not a song"},
+        {"Text", "README.sng", Text("# Notes\n\nThe tool reads\tsongs; see https://example.org/a?b=c.\r\n"),
+         " is a text file, not a song", " is a text file, not a song"},
+        {"Utf8Text", "notes.sng", Text("Caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x8E\xB9 Gr\xC3\xBC\xC3\x9F\n"),
+         " is a text file, not a song", " is a text file, not a song"},
+        {"RandomBytes", "noise.sng", RandomBytes(), " is a file whose header no song could have, not a song",
+         " is a file whose header no song could have, not a song"},
+        {"MeasureListLengthBelowZero", "measures.sng", Put(Song(), 35, Hex("00 80")),
+         " is a file whose header no song could have, not a song",
+         " is a file whose header no song could have, not a song"},
+        {"TwoListsEndingInsideARecord", "records.sng", SongWithListLengths({0, 13, 0, 0, 0, 0, 0, 0, 5}),
+         " is a file whose header no song could have, not a song",
+         " is a file whose header no song could have, not a song"},
         // Near misses: songs, however odd.
+        {"OneListEndingInsideARecord", "record.sng", SongWithListLengths({0, 13}), "", ""},
+        {"MeasureListEndingInsideAnEntry", "entry.sng", Put(Song(), 35, Hex("0A 00")), "", ""},
+        {"LongestMeasureList", "longest.sng", Put(Song(), 35, Hex("FF 7F")), "", ""},
+        {"TextUpToItsFields", "named.sng", SongStartingWith("Waltz in A minor, second take   "), "", ""},
         {"MThAlone", "mth.sng", SongStartingWith("MTh"), "", ""},
         {"BootMarks", "marks.sng", SongWithBootMarks(), "", ""},
         {"SectorSizeAtByte11", "sector.sng", Put(song, 11, Hex("00 02")), "", ""},

@@ -31,7 +31,22 @@ constexpr std::size_t ChannelMessageSize(std::uint8_t status) {
 }
 
 // The event's bytes in a MIDI file, from its status on; returns how many.
-std::size_t EventBytes(const TimedEvent& event, std::array<std::uint8_t, 7>& out);
+// Inline, so that a writer that knows the kind needs no switch.
+inline std::size_t EventBytes(const TimedEvent& event, std::array<std::uint8_t, 7>& out) {
+    const auto& m = event.message;
+    if (event.IsChannelMessage()) {
+        out = {m[0], m[1], m[2]};
+        return ChannelMessageSize(m[0]);
+    }
+    switch (m[0]) {
+    case kSetTempo: out = {0xFF, kSetTempo, 0x03, m[1], m[2], m[3]}; return 6;
+    case kTimeSignature:
+        // Clocks per metronome click at the beat, and 32nd notes per quarter.
+        out = {0xFF, kTimeSignature, 0x04, m[1], m[2], static_cast<std::uint8_t>(96 >> m[2]), 0x08};
+        return 7;
+    default: out = {0xFF, kMidiPort, 0x01, m[1]}; return 4;
+    }
+}
 
 // A track as a file holds it: its name, then its events. End of Track is
 // the writers' to add.

@@ -24,12 +24,6 @@ TrackOutput::TrackOutput(SongOutput& song, std::string_view name, std::size_t ex
     chunk_->Write(TrackNameEvent(name));
 }
 
-void TrackOutput::Write(const TimedEvent& event) {
-    if (events_ != nullptr) return events_->push_back(event);
-    std::array<std::uint8_t, 7> bytes;
-    chunk_->WriteEvent(event.delta, bytes, EventBytes(event, bytes));
-}
-
 void TrackOutput::Close() {
     if (chunk_) chunk_->Close();
 }

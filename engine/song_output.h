@@ -51,7 +51,12 @@ public:
         if (events_ == nullptr) return chunk_->WriteEvent(deltaTime, message, size);
         events_->push_back({deltaTime, {message[0], message[1], message[2], 0}});
     }
-    void Write(const TimedEvent& event);
+    void Write(const TimedEvent& event) {
+        if (events_ != nullptr) return events_->push_back(event);
+        std::array<std::uint8_t, 7> bytes;
+        const std::size_t size = EventBytes(event, bytes);
+        chunk_->WriteEvent(event.delta, bytes, size);
+    }
 
     void Close();
 

@@ -37,6 +37,10 @@ struct ReadCase {
     const char* log;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class MidiFiles : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(MidiFiles, AreReadToTheirEndOrToTheirFirstFault) {

@@ -24,6 +24,10 @@ TrackOutput::TrackOutput(SongOutput& song, std::string_view name, std::size_t ex
     chunk_->Write(TrackNameEvent(name));
 }
 
+void TrackOutput::Keep(const TimedEvent& event) {
+    events_->push_back(event);
+}
+
 void TrackOutput::Close() {
     if (chunk_) chunk_->Close();
 }

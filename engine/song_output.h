@@ -48,11 +48,13 @@ public:
     // A channel message of `size` bytes, `deltaTime` after the track's
     // previous event. Inline: every note passes here twice.
     void WriteChannelEvent(std::int32_t deltaTime, const std::array<std::uint8_t, 3>& message, std::size_t size) {
-        if (events_ == nullptr) return chunk_->WriteEvent(deltaTime, message, size);
-        events_->push_back({deltaTime, {message[0], message[1], message[2], 0}});
+        if (events_ != nullptr) [[unlikely]]
+            return Keep({deltaTime, {message[0], message[1], message[2], 0}});
+        chunk_->WriteEvent(deltaTime, message, size);
     }
     void Write(const TimedEvent& event) {
-        if (events_ != nullptr) return events_->push_back(event);
+        if (events_ != nullptr) [[unlikely]]
+            return Keep(event);
         std::array<std::uint8_t, 7> bytes;
         const std::size_t size = EventBytes(event, bytes);
         chunk_->WriteEvent(event.delta, bytes, size);
@@ -61,6 +63,9 @@ public:
     void Close();
 
 private:
+    // Out of line, so that format 1's path stays short.
+    void Keep(const TimedEvent& event);
+
     std::optional<TrackChunk> chunk_;
     std::vector<TimedEvent>* events_ = nullptr;
 };

@@ -17,6 +17,10 @@ struct BoundsCase {
     bool holds;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ByteCursorBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 // Over the five bytes 01 02 03 04 05.

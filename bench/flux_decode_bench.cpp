@@ -110,7 +110,8 @@ BENCHMARK(SumScpIntervals)->Name("FluxDecode/floor")->Unit(benchmark::kMilliseco
 
 // A 3-revolution SCP of the demo disk in which every seventh sector is
 // spoilt in each revolution with the chance `percent`, at a place of its
-// own each time: weak cells or a dropout a few bytes long.
+// own each time: weak cells a few bytes long, which spoil whatever they
+// fall on (a dropout over zeros would leave them zeros).
 struct SpoiltDisk {
     Bytes scp;
     std::vector<bool> spoilt; // by sector: in at least one revolution
@@ -129,9 +130,8 @@ SpoiltDisk MakeSpoiltDisk(unsigned percent) {
         for (unsigned r = 0; r < kRevolutions; ++r) {
             if (chance(random) >= percent) continue;
             ++hits;
-            const auto kind = chance(random) < 50 ? FluxHarmKind::Weak : FluxHarmKind::Dropout;
             options.harms.push_back({r, static_cast<std::uint8_t>(index / 18), static_cast<std::uint8_t>(index / 9 % 2),
-                                     static_cast<std::uint8_t>(index % 9 + 1), place(random), 4, kind});
+                                     static_cast<std::uint8_t>(index % 9 + 1), place(random), 4, FluxHarmKind::Weak});
         }
         disk.spoilt[index] = hits > 0;
     }

@@ -88,7 +88,7 @@ def main():
         print("spoilt sectors of a 3-revolution SCP, each spoilt in a revolution with the chance given:")
         print(f"{'chance':>8} " + " ".join(f"{c:>10}" for c in RECOVERY))
         for name, b in recovery:
-            print(f"{name.split('/')[-1] + ' %':>8} " + " ".join(f"{b[c]:>10.0f}" for c in RECOVERY))
+            print(f"{name.split('/')[2] + ' %':>8} " + " ".join(f"{b[c]:>10.0f}" for c in RECOVERY))
 
     print()
     print(f"{'target':46} {'limit':>8} {'measured':>9}")

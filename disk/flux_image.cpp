@@ -19,9 +19,11 @@ using TrackSectors = std::map<std::uint8_t, FoundSector>;
 // The sectors of `track` as the loop of `gains` reads each revolution.
 TrackSectors DecodeTrack(const FluxTrack& track, PllGains gains) {
     std::map<std::uint8_t, std::vector<SectorCopy>> copies;
+    double cellTicks = 0; // a track keeps its rate from one revolution to the next
     for (std::size_t r = 0; r < track.revolutions.size(); ++r) {
         const std::vector<std::uint32_t>& flux = track.revolutions[r];
-        const PackedCells cells = FluxCells(flux, FindCellTicks(flux, track.tickNs), gains);
+        if (cellTicks == 0) cellTicks = FindCellTicks(flux, track.tickNs);
+        const PackedCells cells = FluxCells(flux, cellTicks, gains);
         for (MfmSector& sector : DecodeMfmTrack(cells))
             copies[sector.number].push_back({static_cast<int>(r + 1), std::move(sector)});
     }

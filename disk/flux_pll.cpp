@@ -69,15 +69,16 @@ PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks
         0, gain(gains.period), gain(gains.period / 2), gain(gains.period / 3), gain(gains.period / 4), 0};
     const std::int64_t keep = gain(1 - gains.phase);
 
-    // Room for every cell the flux can come to: no run is shorter than the
-    // slowest clock allows, and each transition adds one more at most.
-    std::uint64_t ticks = 0;
-    for (const std::uint32_t interval : intervals) ticks += interval;
-    const std::uint64_t most = std::min<std::uint64_t>(
-        (ticks << kFraction) / static_cast<std::uint64_t>(low) + intervals.size(), kMaxFluxCells + 64);
-    cells.bytes.resize(static_cast<std::size_t>(most / 8 + 16));
+    // Room for MFM's runs of up to five cells; longer runs grow it.
+    cells.bytes.resize(intervals.size() * 5 / 8 + 64);
     std::uint8_t* out = cells.bytes.data();
-    std::uint8_t* const end = out + cells.bytes.size() - 8;
+    std::uint8_t* end = out + cells.bytes.size() - 8;
+    const auto grow = [&] {
+        const std::size_t used = static_cast<std::size_t>(out - cells.bytes.data());
+        cells.bytes.resize(cells.bytes.size() * 2);
+        out = cells.bytes.data() + used;
+        end = cells.bytes.data() + cells.bytes.size() - 8;
+    };
     std::uint64_t word = 0; // cells not yet stored, the latest in the lowest bit
     unsigned held = 0;
     const auto add = [&](unsigned count, std::uint64_t one) {
@@ -107,13 +108,17 @@ PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks
             const std::int64_t whole = past / used + 1;
             error = time - whole * used;
             std::int64_t zeros = std::min<std::int64_t>(whole - 1, kMaxZeroRun);
-            for (; zeros > 32 && out < end; zeros -= 32) add(32, 0);
+            for (; zeros > 32; zeros -= 32) {
+                if (out >= end) grow();
+                add(32, 0);
+            }
             runs = static_cast<unsigned>(zeros) + 1;
         } else {
             next = std::clamp(next + ((error * adjust[runs]) >> kGainBits), low, high);
         }
         add(runs, 1);
-        if (out >= end) break;
+        if (static_cast<std::size_t>(out - cells.bytes.data()) * 8 >= kMaxFluxCells) break;
+        if (out >= end) grow();
         time = (error * keep) >> kGainBits;
     }
     cells.count = static_cast<std::size_t>(out - cells.bytes.data()) * 8 + held;

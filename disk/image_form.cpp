@@ -13,6 +13,8 @@
 #include "disk/scp_image.h"
 #include "disk/sector_image.h"
 #include "disk/td0_image.h"
+#include "disk/zip_archive.h"
+#include "disk/zipped_stream_set.h"
 
 namespace tembrix {
 
@@ -79,6 +81,11 @@ Expected<std::unique_ptr<ImageReader>> OpenForm(std::unique_ptr<ImageReader> fil
     if (form == Form::Imd) return OpenImdImage(*bytes);
     if (form == Form::Td0) return OpenTd0Image(*bytes);
     if (inArchive) return UnsoundImage("it is compressed twice; it should hold a disk image");
+    if (IsZip(*bytes) && HoldsStreamSet(*bytes)) {
+        auto set = OpenZippedStreamSet(std::move(*bytes));
+        if (!set) return Fail(set.error());
+        return std::unique_ptr<ImageReader>(std::make_unique<InflatedImage>(std::move(*set), "zip"));
+    }
     auto inflated = Inflate(*bytes);
     if (!inflated) return Fail(inflated.error());
     auto inner = OpenForm(std::make_unique<MemoryImageReader>(std::move(inflated->bytes)), true);

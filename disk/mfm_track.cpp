@@ -94,9 +94,22 @@ private:
 };
 
 // The CRC of a field after its sync and mark, with its own CRC bytes: 0 when sound.
+// CRC-CCITT a byte at a time: a flux image's revolutions check every
+// sector several times over.
+std::uint16_t FastCrc(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
+    static const auto table = [] {
+        std::array<std::uint16_t, 256> entries{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            entries[byte] = CrcCcitt(std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(byte)}, 0);
+        return entries;
+    }();
+    for (const std::uint8_t byte : bytes) crc = static_cast<std::uint16_t>(crc << 8 ^ table[(crc >> 8 ^ byte) & 0xFF]);
+    return crc;
+}
+
 std::uint16_t FieldCrc(std::uint8_t mark, std::span<const std::uint8_t> field) {
     const std::array<std::uint8_t, 4> head{0xA1, 0xA1, 0xA1, mark};
-    return CrcCcitt(field, CrcCcitt(head));
+    return FastCrc(field, CrcCcitt(head));
 }
 
 struct PendingId {
@@ -119,7 +132,7 @@ void PackedCells::Append(std::uint8_t byte, unsigned cells) {
 
 bool MfmDataCrcMatches(std::uint8_t mark, std::span<const std::uint8_t> bytes, std::uint16_t crc) {
     const std::array<std::uint8_t, 4> head{0xA1, 0xA1, 0xA1, mark};
-    return CrcCcitt(bytes, CrcCcitt(head)) == crc;
+    return FastCrc(bytes, CrcCcitt(head)) == crc;
 }
 
 std::vector<MfmSector> DecodeMfmTrack(const PackedCells& packed) {

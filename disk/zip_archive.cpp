@@ -103,6 +103,23 @@ Expected<std::vector<std::uint8_t>> Extract(std::span<const std::uint8_t> zip, c
     return bytes;
 }
 
+// Each file entry of the central directory in turn, until `visit` says stop.
+template <typename Visit>
+Expected<void> EachFile(std::span<const std::uint8_t> zip, Visit visit) {
+    const std::optional<std::size_t> end = FindEndRecord(zip);
+    if (!end) return Unreadable("its central directory is missing");
+    const std::uint16_t count = *ReadLe16(zip, *end + 10);
+    const std::uint32_t size = *ReadLe32(zip, *end + 12);
+    std::size_t offset = *ReadLe32(zip, *end + 16);
+    if (offset > *end || *end - offset < size) return Unreadable("its central directory lies outside it");
+    for (unsigned i = 0; i < count; ++i) {
+        const std::optional<Entry> entry = ReadEntry(zip.first(*end), offset);
+        if (!entry) return Unreadable("its central directory is damaged");
+        if (IsImageFile(*entry) && !visit(*entry)) break;
+    }
+    return {};
+}
+
 } // namespace
 
 bool IsZip(std::span<const std::uint8_t> start) {
@@ -111,22 +128,43 @@ bool IsZip(std::span<const std::uint8_t> start) {
 }
 
 Expected<std::vector<std::uint8_t>> UnzipOneFile(std::span<const std::uint8_t> zip) {
-    const std::optional<std::size_t> end = FindEndRecord(zip);
-    if (!end) return Unreadable("its central directory is missing");
-    const std::uint16_t count = *ReadLe16(zip, *end + 10);
-    const std::uint32_t size = *ReadLe32(zip, *end + 12);
-    std::size_t offset = *ReadLe32(zip, *end + 16);
-    if (offset > *end || *end - offset < size) return Unreadable("its central directory lies outside it");
-
     std::optional<Entry> found;
-    for (unsigned i = 0; i < count; ++i) {
-        const std::optional<Entry> entry = ReadEntry(zip.first(*end), offset);
-        if (!entry) return Unreadable("its central directory is damaged");
-        if (!IsImageFile(*entry)) continue;
-        if (found) return UnsoundImage("the zip archive holds more than one file; it should hold one disk image");
-        found = entry;
-    }
+    bool several = false;
+    if (Expected<void> walked = EachFile(zip,
+                                         [&](const Entry& entry) {
+                                             several = found.has_value();
+                                             found = entry;
+                                             return !several;
+                                         });
+        !walked)
+        return Fail(walked.error());
+    if (several) return UnsoundImage("the zip archive holds more than one file; it should hold one disk image");
     if (!found) return UnsoundImage("the zip archive holds no file");
+    return Extract(zip, *found);
+}
+
+Expected<std::vector<std::string>> ZipFileNames(std::span<const std::uint8_t> zip) {
+    std::vector<std::string> names;
+    if (Expected<void> walked = EachFile(zip,
+                                         [&names](const Entry& entry) {
+                                             names.emplace_back(entry.name);
+                                             return true;
+                                         });
+        !walked)
+        return Fail(walked.error());
+    return names;
+}
+
+Expected<std::vector<std::uint8_t>> UnzipNamedFile(std::span<const std::uint8_t> zip, std::string_view name) {
+    std::optional<Entry> found;
+    if (Expected<void> walked = EachFile(zip,
+                                         [&](const Entry& entry) {
+                                             if (entry.name == name) found = entry;
+                                             return !found;
+                                         });
+        !walked)
+        return Fail(walked.error());
+    if (!found) return UnsoundImage(fmt::format("the zip archive holds no file {}", name));
     return Extract(zip, *found);
 }
 

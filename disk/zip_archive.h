@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/expected.h"
@@ -17,5 +19,13 @@ bool IsZip(std::span<const std::uint8_t> start);
 // DiskUnreadable when the archive is damaged, holds no file or more than
 // one, or that file would pass kMaxInflatedBytes.
 Expected<std::vector<std::uint8_t>> UnzipOneFile(std::span<const std::uint8_t> packed);
+
+// The names of the files of the zip archive `packed`, as UnzipOneFile
+// counts them. DiskUnreadable when its central directory is damaged.
+Expected<std::vector<std::string>> ZipFileNames(std::span<const std::uint8_t> packed);
+
+// The file `name` of the zip archive `packed`, checked as UnzipOneFile
+// checks its one file. DiskUnreadable when there is none of that name.
+Expected<std::vector<std::uint8_t>> UnzipNamedFile(std::span<const std::uint8_t> packed, std::string_view name);
 
 } // namespace tembrix

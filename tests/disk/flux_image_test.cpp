@@ -7,12 +7,14 @@
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
+#include "disk/flux_pll.h"
 #include "disk/image_form.h"
 #include "disk/kryoflux_set.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/form_fixture.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/flux_writer.h"
 #include "tests/support/temp_folder.h"
@@ -202,6 +204,37 @@ TEST_P(RevolutionTest, EachSectorTakesWhatTheRevolutionsAgreeOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Revolutions, RevolutionTest, ::testing::ValuesIn(kRevolutionCases), CaseLabel<RevolutionCase>);
+
+// Jitter the quick loop follows off the clock: the steadier second pass
+// reads what the first left short.
+TEST(FluxDecode, TracksTheQuickLoopLeavesShortAreReadAgainSteadily) {
+    const Bytes raw = PatternedImage(kSmallDisk);
+    const std::vector<TrackFlux> flux =
+        FluxOfTracks(TracksOfRawImage(raw, 2, 9), {.revolutions = 1, .jitterNs = 550, .drift = 0.05});
+    std::size_t quick = 0;
+    for (const TrackFlux& track : flux) {
+        std::vector<std::uint32_t> ticks;
+        for (const double ns : track.revolutions.front()) ticks.push_back(static_cast<std::uint32_t>(ns / 25 + 0.5));
+        for (const MfmSector& sector : DecodeMfmTrack(FluxCells(ticks, FindCellTicks(ticks, 25), kQuickPll)))
+            quick += sector.crcOk;
+    }
+    EXPECT_LT(quick, raw.size() / 512 / 2) << "the quick loop alone reads most of it: the case shows nothing";
+    const auto image = OpenFormInMemory(WriteScp(flux));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(ReadWhole(*image) == raw);
+    EXPECT_EQ(image->DescribeDamage(0, image->Size()), std::vector<std::string>{});
+}
+
+TEST(FluxDecode, AZipOfAStreamSetReadsAsTheSetItHolds) {
+    const Bytes raw = PatternedImage(kSmallDisk);
+    std::vector<ZipEntry> entries = {{"disk/", {}}, {"disk/readme.txt", {'h', 'i'}}};
+    for (auto& [name, bytes] : WriteKryoFluxSet(FluxOfTracks(TracksOfRawImage(raw, 2, 9), {.jitterNs = 100})))
+        entries.push_back({"disk/" + name, std::move(bytes)});
+    const auto image = OpenFormInMemory(Zipped(entries));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Form(), "KryoFlux stream, 2 revolutions, zip-compressed");
+    EXPECT_TRUE(ReadWhole(*image) == raw);
+}
 
 TEST(FluxRevolutions, SoundCopiesThatDifferAreAConflictNamedAsDamage) {
     const Bytes raw = PatternedImage(kSmallDisk);

@@ -31,6 +31,15 @@ const BoundaryCase kBoundaryCases[] = {
     {"one sector left for data", Small(8 + 1), 1},
     {"no sector left for data", Small(8), 0,
      "its FATs and root directory take 8 of its 8 sectors, leaving none for data"},
+    // Data from sector 1 + 256 + 1; a FAT size read without its high byte is 0.
+    {"FAT of 256 sectors",
+     {.sectorsPerCluster = 1, .fatCount = 1, .rootEntries = 16, .totalSectors16 = 258 + 100, .fatSectors = 256},
+     100},
+    // Data from sector 1 + 2 + 1, in clusters of 2 KiB.
+    {"2048 bytes per sector",
+     {.bytesPerSector = 2048, .sectorsPerCluster = 1, .rootEntries = 64, .totalSectors16 = 4 + 400, .fatSectors = 1},
+     400},
+    {"256 bytes per sector", {.bytesPerSector = 256}, 0, "bytes per sector is 256, not 512, 1024, 2048 or 4096"},
 };
 
 class BootSectorBoundaries : public ::testing::TestWithParam<BoundaryCase> {};

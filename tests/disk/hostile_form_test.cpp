@@ -283,6 +283,10 @@ const FormRow kTd0Rows[] = {
     {"ID without data", [] { return Patched(Cut(WriteTd0(OneSector(2)), 22), 20, {0x20}); },
      "refused: its TD0 tracks hold no sector"},
     {"skipped as unallocated", [] { return Patched(Cut(WriteTd0(OneSector(2)), 22), 20, {0x10}); }, "TD0, 512 bytes"},
+    // Flags the reader has no use for leave the sector as it is.
+    {"duplicated in its track", [] { return Patched(WriteTd0(OneSector(2)), 20, {0x01}); }, "TD0, 512 bytes"},
+    {"data without ID", [] { return Patched(WriteTd0(OneSector(2)), 20, {0x40}); },
+     "refused: its TD0 tracks hold no sector"},
     {"cut one byte short", [] { return Cut(Td0(), Td0().size() - 2); },
      "TD0, 18432 bytes; cylinder 1 head 1 sector 9: missing"},
 };

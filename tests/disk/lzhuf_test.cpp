@@ -6,6 +6,7 @@
 
 #include "disk/lzhuf.h"
 #include "tests/disk/case_label.h"
+#include "tests/support/independent_lzhuf_packer.h"
 #include "tests/support/lzhuf_encoder.h"
 
 namespace tembrix {
@@ -42,6 +43,13 @@ const LzhufCase kCases[] = {
              for (std::size_t i = 0; i < 60; ++i) bytes.push_back(bytes[bytes.size() - distance]);
          return bytes;
      }},
+    // Matched against the spaces the window starts with, as Teledisk may.
+    {"spaces first",
+     [] {
+         Bytes bytes(200, ' ');
+         bytes.push_back('x');
+         return bytes;
+     }},
     {"text",
      [] {
          const std::string line = "The quick brown fox jumps over the lazy dog. ";
@@ -53,9 +61,7 @@ const LzhufCase kCases[] = {
 
 class LzhufTest : public ::testing::TestWithParam<LzhufCase> {};
 
-TEST_P(LzhufTest, ExpandsWhatWasPacked) {
-    const Bytes input = GetParam().make();
-    const Bytes packed = PackLzhuf(input);
+void ExpectExpandsTo(const Bytes& packed, const Bytes& input) {
     const auto expanded = ExpandLzhuf(packed, 1u << 24);
     ASSERT_TRUE(expanded);
     // The last byte's spare bits may decode as a symbol or two; a reader of
@@ -63,6 +69,17 @@ TEST_P(LzhufTest, ExpandsWhatWasPacked) {
     ASSERT_GE(expanded->size(), input.size());
     EXPECT_LE(expanded->size(), input.size() + 7);
     EXPECT_TRUE(std::equal(input.begin(), input.end(), expanded->begin()));
+}
+
+TEST_P(LzhufTest, ExpandsWhatWasPacked) {
+    const Bytes input = GetParam().make();
+    ExpectExpandsTo(PackLzhuf(input), input);
+}
+
+// Our own packer shares the reader's model; this one shares nothing with it.
+TEST_P(LzhufTest, ExpandsWhatAnIndependentPackerPacked) {
+    const Bytes input = GetParam().make();
+    ExpectExpandsTo(PackLzhufIndependently(input), input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, LzhufTest, ::testing::ValuesIn(kCases), CaseLabel<LzhufCase>);

@@ -24,6 +24,7 @@ SongStatus StatusOf(FileOutcome outcome) {
     case FileOutcome::Unchanged: return SongStatus::Unchanged;
     case FileOutcome::WouldWrite: return SongStatus::WouldConvert;
     case FileOutcome::WouldReplace: return SongStatus::WouldReplace;
+    case FileOutcome::Held: return SongStatus::Converted;
     }
     return SongStatus::Converted;
 }
@@ -38,11 +39,20 @@ std::string FileLine(SongStatus status, const std::string& path) {
     }
 }
 
+// What a song's conversion says, held until its file is in place so that
+// the songs speak in their order.
+struct Said {
+    enum class Kind { Error, Warning, Detail, Out };
+    Kind kind;
+    std::string text;
+};
+
 // A run over the songs of one disk into one folder.
 class WholeDiskRun {
 public:
     WholeDiskRun(CliContext& context, const DiskConversion& songs, const BatchOptions& options)
-        : context_(context), songs_(songs), options_(options), progress_(context.err, context.ShowsProgress()) {}
+        : context_(context), songs_(songs), options_(options), progress_(context.err, context.ShowsProgress()),
+          batch_(NativePlatform()) {}
 
     void Run(const SongRow& disk, DiskOutcome& outcome) {
         const std::vector<UsedSlot>& slots = songs_.Songs();
@@ -51,52 +61,99 @@ public:
             SongRow row = disk;
             row.slot = slots[i];
             row.output = JoinPath(disk.output, names[i]);
+            said_.emplace_back();
             if (!AbortRequested) {
                 progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
-                ConvertOne(row);
+                if (ConvertOne(row, said_.back())) held_.push_back(outcome.rows.size());
             }
+            outcome.rows.push_back(std::move(row));
+            if (batch_.Full()) Place(outcome);
+        }
+        // What was written before an interruption is whole: it is put in place too.
+        Place(outcome);
+        progress_.Clear();
+        for (const SongRow& row : outcome.rows) {
             if (row.status == SongStatus::Failed) outcome.status = kExitFailed;
             if (row.status == SongStatus::Skipped) outcome.interrupted = true;
-            outcome.rows.push_back(std::move(row));
         }
-        progress_.Clear();
     }
 
 private:
-    // Leaves `row` skipped when interrupted.
-    void ConvertOne(SongRow& row) {
+    // Puts the held files in place, all flushed to the disk in one wait,
+    // then says what the songs since the last time have to say.
+    void Place(DiskOutcome& outcome) {
+        const std::vector<CommitBatch::Placed> placed = batch_.Commit();
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            SongRow& row = outcome.rows[held_[i]];
+            std::vector<Said>& said = said_[held_[i] - saidFrom_];
+            if (!placed[i].result) {
+                row.status = SongStatus::Failed;
+                row.error = CliMessage(placed[i].result.error());
+                said.push_back({Said::Kind::Error, row.error});
+                continue;
+            }
+            if (placed[i].unchanged) row.status = SongStatus::Unchanged;
+            said.push_back({Said::Kind::Detail, FileLine(row.status, row.output)});
+        }
+        held_.clear();
+        progress_.Clear();
+        for (const std::vector<Said>& song : said_)
+            for (const Said& line : song) {
+                switch (line.kind) {
+                case Said::Kind::Error: context_.Error(line.text); break;
+                case Said::Kind::Warning: context_.Warning(line.text); break;
+                case Said::Kind::Detail: context_.Detail(line.text); break;
+                case Said::Kind::Out: context_.out << line.text << '\n'; break;
+                }
+            }
+        saidFrom_ += said_.size();
+        said_.clear();
+    }
+
+    // Leaves `row` skipped when interrupted. True when its file is held in the batch.
+    bool ConvertOne(SongRow& row, std::vector<Said>& said) {
         const ConversionResult result =
             songs_.Convert(context_.statusWindow, row.slot->slotIndex,
-                           Destination::Resuming(row.output, options_.force, options_.dryRun, options_.form));
-        progress_.Clear();
+                           Destination::Resuming(row.output, options_.force, options_.dryRun, options_.form, &batch_));
         if (!result) {
             row.status = SongStatus::Failed;
             row.error = CliMessage(result.error());
-            context_.Error(row.error);
-            return;
+            said.push_back({Said::Kind::Error, row.error});
+            return false;
         }
-        if (result->cancelled) return;
-        for (const std::string& warning : result->warnings) context_.Warning(warning);
+        if (result->cancelled) return false;
+        for (const std::string& warning : result->warnings) said.push_back({Said::Kind::Warning, warning});
         row.status = StatusOf(result->outcome);
         row.damage = result->damage;
         row.recovered = result->recovered;
-        if (const std::string damage = DescribeDamage(*result); !damage.empty()) context_.Warning(damage);
+        if (const std::string damage = DescribeDamage(*result); !damage.empty())
+            said.push_back({Said::Kind::Warning, damage});
+        if (result->replacedIncomplete && !options_.dryRun)
+            said.push_back(
+                {Said::Kind::Warning,
+                 fmt::format("{} was not a complete MIDI file, as a run cut short leaves one; it is replaced",
+                             row.output)});
         if (options_.measure) {
             const MidiSummary midi = SummarizeMidi(result->midi);
             row.size = result->midi.size();
             row.seconds = SecondsAt(midi, midi.lengthTicks);
         }
-        // A dry run's lines are what it was asked for; a real run's are details.
+        // A dry run's lines are what it was asked for; a real run's are details, once in place.
         if (options_.dryRun && !context_.Quiet())
-            context_.out << FileLine(row.status, row.output) << '\n';
-        else if (!options_.dryRun)
-            context_.Detail(FileLine(row.status, row.output));
+            said.push_back({Said::Kind::Out, FileLine(row.status, row.output)});
+        else if (!options_.dryRun && result->outcome != FileOutcome::Held)
+            said.push_back({Said::Kind::Detail, FileLine(row.status, row.output)});
+        return result->outcome == FileOutcome::Held;
     }
 
     CliContext& context_;
     const DiskConversion& songs_;
     const BatchOptions& options_;
     ProgressLine progress_;
+    CommitBatch batch_;
+    std::vector<std::size_t> held_;       // the rows whose files the batch holds, in its order
+    std::vector<std::vector<Said>> said_; // what the rows from saidFrom_ on have to say
+    std::size_t saidFrom_ = 0;
 };
 
 } // namespace

@@ -132,13 +132,17 @@ int DestinationFile::CloseStraight() {
     return closed;
 }
 
-Expected<void> DestinationFile::Commit() {
+std::string DestinationFile::Folder() const {
+    return FolderOf(target_);
+}
+
+Expected<void> DestinationFile::Commit(Flushing flushing) {
     if (!temporary_) {
         if (const int closed = CloseStraight(); closed != 0)
             return Fail({ErrorKind::WriteFailed, path_, closed, WhatFailureLeaves()});
         return {};
     }
-    if (const int synced = temporary_->SyncData(); synced != 0) {
+    if (const int synced = flushing == Flushing::Here ? temporary_->SyncData() : 0; synced != 0) {
         const Error failure{ErrorKind::WriteFailed, path_, synced, WhatFailureLeaves()};
         Discard();
         return Fail(failure);
@@ -151,11 +155,16 @@ Expected<void> DestinationFile::Commit() {
                        error);
     // The file is in place either way; a folder that cannot be synced keeps
     // the rename as well as its file system can.
-    platform_->SyncFolder(FolderOf(target_));
+    if (flushing == Flushing::Here) platform_->SyncFolder(FolderOf(target_));
     return {};
 }
 
 Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> bytes) {
+    if (Expected<void> written = WriteAll(bytes); !written) return written;
+    return Commit();
+}
+
+Expected<void> DestinationFile::WriteAll(std::span<const std::uint8_t> bytes) {
     OpenFile& file = File();
     int error = 0;
     for (std::size_t done = 0; error == 0 && done < bytes.size();) {
@@ -171,7 +180,7 @@ Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> byt
         Discard();
         return Fail(failure);
     }
-    return Commit();
+    return {};
 }
 
 std::string DestinationFile::WhatFailureLeaves() const {

@@ -52,18 +52,25 @@ public:
     // The open file, to be written by the caller; closed by Commit or Discard.
     OpenFile& File() { return temporary_ ? *temporary_ : *straight_; }
 
-    // Puts the written file under its final name, its bytes flushed to the
-    // disk first and the folder after, so that a power cut leaves either
-    // what was there or the whole new file.
-    Expected<void> Commit();
+    enum class Flushing {
+        Here,    // the file's bytes before its rename, its folder after
+        Batched, // a CommitBatch flushed them, and syncs the folder once for all
+    };
+    // Puts the written file under its final name, so that a power cut
+    // leaves either what was there or the whole new file.
+    Expected<void> Commit(Flushing flushing = Flushing::Here);
     // Writes all of `bytes` in order, from where the descriptor stands (a
-    // pipe cannot seek; a descriptor opened with `>>` appends), and commits;
-    // or, when a write fails, WriteFailed and the destination discarded.
+    // pipe cannot seek; a descriptor opened with `>>` appends); or, when a
+    // write fails, WriteFailed and the destination discarded.
+    Expected<void> WriteAll(std::span<const std::uint8_t> bytes);
+    // WriteAll, then Commit.
     Expected<void> WriteAndCommit(std::span<const std::uint8_t> bytes);
     // Throws the written bytes away; the final name keeps what it had.
     void Discard();
 
     const std::string& Path() const { return path_; }
+    // The folder the file goes into.
+    std::string Folder() const;
     bool WritesStraightThrough() const { return straightThrough_; }
     // Whether a file of that name was there before, to be replaced by Commit.
     bool Replaces() const { return replaces_; }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/commit_batch.h"
 #include "conversion/destination_file.h"
 #include "disk/directory_file.h"
 #include "disk/disk_source.h"
@@ -25,18 +26,23 @@ struct Destination {
     // conversion writes nothing.
     bool resumes = false;
     bool dryRun = false; // with `resumes`: decides as above, but writes nothing
+    // With `resumes`: the written file is held there to be put in place with
+    // the others (FileOutcome::Held); without, it is put in place at once.
+    CommitBatch* batch = nullptr;
 
     // The MIDI file as `convert` would write it, for a look inside.
     static Destination Memory(MidiForm form = {}) { return {{}, DestinationPolicy::Replace, true, form}; }
     // A name of ours in such a folder; what differs is replaced only when
     // `replaceDiffering`, and a link there is never followed.
-    static Destination Resuming(std::string path, bool replaceDiffering, bool dryRun = false, MidiForm form = {}) {
+    static Destination Resuming(std::string path, bool replaceDiffering, bool dryRun = false, MidiForm form = {},
+                                CommitBatch* batch = nullptr) {
         return {std::move(path),
                 replaceDiffering ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew,
                 false,
                 form,
                 true,
-                dryRun};
+                dryRun,
+                batch};
     }
 };
 
@@ -46,6 +52,7 @@ enum class FileOutcome {
     Unchanged,    // it held these very bytes already, and was left as it was
     WouldWrite,   // a dry run: nothing is there yet
     WouldReplace, // a dry run: what is there would be replaced
+    Held,         // written, and held in the destination's batch to be put in place
 };
 
 // What a conversion that ran did, for the front-ends to put into words.
@@ -64,6 +71,9 @@ struct ConversionReport {
     std::vector<std::string> warnings{};
     FileOutcome outcome = FileOutcome::Written;
     std::string recovered{}; // the song's sectors got back by merging revolutions; empty when none
+    // What was there was not a complete MIDI file (what a crash or a power
+    // cut leaves of an earlier run): it was replaced, whatever the policy.
+    bool replacedIncomplete = false;
 };
 
 // A conversion that ran, or the Error that stopped it. A conversion that

@@ -17,6 +17,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 #include "tests/support/folder_names.h"
+#include "tests/support/midi_chunks.h"
 
 namespace tembrix {
 namespace {
@@ -312,7 +313,7 @@ TEST_F(Box, WhatEachDiskSaysComesInTheOrderGivenWhateverOrderTheyEndIn) {
         fs::remove_all(out_);
         for (const char* name : {"disk1/000 First.mid", "disk2/110 Late.mid", "disk3/000 Alpha.mid"}) {
             fs::create_directories(fs::path(out_ + "/" + name).parent_path());
-            WriteFile(out_ + "/" + name, {'k', 'e', 'e', 'p'});
+            WriteFile(out_ + "/" + name, AnotherMidiFile());
         }
     };
     prepare();
@@ -350,7 +351,7 @@ TEST_F(Box, ADryRunSaysWhatItWouldDoAndLeavesTheFolderAsItWas) {
     EXPECT_TRUE(Contains(Out(), "total of 3 disks: 8 to convert, 0 unchanged")) << Out();
 
     ASSERT_EQ(Run(Args()), 0) << Err();
-    WriteFile(out_ + "/disk2/003 Waltz.mid", {'o', 'l', 'd'});
+    WriteFile(out_ + "/disk2/003 Waltz.mid", AnotherMidiFile());
     fs::remove_all(out_ + "/disk3");
     const Tree files = FilesBelow(out_);
     const auto stamps = Stamps(out_);
@@ -400,7 +401,7 @@ TEST_F(Box, ProgressNamesTheDiskAwaitedAndIsClearedAtTheEnd) {
 
 TEST_F(Box, TheReportHasARowForEverySongAndForADiskNotRead) {
     fs::create_directories(out_ + "/disk1");
-    WriteFile(out_ + "/disk1/001 Second.mid", {'o', 'l', 'd'});
+    WriteFile(out_ + "/disk1/001 Second.mid", AnotherMidiFile());
     std::vector<std::string> args = Args({"-j", "1", "--report", Path("report.json")});
     args.insert(args.begin() + 2, Path("box/missing.img"));
     EXPECT_EQ(Run(args), 3);

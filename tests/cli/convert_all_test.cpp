@@ -15,6 +15,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 #include "tests/support/folder_names.h"
+#include "tests/support/midi_chunks.h"
 
 namespace tembrix {
 namespace {
@@ -105,9 +106,9 @@ TEST_F(ConvertAll, AnImageMadeByTheFatToolsWithLowerCaseNamesListsAndConverts) {
 
 TEST_F(ConvertAll, AFileThatDiffersStaysUnlessForced) {
     fs::create_directories(out_);
-    WriteFile(out_ + "/001 Second.mid", {'k', 'e', 'e', 'p'});
+    WriteFile(out_ + "/001 Second.mid", AnotherMidiFile());
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 1);
-    EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), AnotherMidiFile());
     EXPECT_TRUE(Contains(Err(), out_ + "/001 Second.mid differs from this conversion; --force replaces it")) << Err();
     EXPECT_EQ(ErrLines(), 1) << Err();
     EXPECT_EQ(ReadFile(out_ + "/002 Third.mid"), Direct(2)) << "the others still convert";
@@ -116,6 +117,24 @@ TEST_F(ConvertAll, AFileThatDiffersStaysUnlessForced) {
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 0) << Err();
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
     EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+}
+
+TEST_F(ConvertAll, WhatARunCutShortLeftIsReplacedAndSaidSo) {
+    fs::create_directories(out_);
+    WriteFile(out_ + "/000 First.mid", {});
+    Bytes cut = Direct(1);
+    cut.resize(cut.size() / 2);
+    WriteFile(out_ + "/001 Second.mid", cut);
+    EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}), 0) << Err();
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(ReadFile(out_ + "/" + SafeOutputName(songs_[i].slotIndex, songs_[i].name)), Direct(i)) << i;
+    EXPECT_EQ(Err(),
+              "tembrix: warning: " + out_ +
+                  "/000 First.mid was not a complete MIDI file, as a run cut short leaves one; it is replaced\n"
+                  "tembrix: warning: " +
+                  out_ +
+                  "/001 Second.mid was not a complete MIDI file, as a run cut short leaves one; it is replaced\n");
+    EXPECT_EQ(Out(), out_ + ": 3 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
@@ -154,10 +173,7 @@ TEST_F(ConvertAll, WhatIsInTheWayIsNamedAndForceOfferedOnlyWhereItHelps) {
         {"a folder", [](const std::string& path) { fs::create_directory(path); }, " is a folder", false},
         {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          " is a named pipe", false},
-        {"a file that differs",
-         [](const std::string& path) {
-             WriteFile(path, {'o', 'l', 'd'});
-         },
+        {"a file that differs", [](const std::string& path) { WriteFile(path, AnotherMidiFile()); },
          " differs from this conversion; --force replaces it", true},
         {"a link", [this](const std::string& path) { fs::create_symlink(Path("elsewhere"), path); },
          " already exists; --force replaces it", true},
@@ -241,7 +257,7 @@ TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
 
 TEST_F(ConvertAll, ColourOnlyOnATerminalAndNeverWithNoColor) {
     fs::create_directories(out_);
-    WriteFile(out_ + "/000 First.mid", {});
+    WriteFile(out_ + "/000 First.mid", AnotherMidiFile());
     const std::vector<std::string> args = {"convert", disk_, "--all", "-o", out_};
     Run(args, nullptr, {.err = true});
     EXPECT_TRUE(Contains(Err(), "\033[31merror:\033[0m")) << Err();

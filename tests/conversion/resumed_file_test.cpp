@@ -14,6 +14,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
+#include "tests/support/midi_chunks.h"
 #include "tests/support/temp_folder.h"
 
 namespace tembrix::test {
@@ -29,7 +30,7 @@ SongSpec Song() {
     return song;
 }
 
-enum class There { Nothing, Same, Differs, LinkToSame, Folder };
+enum class There { Nothing, Same, Differs, Empty, CutShort, LinkToSame, Folder };
 enum class Left { Nothing, Conversion, Old, Link, Folder }; // what the name holds afterwards
 
 struct Row {
@@ -58,7 +59,9 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     switch (row.there) {
     case There::Nothing: break;
     case There::Same: folder.Write("000 Song.mid", midi); break;
-    case There::Differs: folder.Write("000 Song.mid", Hex("01 02 03")); break;
+    case There::Differs: folder.Write("000 Song.mid", AnotherMidiFile()); break;
+    case There::Empty: folder.Write("000 Song.mid", {}); break;
+    case There::CutShort: folder.Write("000 Song.mid", Bytes(midi.begin(), midi.end() - 1)); break;
     case There::LinkToSame: fs::create_symlink(target, out); break;
     case There::Folder: fs::create_directory(out); break;
     }
@@ -72,6 +75,7 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
         EXPECT_EQ(result->outcome, *row.outcome);
         EXPECT_EQ(result->destination, out);
         EXPECT_EQ(result->midi, midi) << "the bytes come back, for a report";
+        EXPECT_EQ(result->replacedIncomplete, row.there == There::Empty || row.there == There::CutShort);
     } else {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, row.refused);
@@ -83,7 +87,7 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
         EXPECT_FALSE(fs::is_symlink(out));
         EXPECT_EQ(ReadFile(out), midi);
         break;
-    case Left::Old: EXPECT_EQ(ReadFile(out), Hex("01 02 03")); break;
+    case Left::Old: EXPECT_EQ(ReadFile(out), AnotherMidiFile()); break;
     case Left::Link: EXPECT_TRUE(fs::is_symlink(out)); break;
     case Left::Folder: EXPECT_TRUE(fs::is_directory(out)); break;
     }
@@ -110,6 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SameIsUnchangedWhenForced", There::Same, true, false, O::Unchanged, kNone, Left::Conversion},
         Row{"SameInADryRun", There::Same, false, true, O::Unchanged, kNone, Left::Conversion},
         Row{"DifferentIsKept", There::Differs, false, false, {}, ErrorKind::DestinationDiffers, Left::Old},
+        // What a crash or a power cut leaves of an earlier run is replaced.
+        Row{"EmptyIsReplaced", There::Empty, false, false, O::Written, kNone, Left::Conversion},
+        Row{"CutShortIsReplaced", There::CutShort, false, false, O::Written, kNone, Left::Conversion},
         Row{"DifferentIsKeptInADryRun", There::Differs, false, true, {}, ErrorKind::DestinationDiffers, Left::Old},
         Row{"DifferentIsReplacedWhenForced", There::Differs, true, false, O::Written, kNone, Left::Conversion},
         Row{"DifferentInAForcedDryRun", There::Differs, true, true, O::WouldReplace, kNone, Left::Old},

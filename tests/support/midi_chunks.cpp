@@ -26,4 +26,9 @@ std::vector<Chunk> SplitChunks(const std::vector<std::uint8_t>& file) {
     return chunks;
 }
 
+std::vector<std::uint8_t> AnotherMidiFile() {
+    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0,    0,    1, 0, 96, // format 0, one track, 96 ticks a quarter
+            'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};       // its end, at once
+}
+
 } // namespace tembrix

@@ -874,7 +874,7 @@ TEST_P(ConvertDialogTest, ConvertAllListsWhatBecameOfEachSongWhenSomethingWasDam
     const QString out = work.filePath("all");
     QDir().mkpath(out);
     WriteBytes(out + "/000 Same.mid", ConvertedByTheEngine(songs[0].file));
-    const Bytes edited = {'M', 'T', 'h', 'd', 'e', 'd', 'i', 't'};
+    const Bytes edited = AnotherMidiFile();
     WriteBytes(out + "/005 Edited.mid", edited);
     const std::map<QString, ino_t> before = InodesIn(out);
     FolderAnswer folder(out);

@@ -1,0 +1,150 @@
+// A file is put in place only once its bytes would survive a power cut, and
+// its folder is synced after; a disk's files share one wait. A name that
+// another run of the same conversion filled meanwhile counts as done.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/commit_batch.h"
+#include "conversion/describe.h"
+#include "conversion/song_conversion.h"
+#include "engine/memory_platform.h"
+#include "tests/engine/engine_test_support.h"
+#include "tests/support/forwarding_platform.h"
+#include "tests/support/midi_chunks.h"
+
+namespace tembrix::test {
+namespace {
+
+// Notes the calls that make files durable, in order; before a commit puts
+// `racing` (when set) under the name, as a second run would.
+class RecordingPlatform final : public ForwardingPlatform {
+public:
+    explicit RecordingPlatform(MemoryPlatform& memory) : ForwardingPlatform(memory), memory_(memory) {}
+
+    std::vector<std::string> calls;
+    std::optional<Bytes> racing;
+
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override {
+        SystemResult<std::unique_ptr<TemporaryFile>> made = inner_.CreateTemporary(folder);
+        if (made) made.value = std::make_unique<Recorded>(std::move(made.value), *this);
+        return made;
+    }
+    int SyncFolder(const std::string& folder) override {
+        calls.push_back("sync folder " + folder);
+        return inner_.SyncFolder(folder);
+    }
+    int SyncFileSystem(const std::string& folder) override {
+        calls.push_back("sync file system of " + folder);
+        return inner_.SyncFileSystem(folder);
+    }
+
+private:
+    class Recorded final : public ForwardingTemporary {
+    public:
+        Recorded(std::unique_ptr<TemporaryFile> inner, RecordingPlatform& owner)
+            : ForwardingTemporary(std::move(inner)), owner_(owner) {}
+        int SyncData() override {
+            owner_.calls.push_back("sync data");
+            return inner_->SyncData();
+        }
+        int Commit(const std::string& target, Replacing replacing) override {
+            owner_.calls.push_back("commit " + target);
+            if (owner_.racing) owner_.memory_.AddFile(target, *owner_.racing);
+            return inner_->Commit(target, replacing);
+        }
+
+    private:
+        RecordingPlatform& owner_;
+    };
+
+    MemoryPlatform& memory_;
+};
+
+class DurableCommit : public EngineTest {
+protected:
+    DurableCommit() { memory_.AddFile("/disk/song.sng", BuildSongFile(song_)); }
+
+    ConversionResult Convert(const Destination& destination) {
+        SilentStatusWindow status;
+        return ConvertSongFile(platform_, status, "/disk/song.sng", destination);
+    }
+    Bytes Converted() {
+        SilentStatusWindow status;
+        return ConvertInMemory(song_, status);
+    }
+
+    SongSpec song_ = [] {
+        SongSpec song;
+        song.tracks[0] = {NoteRecord(0, 0, 60, 100, 96), EndRecord()};
+        return song;
+    }();
+    MemoryPlatform memory_;
+    RecordingPlatform platform_{memory_};
+};
+
+TEST_F(DurableCommit, AFileIsFlushedBeforeItsRenameAndItsFolderAfter) {
+    memory_.AddFolder("/out");
+    for (const Destination& destination :
+         {Destination{"/out/typed.mid"}, Destination::Resuming("/out/ours.mid", false)}) {
+        platform_.calls.clear();
+        const ConversionResult result = Convert(destination);
+        ASSERT_TRUE(result) << Describe(result.error());
+        EXPECT_EQ(platform_.calls,
+                  (std::vector<std::string>{"sync data", "commit " + destination.path, "sync folder /out"}));
+        EXPECT_EQ(memory_.Bytes(destination.path), Converted());
+    }
+}
+
+TEST_F(DurableCommit, ABatchWaitsOnceForAllItsFilesThenRenamesThemAndSyncsTheFolder) {
+    memory_.AddFolder("/out");
+    CommitBatch batch(platform_);
+    for (const char* name : {"/out/a.mid", "/out/b.mid", "/out/c.mid"}) {
+        const ConversionResult held = Convert(Destination::Resuming(name, false, false, {}, &batch));
+        ASSERT_TRUE(held) << Describe(held.error());
+        EXPECT_EQ(held->outcome, FileOutcome::Held);
+        EXPECT_FALSE(memory_.Bytes(name)) << "nothing under the name before the batch commits";
+    }
+    EXPECT_TRUE(platform_.calls.empty());
+    const std::vector<CommitBatch::Placed> placed = batch.Commit();
+    ASSERT_EQ(placed.size(), 3u);
+    for (const CommitBatch::Placed& file : placed) {
+        EXPECT_TRUE(file.result) << file.path;
+        EXPECT_EQ(memory_.Bytes(file.path), Converted());
+    }
+    EXPECT_EQ(platform_.calls,
+              (std::vector<std::string>{"sync file system of /out", "commit /out/a.mid", "commit /out/b.mid",
+                                        "commit /out/c.mid", "sync folder /out"}));
+    EXPECT_TRUE(batch.Empty());
+}
+
+TEST_F(DurableCommit, ANameFilledMeanwhileWithTheSameBytesIsUnchangedAndWithOthersKept) {
+    memory_.AddFolder("/out");
+    CommitBatch batch(platform_);
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same bytes" : "other bytes");
+        platform_.racing = same ? Converted() : AnotherMidiFile();
+        const std::string alone = same ? "/out/same.mid" : "/out/other.mid";
+        const ConversionResult result = Convert(Destination::Resuming(alone, false));
+        if (same) {
+            ASSERT_TRUE(result) << Describe(result.error());
+            EXPECT_EQ(result->outcome, FileOutcome::Unchanged);
+        } else {
+            ASSERT_FALSE(result);
+            EXPECT_EQ(result.error().kind, ErrorKind::DestinationExists);
+        }
+        EXPECT_EQ(memory_.Bytes(alone), platform_.racing);
+
+        const std::string batched = alone + ".batched";
+        ASSERT_TRUE(Convert(Destination::Resuming(batched, false, false, {}, &batch)));
+        const std::vector<CommitBatch::Placed> placed = batch.Commit();
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_EQ(bool(placed[0].result), same);
+        EXPECT_EQ(placed[0].unchanged, same);
+        EXPECT_EQ(memory_.Bytes(batched), platform_.racing);
+    }
+}
+
+} // namespace
+} // namespace tembrix::test

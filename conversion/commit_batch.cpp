@@ -1,6 +1,7 @@
 #include "conversion/commit_batch.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "conversion/existing_file.h"
 
@@ -21,6 +22,9 @@ std::vector<CommitBatch::Placed> CommitBatch::Commit() {
     int flushed = 0;
     for (const std::string& folder : folders)
         if (const int error = platform_.SyncFileSystem(folder); flushed == 0) flushed = error;
+    // Without a flush of all at once, each file flushes its own before its rename.
+    const bool eachFlushes = flushed == ENOSYS;
+    if (eachFlushes) flushed = 0;
 
     std::vector<Placed> placed;
     for (Held& file : held) {
@@ -30,7 +34,9 @@ std::vector<CommitBatch::Placed> CommitBatch::Commit() {
             outcome.result =
                 Fail({ErrorKind::WriteFailed, destination.Path(), flushed, destination.WhatFailureLeaves()});
             destination.Discard();
-        } else if (Expected<void> committed = destination.Commit(DestinationFile::Flushing::Batched); !committed) {
+        } else if (Expected<void> committed = destination.Commit(eachFlushes ? DestinationFile::Flushing::Here
+                                                                             : DestinationFile::Flushing::Batched);
+                   !committed) {
             // Another run of the same conversion may have put these very bytes there.
             if (committed.error().kind == ErrorKind::DestinationExists &&
                 CompareExisting(platform_, destination.Path(), file.bytes, false, {}) == ExistingFile::Same)

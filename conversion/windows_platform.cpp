@@ -388,6 +388,10 @@ int WindowsPlatform::SyncFolder(const std::string&) {
     return 0; // each rename was written through by MoveFileExW
 }
 
+int WindowsPlatform::SyncFileSystem(const std::string&) {
+    return ENOSYS; // a volume is flushed only by an administrator: each file flushes its own
+}
+
 int WindowsPlatform::Remove(const std::string& path) {
     return ::DeleteFileW(WideText(path).c_str()) ? 0 : LastErrno();
 }

@@ -24,6 +24,7 @@ public:
     SystemResult<std::unique_ptr<OpenFile>> OpenDescriptor(int descriptor) override;
     int MayWriteInto(const std::string& folder) override;
     int SyncFolder(const std::string& folder) override;
+    int SyncFileSystem(const std::string& folder) override;
     int Remove(const std::string& path) override;
 
 private:

@@ -117,7 +117,8 @@ public:
     // Returns once `folder`'s entries (the names just committed) would survive a power cut.
     virtual int SyncFolder(const std::string& folder) = 0;
     // Returns once every byte written to the file system that holds `folder`
-    // would survive a power cut: one wait for many files.
+    // would survive a power cut: one wait for many files. ENOSYS where that
+    // cannot be asked; each file's SyncData then does it.
     virtual int SyncFileSystem(const std::string& folder) = 0;
     virtual int Remove(const std::string& path) = 0;
 };

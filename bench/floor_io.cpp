@@ -42,6 +42,27 @@ void ReplaceInOneCall(const std::string& path, std::span<const std::uint8_t> byt
     if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot rename over", path);
 }
 
+void WriteDurablyTogether(const std::string& folder, const std::vector<FileToWrite>& files) {
+    std::vector<int> written;
+    for (const FileToWrite& file : files) {
+        const std::string temporary = file.path + ".part";
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) Fail("cannot create", temporary);
+        written.push_back(fd);
+        if (::write(fd, file.bytes.data(), file.bytes.size()) != static_cast<ssize_t>(file.bytes.size()))
+            Fail("short write of", temporary);
+    }
+    if (!written.empty() && ::syncfs(written.front()) != 0) Fail("cannot flush", folder);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (::close(written[i]) != 0) Fail("cannot close", files[i].path);
+        if (::rename((files[i].path + ".part").c_str(), files[i].path.c_str()) != 0)
+            Fail("cannot rename over", files[i].path);
+    }
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::fsync(folderFd) != 0) Fail("cannot flush", folder);
+    ::close(folderFd);
+}
+
 std::uint64_t FileSize(const std::string& path) {
     return std::filesystem::file_size(path);
 }

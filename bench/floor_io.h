@@ -16,6 +16,15 @@ void WriteInOneCall(const std::string& path, std::span<const std::uint8_t> bytes
 // replacing a file costs when what was there must stay until the new one is whole.
 void ReplaceInOneCall(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Files of one folder made to survive a power cut the cheapest careful way:
+// each written under a temporary name, all flushed in one wait, then each
+// renamed into place, then the folder flushed.
+struct FileToWrite {
+    std::string path;
+    std::span<const std::uint8_t> bytes;
+};
+void WriteDurablyTogether(const std::string& folder, const std::vector<FileToWrite>& files);
+
 // Set-up helpers, not timed.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 std::uint64_t FileSize(const std::string& path);

@@ -34,7 +34,9 @@ struct ProcessDiskFixture {
     std::vector<std::string> cli;   // the command converting the disk
     std::vector<std::string> floor; // the floor program writing files of the same names and sizes
     std::vector<std::string> safe;  // the same, each file through a temporary name
-    FolderFiles files;              // what the first conversion wrote
+    std::string durableFolder;
+    std::vector<std::string> durable; // the same, flushed as the conversion flushes them
+    FolderFiles files;                // what the first conversion wrote
 };
 
 // "07 SONG 008.mid" holds the song of slot 7: the same bytes as the
@@ -55,6 +57,7 @@ const ProcessDiskFixture& ProcessDisk() {
     static const BenchFolder cliOutput("process-midi");
     static const BenchFolder floorOutput("process-floor");
     static const BenchFolder safeOutput("process-safe");
+    static const BenchFolder durableOutput("process-durable");
     static const ProcessDiskFixture fixture = [] {
         const WholeDiskFixture& disk = WholeDisk();
         ProcessDiskFixture made;
@@ -66,8 +69,10 @@ const ProcessDiskFixture& ProcessDisk() {
         made.floorFolder = floorOutput.Path();
         made.floor = {TEMBRIX_DISK_FLOOR, disk.imagePath, made.floorFolder};
         made.safe = {TEMBRIX_DISK_FLOOR, "--replace", disk.imagePath, safeOutput.Path()};
+        made.durableFolder = durableOutput.Path();
+        made.durable = {TEMBRIX_DISK_FLOOR, "--durable", disk.imagePath, made.durableFolder};
         for (const auto& [name, bytes] : made.files) {
-            for (std::vector<std::string>* command : {&made.floor, &made.safe}) {
+            for (std::vector<std::string>* command : {&made.floor, &made.safe, &made.durable}) {
                 command->push_back(name);
                 command->push_back(std::to_string(bytes.size()));
             }
@@ -126,7 +131,15 @@ void DiskFloorReplacingAsProcess(benchmark::State& state) {
     if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk)) TimeChildren(state, *disk, disk->safe);
 }
 
+// The floor of a conversion that survives a power cut: the same files, into
+// an emptied folder, flushed together before their renames and the folder after.
+void DiskDurableFloorAsProcess(benchmark::State& state) {
+    if (const ProcessDiskFixture* disk = Fixture(state, ProcessDisk))
+        TimeChildren(state, *disk, disk->durable, disk->durableFolder);
+}
+
 BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->UseRealTime();
+BENCHMARK(DiskDurableFloorAsProcess)->Name("WholeDisk/process/floor, durable")->UseRealTime();
 BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->UseRealTime();
 BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->UseRealTime();
 

@@ -9,7 +9,8 @@ GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "Whole
 
 # (what, numerator, denominator, limit, how the value reads)
 TARGETS = [
-    ("whole disk as a process: conversion / floor", "WholeDisk/process/convert", "WholeDisk/process/floor", 1.5, "ratio"),
+    # The conversion flushes its files as the durable floor does: one wait for the disk's files.
+    ("whole disk as a process: conversion / durable floor", "WholeDisk/process/convert", "WholeDisk/process/floor, durable", 1.5, "ratio"),
     ("whole disk: conversion / floor", "WholeDisk/convert", "WholeDisk/floor", 3.0, "ratio"),
     ("whole disk: Qt pump adds to the conversion", "WholeDisk/convert, Qt pump", "WholeDisk/convert", 1.10, "added"),
     ("maximal song, no overlap: conversion / floor", "MaximalSong/no overlap/convert", "MaximalSong/no overlap/floor", 3.0, "ratio"),

@@ -1,5 +1,6 @@
 #include "cli/whole_disk_run.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -64,7 +65,17 @@ public:
             said_.emplace_back();
             if (!AbortRequested) {
                 progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
-                if (ConvertOne(row, said_.back())) held_.push_back(outcome.rows.size());
+                bool held = ConvertOne(row, said_.back());
+                if (!held && outOfDescriptors_ && !batch_.Empty()) {
+                    // Each held file keeps a descriptor: put them in place, then try again.
+                    said_.pop_back();
+                    Place(outcome);
+                    said_.emplace_back();
+                    row.status = SongStatus::Skipped;
+                    row.error.clear();
+                    held = ConvertOne(row, said_.back());
+                }
+                if (held) held_.push_back(outcome.rows.size());
             }
             outcome.rows.push_back(std::move(row));
             if (batch_.Full()) Place(outcome);
@@ -115,6 +126,7 @@ private:
         const ConversionResult result =
             songs_.Convert(context_.statusWindow, row.slot->slotIndex,
                            Destination::Resuming(row.output, options_.force, options_.dryRun, options_.form, &batch_));
+        outOfDescriptors_ = !result && result.error().systemError == EMFILE;
         if (!result) {
             row.status = SongStatus::Failed;
             row.error = CliMessage(result.error());
@@ -154,6 +166,7 @@ private:
     std::vector<std::size_t> held_;       // the rows whose files the batch holds, in its order
     std::vector<std::vector<Said>> said_; // what the rows from saidFrom_ on have to say
     std::size_t saidFrom_ = 0;
+    bool outOfDescriptors_ = false; // the last conversion failed for want of a descriptor
 };
 
 } // namespace

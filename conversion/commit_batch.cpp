@@ -22,8 +22,9 @@ std::vector<CommitBatch::Placed> CommitBatch::Commit() {
     int flushed = 0;
     for (const std::string& folder : folders)
         if (const int error = platform_.SyncFileSystem(folder); flushed == 0) flushed = error;
-    // Without a flush of all at once, each file flushes its own before its rename.
-    const bool eachFlushes = flushed == ENOSYS;
+    // Without a flush of all at once (or a descriptor to ask for it with,
+    // every one held by the batch), each file flushes its own before its rename.
+    const bool eachFlushes = flushed == ENOSYS || flushed == EMFILE || flushed == ENFILE;
     if (eachFlushes) flushed = 0;
 
     std::vector<Placed> placed;

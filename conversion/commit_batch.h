@@ -15,8 +15,9 @@ namespace tembrix {
 // file, then each is renamed, then each folder is synced once.
 class CommitBatch {
 public:
-    // Held files keep a descriptor open each: past this many, commit.
-    static constexpr std::size_t kMostHeld = 64;
+    // Held files keep a descriptor open each: past this many, commit. A
+    // disk's directory has room for 120 songs, so a disk is one wait.
+    static constexpr std::size_t kMostHeld = 120;
 
     explicit CommitBatch(Platform& platform) : platform_(platform) {}
     CommitBatch(const CommitBatch&) = delete;

@@ -20,19 +20,30 @@ source "$here/fuzz_targets.sh"
 # passes through on its way (the FAT reader behind every image form, the
 # converter behind every disk) count for the target that aims at them.
 declare -A files=(
-  [fuzz_convert_song]="engine/byte_sink.cpp engine/byte_source.cpp engine/convert.cpp engine/event_list.cpp
-    engine/format0.cpp engine/instrument_track.cpp engine/left_out_events.cpp engine/measure_table.cpp
-    engine/midi_output.cpp engine/note_off_queue.cpp engine/setup_track.cpp engine/song_layout.cpp engine/tempo.cpp"
+  [fuzz_convert_song]="engine/byte_sink.cpp engine/byte_source.cpp engine/convert.cpp engine/format0.cpp
+    engine/instrument_track.cpp engine/left_out_events.cpp engine/measure_table.cpp engine/midi_output.cpp
+    engine/note_off_queue.cpp engine/setup_track.cpp engine/song_layout.cpp engine/song_output.cpp engine/tempo.cpp"
   [fuzz_directory_file]="disk/directory_file.cpp disk/song_list.cpp"
   [fuzz_fat_image]="disk/fat_boot_sector.cpp disk/fat_copies.cpp disk/fat_directory.cpp disk/fat_image.cpp
     disk/fat_table.cpp disk/fat_volume.cpp disk/standard_floppy.cpp disk/image_sectors.cpp"
   [fuzz_output_name]="conversion/output_name.cpp"
   [fuzz_partition_table]="disk/partition_table.cpp disk/fat_volume.cpp"
   [fuzz_hfe_image]="disk/hfe_image.cpp disk/mfm_track.cpp disk/sector_image.cpp"
+  [fuzz_scp_image]="disk/scp_image.cpp disk/flux_image.cpp disk/revolution_merge.cpp"
+  [fuzz_kryoflux_stream]="disk/kryoflux_stream.cpp disk/kryoflux_set.cpp"
+  [fuzz_flux_pll]="disk/flux_pll.cpp"
   [fuzz_imd_image]="disk/imd_image.cpp disk/sector_image.cpp"
   [fuzz_td0_image]="disk/td0_image.cpp disk/lzhuf.cpp disk/adaptive_huffman.cpp disk/sector_image.cpp"
   [fuzz_compressed_image]="disk/compressed_image.cpp disk/gzip_stream.cpp disk/zip_archive.cpp disk/bounded_inflate.cpp disk/image_form.cpp disk/sector_image.cpp"
+  [fuzz_page_inflater]="web/page_inflater.cpp"
 )
+# A file named here that the tree no longer has would leave the table short
+# without a word.
+for target in "${!files[@]}"; do
+  for f in ${files[$target]}; do
+    [ -f "$source/$f" ] || { echo "coverage.sh names $f for $target, which is gone" >&2; exit 1; }
+  done
+done
 
 rm -rf "$out"
 mkdir -p "$out"

@@ -14,8 +14,8 @@
 
 #include "disk/fat_boot_sector.h"
 #include "disk/image_reader.h"
-#include "tests/disk/faulty_image.h"
 #include "tests/disk/zero_padded_image.h"
+#include "tests/fuzz/fault_map.h"
 #include "tests/fuzz/read_every_song.h"
 
 using namespace tembrix;
@@ -25,21 +25,6 @@ namespace {
 // Padding beyond this would only slow the fuzzer down.
 constexpr std::uint64_t kMaxPaddedSize = 8u << 20;
 constexpr std::uint64_t kFloppy720K = 737280;
-
-// The input's last bytes mark the first 256 sectors: a bit each, unreadable,
-// then a bit each, damaged.
-constexpr std::size_t kFaultMapBytes = 64;
-constexpr std::uint64_t kSector = 512;
-
-std::unique_ptr<ImageReader> WithFaults(std::unique_ptr<ImageReader> image, std::span<const std::uint8_t> map) {
-    std::vector<FaultyImage::Range> failing, damaged;
-    for (std::size_t bit = 0; bit < map.size() * 8; ++bit) {
-        if ((map[bit / 8] >> (bit % 8) & 1) == 0) continue;
-        const std::uint64_t sector = bit % 256;
-        (bit < 256 ? failing : damaged).push_back({sector * kSector, kSector});
-    }
-    return std::make_unique<FaultyImage>(std::move(image), std::move(failing), std::move(damaged));
-}
 
 } // namespace
 

@@ -3,7 +3,8 @@
 // FAT12 or FAT16 one and lies inside the image; and the image then opens or
 // is refused by name, with every song read and converted. Each input is tried
 // again padded with zeros to the end of its first FAT partition (up to
-// 8 MiB), so that a partition past the input's end needs no large input.
+// 8 MiB), so that a partition past the input's end needs no large input, and
+// once more with its last bytes marking sectors unreadable or damaged.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "disk/image_reader.h"
 #include "disk/partition_table.h"
 #include "tests/disk/zero_padded_image.h"
+#include "tests/fuzz/fault_map.h"
 #include "tests/fuzz/midi_check.h"
 #include "tests/fuzz/read_every_song.h"
 
@@ -72,9 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadEverySong(std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
     if (size < 512) return 0;
     const std::uint64_t end = CheckTable(bytes.first(512), size);
-    if (end > size && end <= kMaxPaddedSize) {
+    const bool padded = end > size && end <= kMaxPaddedSize;
+    if (padded) {
         CheckTable(bytes.first(512), end);
         ReadEverySong(std::make_unique<ZeroPaddedImage>(bytes, end));
     }
+    if (size < 512 + kFaultMapBytes) return 0;
+    std::unique_ptr<ImageReader> image =
+        padded ? std::unique_ptr<ImageReader>(std::make_unique<ZeroPaddedImage>(bytes, end))
+               : std::make_unique<MemoryImageReader>(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ReadEverySong(WithFaults(std::move(image), bytes.last(kFaultMapBytes)));
     return 0;
 }

@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "disk/bounded_inflate.h"
 #include "disk/song_list.h"
+#include "tests/fuzz/fault_map.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/fat_image_builder.h"
 #include "tests/support/flux_writer.h"
@@ -89,6 +92,16 @@ Bytes WithoutTrailingZeros(Bytes bytes) {
     return bytes;
 }
 
+// The fault map the image targets read from an input's last bytes: these
+// sectors unreadable, those damaged.
+Bytes WithFaultMap(Bytes image, const std::vector<unsigned>& failing, const std::vector<unsigned>& damaged = {}) {
+    Bytes map(kFaultMapBytes, 0);
+    for (const unsigned sector : failing) map.at(sector / 8) |= static_cast<std::uint8_t>(1 << sector % 8);
+    for (const unsigned sector : damaged) map.at(32 + sector / 8) |= static_cast<std::uint8_t>(1 << sector % 8);
+    image.insert(image.end(), map.begin(), map.end());
+    return image;
+}
+
 void WriteImages(const fs::path& dir) {
     const Bytes song = BuildSongFile(EveryRecordKind());
     {
@@ -98,6 +111,28 @@ void WriteImages(const fs::path& dir) {
         image.AddFile("TNB00002.SNG", song, {9, 8});
         image.AddEntry("TNB0000A.SNG", 9, 100); // shares its clusters
         Save(dir / "fat12_small.img", WithoutTrailingZeros(image.Bytes()));
+        // Sector 0 boot, 1 and 2 the FATs, 3 to 9 the root, then clusters 2 on.
+        const Bytes sound = WithoutTrailingZeros(image.Bytes());
+        Save(dir / "boot_damaged.img", WithFaultMap(sound, {}, {0}));
+        Save(dir / "first_fat_lost.img", WithFaultMap(sound, {1}, {2}));
+        Save(dir / "both_fats_lost.img", WithFaultMap(sound, {1, 2}));
+        Save(dir / "root_lost.img", WithFaultMap(sound, {3, 4}, {5}));
+        Save(dir / "song_lost.img", WithFaultMap(sound, {14}, {15, 16}));
+        image.WriteAt(2 * 512 + 3, {0x12}); // the second FAT differs
+        image.SetFatEntry(7, 0xFF7);        // the demo song runs into a bad cluster
+        image.AddEntry("TNB00005.SNG", 5000, 100);
+        Save(dir / "fat_faults.img", WithoutTrailingZeros(image.Bytes()));
+    }
+    // Boot sectors refused for each of their reasons.
+    for (const auto& [name, fields] :
+         {std::pair{"cluster_of_3.img", BootFields{.sectorsPerCluster = 3}},
+          std::pair{"no_data.img", BootFields{.totalSectors16 = 10}},
+          std::pair{"fat_too_small.img", BootFields{.fatSectors = 1}},
+          std::pair{
+              "too_many_clusters.img",
+              BootFields{.sectorsPerCluster = 1, .totalSectors16 = 0, .fatSectors = 255, .totalSectors32 = 70'000}}}) {
+        FatImageBuilder image(fields);
+        Save(dir / name, Bytes(image.Bytes().begin(), image.Bytes().begin() + 512));
     }
     {
         FatImageBuilder image(
@@ -114,6 +149,9 @@ void WriteImages(const fs::path& dir) {
         image.WriteAt(0, Bytes(512, 0));
         image.WriteAt(512, BadSectorMarker(512));
         Save(dir / "lost_boot.img", WithoutTrailingZeros(image.Bytes()));
+        // Unreadable, so the FATs' media byte decides; then with no FAT to say.
+        Save(dir / "boot_unreadable.img", WithFaultMap(WithoutTrailingZeros(image.Bytes()), {0}));
+        Save(dir / "nothing_readable.img", WithFaultMap(WithoutTrailingZeros(image.Bytes()), {0, 1, 4}));
     }
 }
 
@@ -127,6 +165,17 @@ void WritePartitionedImages(const fs::path& dir) {
     Save(dir / "fat12.img", WithoutTrailingZeros(MakePartitionedImage({{0x01, 1, 120, 0x80}}, {fat12})));
     Save(dir / "two_fat.img", WithoutTrailingZeros(MakePartitionedImage(
                                   {{0x83, 1, 8}, {0x0E, 9, 120}, {0x06, 129, 120}}, {Bytes(512), fat12})));
+    // The volume from sector 1: its boot sector unreadable, then damaged.
+    const Bytes one = WithoutTrailingZeros(MakePartitionedImage({{0x01, 1, 120, 0x80}}, {fat12}));
+    Save(dir / "boot_unreadable.img", WithFaultMap(one, {1}));
+    Save(dir / "boot_damaged.img", WithFaultMap(one, {3}, {1}));
+    // The table's own sector damaged, then unreadable.
+    Save(dir / "table_damaged.img", WithFaultMap(one, {}, {0}));
+    Save(dir / "table_unreadable.img", WithFaultMap(one, {0}));
+    // A partition smaller than its volume says, one whose volume is no FAT, and no table at all.
+    Save(dir / "smaller.img", WithoutTrailingZeros(MakePartitionedImage({{0x06, 1, 100}}, {fat12})));
+    Save(dir / "no_table.img", WithoutTrailingZeros(fat12));
+    Save(dir / "not_fat.img", MakePartitionedImage({{0x04, 1, 8}}, {Bytes(512, 0xF6)}));
     Save(dir / "far.img", MakeMasterBootRecord({{0x06, 2048, 120}, {0x0C, 4096, 100}}));
     Save(dir / "fat32_gpt.img", MakeMasterBootRecord({{0x0C, 1, 100}, {0xEE, 1, 0xFFFFFFFF}, {0x05, 200, 10}}));
 }
@@ -140,6 +189,49 @@ Bytes SmallDisk() {
     return image.Bytes();
 }
 
+Bytes Patched(Bytes bytes, std::size_t at, std::initializer_list<std::uint8_t> with) {
+    std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+}
+
+// Where the zip's central directory entry starts.
+std::size_t CentralEntry(const Bytes& zip) {
+    for (std::size_t i = zip.size() - 4; i-- > 0;)
+        if (zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 1 && zip[i + 3] == 2) return i;
+    throw std::runtime_error("no central directory");
+}
+
+// Gzip headers with every optional field, and one cut inside them; data
+// spoilt, cut short or with a wrong CRC; zips of each kind refused.
+void WriteSpoiltArchives(const fs::path& dir, const Bytes& raw) {
+    const Bytes gz = Gzipped(raw);
+    Bytes fields(gz.begin(), gz.begin() + 10);
+    fields[3] = 0x04 | 0x08 | 0x10; // extra, name, comment
+    fields.insert(fields.end(), {2, 0, 'a', 'b', 'd', 'i', 's', 'k', '.', 'i', 'm', 'g', 0, 's', 'e', 'e', 'd', 0});
+    fields.insert(fields.end(), gz.begin() + 10, gz.end());
+    Save(dir / "header_fields.img.gz", fields);
+    Save(dir / "header_cut.img.gz", Bytes(fields.begin(), fields.begin() + 16));
+    Save(dir / "wrong_crc.img.gz", Patched(gz, gz.size() - 8, {static_cast<std::uint8_t>(gz[gz.size() - 8] ^ 1)}));
+    Save(dir / "cut.img.gz", Bytes(gz.begin(), gz.begin() + static_cast<std::ptrdiff_t>(gz.size() / 2)));
+    Save(dir / "spoilt.img.gz", Patched(gz, 10, {0xFF, 0xFF, 0xFF}));
+
+    const Bytes zip = Zipped({{"disk.img", raw}});
+    const std::size_t central = CentralEntry(zip);
+    Save(dir / "method_9.zip", Patched(Patched(zip, 8, {9}), central + 10, {9}));
+    Save(dir / "zip64.zip", Patched(zip, central + 20, {0xFF, 0xFF, 0xFF, 0xFF}));
+    Save(dir / "no_local_header.zip", Patched(zip, 0, {0, 0}));
+    Save(dir / "wrong_crc.zip",
+         Patched(Patched(zip, 14, {0}), central + 16, {static_cast<std::uint8_t>(zip[central + 16] ^ 1)}));
+    const std::size_t data = 30 + std::size_t{zip[26]} + zip[27] * 256u + zip[28] + zip[29] * 256u;
+    Save(dir / "spoilt.zip", Patched(zip, data, {0xFF, 0xFF, 0xFF}));
+}
+
+// The TD0 target reads its advanced files by a spare header bit.
+Bytes AdvancedForTheTarget(Bytes td0) {
+    td0.at(3) |= 1;
+    return td0;
+}
+
 void WriteForms(const fs::path& root) {
     const Bytes raw = SmallDisk();
     std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 4, 3);
@@ -149,7 +241,19 @@ void WriteForms(const fs::path& root) {
          WriteHfe(tracks, {.v3 = true, .skipBitsAt = {100, 9000}, .weakAt = 40}, layout));
     Save(root / "imd" / "small.imd", WriteImd(tracks, {.maps = true}));
     Save(root / "td0" / "small.td0", WriteTd0(tracks, {.comment = "seed"}));
-    Save(root / "td0" / "small_advanced.td0", WriteTd0(tracks, {.advanced = true}));
+    Save(root / "td0" / "small_advanced.td0", AdvancedForTheTarget(WriteTd0(tracks, {.advanced = true})));
+    {
+        // Past 32,768 symbols, so that the packed model is rebuilt.
+        std::mt19937 engine(1);
+        Bytes noise(80 * 512);
+        for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(engine());
+        Save(root / "td0" / "noise_advanced.td0",
+             AdvancedForTheTarget(WriteTd0(TracksOfRawImage(noise, 2, 10), {.advanced = true})));
+    }
+    WriteSpoiltArchives(root / "compressed", raw);
+    Save(root / "compressed" / "past_the_bound.img.gz", Gzipped(Bytes(kMaxInflatedBytes + 1, 0)));
+    Save(root / "compressed" / "past_the_bound.zip", Zipped({{"big.img", Bytes(kMaxInflatedBytes + 1, 0)}}));
+    Save(root / "compressed" / "small_td0.zip", Zipped({{"small.td0", WriteTd0(tracks, {.advanced = true})}}));
     Save(root / "compressed" / "small.img.gz", Gzipped(raw));
     Save(root / "compressed" / "small_hfe.zip", Zipped({{"small.hfe", WriteHfe(tracks, {}, layout)}}));
     Save(root / "compressed" / "stored_in_folder.zip", Zipped({{"disk/", {}}, {"disk/small.img", raw, true}}));
@@ -186,6 +290,11 @@ void WriteFlux(const fs::path& root) {
     Save(root / "scp" / "one_track.scp", WriteScp(flux));
     Save(root / "scp" / "short_table.scp", WriteScp(flux, {.resolution = 1, .shortTable = true, .footer = true}));
     Save(root / "kryoflux" / "track00.0.raw", WriteKryoFluxSet(flux).front().second);
+    {
+        std::vector<ZipEntry> set;
+        for (const auto& [name, bytes] : WriteKryoFluxSet(flux)) set.push_back({name, bytes});
+        Save(root / "compressed" / "kryoflux_set.zip", Zipped(set));
+    }
     FluxWriteOptions spoilt = clean;
     spoilt.revolutions = 3;
     spoilt.harms = {{0, 0, 0, 1, 10, 4, FluxHarmKind::Weak},

@@ -1,6 +1,7 @@
 #include "tests/fuzz/form_check.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "tests/fuzz/midi_check.h"
@@ -17,6 +18,15 @@ void CheckSectors(ImageReader& image) {
     Require(!image.ReadAt(image.Size(), past), "nothing reads past the sectors");
     for (const std::string& damage : image.DescribeDamage(0, image.Size()))
         Require(damage.starts_with("cylinder "), "damage names a place on the disk");
+    const SectorMap map = image.Sectors();
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const MappedSector& s = map[i];
+        Require(s.number >= 1 && s.revolution >= kMergedRevolutions && s.revolution != 0,
+                "a mapped sector is numbered from 1 and came off a revolution counted from 1, or none");
+        if (i > 0)
+            Require(std::pair(map[i - 1].cylinder, map[i - 1].head) <= std::pair(s.cylinder, s.head),
+                    "the map runs track by track");
+    }
 }
 
 void CheckForm(Expected<std::unique_ptr<ImageReader>> image) {

@@ -1,5 +1,6 @@
 // Writes the fuzzers' starting inputs: small sound songs, directory files and
 // disk images made with our own fixture writers. Usage: make-fuzz-seeds DIR
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -123,6 +124,26 @@ void WriteImages(const fs::path& dir) {
         image.AddEntry("TNB00005.SNG", 5000, 100);
         Save(dir / "fat_faults.img", WithoutTrailingZeros(image.Bytes()));
     }
+    {
+        // Chains that loop, end in a free cluster, a reserved value or past
+        // the last cluster; a sector with the imager's text; a file past the cut.
+        FatImageBuilder image(BootFields{.totalSectors16 = 120, .fatSectors = 1});
+        image.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3, 4, 5});
+        image.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {6, 7});
+        image.AddEntry("TNB00002.SNG", 8, 3000);
+        image.SetFatEntry(8, 9);
+        image.SetFatEntry(9, 8);
+        image.AddEntry("TNB00003.SNG", 10, 3000);
+        image.SetFatEntry(10, 0);
+        image.AddEntry("TNB00004.SNG", 11, 3000);
+        image.SetFatEntry(11, 0xFF1);
+        image.AddEntry("TNB00005.SNG", 12, 3000);
+        image.SetFatEntry(12, 4000);
+        image.WriteAt(image.ClusterOffset(6), BadSectorMarker(512));
+        image.AddEntry("TNB00006.SNG", 50, 100);
+        image.SetFatEntry(50, kEndOfChain);
+        Save(dir / "chains.img", WithoutTrailingZeros(image.Bytes()));
+    }
     // Boot sectors refused for each of their reasons.
     for (const auto& [name, fields] :
          {std::pair{"cluster_of_3.img", BootFields{.sectorsPerCluster = 3}},
@@ -240,6 +261,14 @@ void WriteForms(const fs::path& root) {
     Save(root / "hfe" / "small_v3.hfe",
          WriteHfe(tracks, {.v3 = true, .skipBitsAt = {100, 9000}, .weakAt = 40}, layout));
     Save(root / "imd" / "small.imd", WriteImd(tracks, {.maps = true}));
+    {
+        // The first track's mode, size code and first record's type, each out of range.
+        const Bytes imd = WriteImd(tracks);
+        const auto track = static_cast<std::size_t>(std::find(imd.begin(), imd.end(), 0x1A) - imd.begin()) + 1;
+        Save(root / "imd" / "mode_6.imd", Patched(imd, track, {6}));
+        Save(root / "imd" / "size_code_7.imd", Patched(imd, track + 4, {7}));
+        Save(root / "imd" / "record_type_9.imd", Patched(imd, track + 5 + 4, {9}));
+    }
     Save(root / "td0" / "small.td0", WriteTd0(tracks, {.comment = "seed"}));
     Save(root / "td0" / "small_advanced.td0", AdvancedForTheTarget(WriteTd0(tracks, {.advanced = true})));
     {
@@ -262,11 +291,18 @@ void WriteForms(const fs::path& root) {
     members.insert(members.end(), rest.begin(), rest.end());
     Save(root / "compressed" / "two_members.img.gz", members);
     // The raw deflate streams inside plain gzip files (no name, no extras).
-    for (const auto& [name, plain] : {std::pair{"small.img", raw}, std::pair{"small.td0", WriteTd0(tracks)}}) {
+    // zlib picks fixed codes for a few bytes; past the bound, a long run.
+    for (const auto& [name, plain] : {std::pair{"small.img", raw}, std::pair{"small.td0", WriteTd0(tracks)},
+                                      std::pair{"few.txt", Bytes{'a', 'b', 'c', 'a', 'b', 'c', 'a'}},
+                                      std::pair{"past_the_bound.img", Bytes(kMaxInflatedBytes + 1, 0)}}) {
         const Bytes packed = Gzipped(plain);
         if (packed.size() > 18 && packed[3] == 0)
             Save(root / "deflate" / (std::string(name) + ".deflate"), Bytes(packed.begin() + 10, packed.end() - 8));
     }
+
+    // A stored block, then one whose length and its inverse disagree.
+    Save(root / "deflate" / "stored.deflate", {0x01, 0x03, 0x00, 0xFC, 0xFF, 'a', 'b', 'c'});
+    Save(root / "deflate" / "stored_spoilt.deflate", {0x01, 0x03, 0x00, 0xFC, 0xFE, 'a', 'b', 'c'});
 
     // The same with damage: a spoilt sector and a lost one in the song.
     SectorOf(tracks, 1, 1, 1).harm = SectorHarm::FlipDataBit;
@@ -310,6 +346,15 @@ void WriteFlux(const fs::path& root) {
         intervals.insert(intervals.end(), {static_cast<std::uint8_t>(ticks >> 8), static_cast<std::uint8_t>(ticks)});
     }
     Save(root / "flux" / "revolution.bin", intervals);
+    // Gaps of no flux long enough to grow the cells and reach their bound.
+    Bytes gaps = intervals;
+    for (int i = 0; i < 6000; ++i) gaps.insert(gaps.end(), {0xFF, 0xFF});
+    Save(root / "flux" / "gaps.bin", gaps);
+    // A stream cut inside a block's header, inside its bytes, and short of its end.
+    const Bytes stream = WriteKryoFluxSet(flux).front().second;
+    for (const std::size_t cut : {std::size_t{2}, std::size_t{9}, stream.size() - 3})
+        Save(root / "kryoflux" / ("cut_at_" + std::to_string(cut) + ".raw"),
+             Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)));
 }
 
 // Two bytes of slot number, then names one a line.

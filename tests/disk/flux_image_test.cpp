@@ -10,6 +10,7 @@
 #include "disk/flux_pll.h"
 #include "disk/image_form.h"
 #include "disk/kryoflux_set.h"
+#include "disk/kryoflux_stream.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
@@ -338,6 +339,27 @@ TEST(FluxHostile, AStreamFileThatBreaksOffLosesOnlyItsOwnTrack) {
     const std::optional<StreamFileName> named = ParseStreamFileName("Disk 7 track79.1.RAW");
     ASSERT_TRUE(named);
     EXPECT_EQ(std::tuple(named->set, named->cylinder, named->head), std::tuple("Disk 7 track", 79, 1));
+}
+
+// Index blocks out of order would hand out the same flux again and again.
+TEST(FluxHostile, AStreamsIndexBlocksCountOnlyAsTheyMoveForward) {
+    Bytes stream;
+    const auto index = [&stream](std::uint32_t at) {
+        stream.insert(stream.end(), {0x0D, 0x02, 12, 0, static_cast<std::uint8_t>(at),
+                                     static_cast<std::uint8_t>(at >> 8), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    };
+    index(0);
+    stream.insert(stream.end(), 500, 0x30);
+    index(500);
+    for (int i = 0; i < 50; ++i) index(100); // back, many times over
+    stream.insert(stream.end(), 500, 0x40);
+    index(1000);
+    stream.insert(stream.end(), {0x0D, 0x0D, 0x0D, 0x0D});
+    const Expected<KryoFluxStream> read = ReadKryoFluxStream(stream);
+    ASSERT_TRUE(read) << ErrorText(read);
+    ASSERT_EQ(read->revolutions.size(), 2u);
+    EXPECT_EQ(read->revolutions[0], std::vector<std::uint32_t>(500, 0x30));
+    EXPECT_EQ(read->revolutions[1], std::vector<std::uint32_t>(500, 0x40));
 }
 
 const std::string kDemoImage = TEMBRIX_SOURCE_DIR "/examples/demo-disk.img";

@@ -169,6 +169,21 @@ private:
     bool outOfDescriptors_ = false; // the last conversion failed for want of a descriptor
 };
 
+// Whether every song's file is there already with this conversion's bytes,
+// as a folder that takes no files (mounted read-only, say) may well hold.
+bool AllAlreadyThere(CliContext& context, const DiskConversion& songs, const std::string& folder,
+                     const BatchOptions& options) {
+    const std::vector<UsedSlot>& slots = songs.Songs();
+    const std::vector<std::string> names = DiskOutputNames(slots);
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const ConversionResult result =
+            songs.Convert(context.statusWindow, slots[i].slotIndex,
+                          Destination::Resuming(JoinPath(folder, names[i]), options.force, true, options.form));
+        if (!result || result->cancelled || result->outcome != FileOutcome::Unchanged) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, const std::string& folder,
@@ -198,7 +213,8 @@ DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, co
     if (!songs) return unusable(Describe(songs.error()));
     for (const std::string& warning : songs->Warnings()) context.Warning(warning);
 
-    if (const std::string problem = OutputFolderProblem(folder, options.dryRun); !problem.empty())
+    if (const std::string problem = OutputFolderProblem(folder, options.dryRun);
+        !problem.empty() && !AllAlreadyThere(context, *songs, folder, options))
         return unusable(problem);
 
     WholeDiskRun(context, *songs, options).Run(disk, outcome);

@@ -216,6 +216,36 @@ TEST_F(DestinationFaults, AFolderItMayNotWriteIsRefusedOnceUpFront) {
     EXPECT_EQ(Names(locked), std::set<std::string>{"made before"}) << "nothing made, nothing left";
 }
 
+// A folder that takes no files but holds every one already has nothing to be written.
+TEST_F(DestinationFaults, AFolderItMayNotWriteThatHoldsEveryFileAlreadyIsUnchanged) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to drop to the user nobody";
+    if (::getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user nobody here";
+    WriteFolderDisk(Path("disk"),
+                    {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
+    const fs::path locked = dir_ / "locked";
+    const std::string folder = locked.string();
+    ASSERT_EQ(Run({"convert", Path("disk"), "--all", "-o", folder}), 0) << Err();
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const std::set<std::string> names = Names(locked);
+    const Bytes first = ReadFile(locked / "000 First.mid");
+    for (const bool dryRun : {false, true}) {
+        std::vector<std::string> args = {"convert", Path("disk"), "--all", "-o", folder};
+        if (dryRun) args.push_back("--dry-run");
+        const ChildRun run = RunInChild(args, BecomeNobody);
+        ASSERT_NE(run.exitCode, 250) << "could not become nobody";
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+    }
+    fs::remove(locked / "001 Second.mid");
+    const ChildRun run = RunInChild({"convert", Path("disk"), "--all", "-o", folder}, BecomeNobody);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "tembrix: error: cannot write into the folder " + folder + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(locked / "000 First.mid"), first);
+    EXPECT_EQ(Names(locked), (std::set<std::string>{"000 First.mid"}));
+    EXPECT_EQ(names, (std::set<std::string>{"000 First.mid", "001 Second.mid"}));
+}
+
 // Deletes one file of the disk at the first pump of the first conversion.
 class DeletingStatusWindow final : public StatusWindow {
 public:

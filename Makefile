@@ -21,7 +21,7 @@ DEB_PACKAGES   := debhelper dpkg-dev lintian
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 zip libcli11-dev libfmt-dev \
                     nlohmann-json3-dev
 
-.PHONY: all build-deps deps demo test build web bench bench-web screenshots test-sanitize fuzz fuzz-coverage install uninstall deb windows windows-zip test-windows clean
+.PHONY: all build-deps deps demo test build web bench bench-web screenshots test-sanitize test-thread fuzz fuzz-coverage install uninstall deb windows windows-zip test-windows clean
 
 all: build
 
@@ -98,6 +98,16 @@ test-sanitize: deps
 	  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The whole suite again under ThreadSanitizer: `convert --all -j N` converts
+# disks on threads of its own, and Ctrl-C reaches them through one token.
+THREAD_BUILD ?= build-thread
+test-thread: deps
+	cmake -S . -B $(THREAD_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBRIX_SANITIZE=thread -DTEMBRIX_WEB_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(THREAD_BUILD) -j $(JOBS)
+	cd $(THREAD_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS;

@@ -23,7 +23,7 @@ std::string MidiFileName(int slotIndex) {
 }
 
 std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
-                                       StatusWindow& statusWindow) {
+                                       ProgressObserver& progress, StopToken stop) {
     const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
     if (!disk) throw std::runtime_error(Describe(disk.error()));
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
@@ -31,7 +31,7 @@ std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::s
     std::vector<int> slots;
     for (const UsedSlot& slot : songs->Songs()) {
         const std::string destination = folder + "/" + MidiFileName(slot.slotIndex);
-        const ConversionResult result = songs->Convert(statusWindow, slot.slotIndex, {destination});
+        const ConversionResult result = songs->Convert(progress, {}, slot.slotIndex, {destination});
         if (!result) throw std::runtime_error(Describe(result.error()));
         if (result->cancelled || !result->damage.empty()) throw std::runtime_error(DescribeDamage(*result));
         slots.push_back(slot.slotIndex);
@@ -48,7 +48,7 @@ const WholeDiskFixture& WholeDisk() {
         MakeFullDiskImage(staging.Path(), made.imagePath);
         made.imageSize = FileSize(made.imagePath);
         made.outputFolder = output.Path();
-        SilentStatusWindow silent;
+        NoProgress silent;
         made.songSlots = ConvertDiskIntoFolder(made.imagePath, made.outputFolder, silent);
         if (made.songSlots.size() != kFullDiskSongs)
             throw std::runtime_error("the disk lists the wrong number of songs");

@@ -6,7 +6,7 @@
 
 namespace tembrix {
 
-class StatusWindow;
+class ProgressObserver;
 
 // "tnb0000a.mid" for slot 10: the song's own name, as a MIDI file.
 std::string MidiFileName(int slotIndex);
@@ -15,7 +15,7 @@ std::string MidiFileName(int slotIndex);
 // into `folder`, one MIDI file per slot, as the desktop program converts one.
 // Returns the slots converted; throws on any failure or damage.
 std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
-                                       StatusWindow& statusWindow);
+                                       ProgressObserver& progress);
 
 // A full disk image, the folder its songs go to and what they convert to.
 struct WholeDiskFixture {

@@ -3,13 +3,13 @@
 #include "bench/disk_conversion.h"
 #include "bench/floor_io.h"
 #include "bench/whole_disk_bench.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 
 namespace tembrix {
 namespace {
 
 void ConvertDisk(benchmark::State& state) {
-    SilentStatusWindow silent;
+    NoProgress silent;
     TimeWholeDiskConversion(state, silent);
 }
 

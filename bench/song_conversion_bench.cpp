@@ -11,7 +11,7 @@
 #include "bench/temp_folder.h"
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 
 namespace tembrix {
 namespace {
@@ -37,8 +37,8 @@ const SongFiles& Files(NoteOverlap overlap) {
         const std::vector<std::uint8_t> bytes = MaximalSong(which);
         WriteInOneCall(files.song, bytes);
         files.songSize = bytes.size();
-        SilentStatusWindow silent;
-        const ConversionResult result = ConvertSongFile(NativePlatform(), silent, files.song, {files.midi});
+        NoProgress silent;
+        const ConversionResult result = ConvertSongFile(NativePlatform(), silent, {}, files.song, {files.midi});
         if (!result || result->cancelled || !result->damage.empty())
             throw std::runtime_error("the maximal song does not convert cleanly");
         files.midiBytes = ReadWholeFile(files.midi);
@@ -53,9 +53,9 @@ const SongFiles& Files(NoteOverlap overlap) {
 void ConvertMaximalSong(benchmark::State& state, NoteOverlap overlap) {
     const SongFiles* files = Fixture(state, [overlap]() -> const SongFiles& { return Files(overlap); });
     if (files == nullptr) return;
-    SilentStatusWindow silent;
+    NoProgress silent;
     for (auto _ : state) {
-        const ConversionResult result = ConvertSongFile(NativePlatform(), silent, files->song, {files->midi});
+        const ConversionResult result = ConvertSongFile(NativePlatform(), silent, {}, files->song, {files->midi});
         if (!result || result->cancelled) state.SkipWithError("the conversion failed");
     }
     if (ReadWholeFile(files->midi) != files->midiBytes) state.SkipWithError("the MIDI file changed");

@@ -4,17 +4,17 @@
 
 #include "bench/disk_conversion.h"
 #include "bench/fixture.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 
 namespace tembrix {
 
-// Times converting the whole disk with `statusWindow` as the pump, and checks
+// Times converting the whole disk with `progress` as the pump, and checks
 // afterwards that the files came out as before.
-inline void TimeWholeDiskConversion(benchmark::State& state, StatusWindow& statusWindow) {
+inline void TimeWholeDiskConversion(benchmark::State& state, ProgressObserver& progress) {
     const WholeDiskFixture* disk = Fixture(state, WholeDisk);
     if (disk == nullptr) return;
     try {
-        for (auto _ : state) ConvertDiskIntoFolder(disk->imagePath, disk->outputFolder, statusWindow);
+        for (auto _ : state) ConvertDiskIntoFolder(disk->imagePath, disk->outputFolder, progress);
     } catch (const std::exception& failure) {
         state.SkipWithError(failure.what());
         return;

@@ -97,14 +97,14 @@ bool IsReportPath(const std::string& path) {
 }
 
 Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongRow>& rows,
-                                const std::vector<std::string>& disks) {
+                                const std::vector<std::string>& disks, StopToken stop) {
     const std::string text = EndsWith(path, ".json") ? JsonReport(rows) : CsvReport(rows);
     std::vector<FileIdentity> guarded;
     for (const std::string& disk : disks)
         for (const FileIdentity& identity : IdentityOf(NativePlatform(), disk)) guarded.push_back(identity);
     Expected<void> written =
         WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
-                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded);
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded, stop);
     if (written || written.error().kind != ErrorKind::DestinationIsInput) return written;
     Error error = written.error();
     const std::vector<FileIdentity> target = IdentityOf(NativePlatform(), path);

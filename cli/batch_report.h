@@ -5,6 +5,7 @@
 
 #include "cli/song_row.h"
 #include "engine/expected.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
 
@@ -15,6 +16,6 @@ bool IsReportPath(const std::string& path);
 // header row when it ends in .csv. The file is put in place only when whole,
 // and never over one of `disks`.
 Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongRow>& rows,
-                                const std::vector<std::string>& disks);
+                                const std::vector<std::string>& disks, StopToken stop);
 
 } // namespace tembrix

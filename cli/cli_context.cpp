@@ -21,8 +21,8 @@ void Say(const CliContext& context, std::string_view label, std::string_view col
 
 } // namespace
 
-CliContext CliContext::For(std::ostream& toOut, std::ostream& toErr, StatusWindow& window) const {
-    CliContext other{toOut, toErr, window};
+CliContext CliContext::For(std::ostream& toOut, std::ostream& toErr, ProgressObserver& watcher) const {
+    CliContext other{toOut, toErr, watcher, stop};
     other.outIsTerminal = outIsTerminal && &toOut == &out;
     other.errIsTerminal = errIsTerminal && &toErr == &err;
     other.colour = colour;

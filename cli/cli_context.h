@@ -6,7 +6,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "sound/sound_libraries.h"
 
 namespace tembrix {
@@ -26,7 +27,8 @@ struct PlayerDevices;
 struct CliContext {
     std::ostream& out;
     std::ostream& err;
-    StatusWindow& statusWindow;
+    ProgressObserver& progress;
+    StopToken stop; // the interrupts InterruptGuard catches
     bool outIsTerminal = false;
     bool errIsTerminal = false;
     bool colour = false;
@@ -35,8 +37,8 @@ struct CliContext {
     SoundLibraries soundLibraries{};              // what play and render open
     int in = -1;                                  // standard input, for a song file given as "-"
     bool inIsTerminal = false;
-    // The status window of each disk of `convert --all` (see RunCli).
-    std::function<std::unique_ptr<StatusWindow>(std::size_t disk)> statusWindowFor = {};
+    // The observer of each disk of `convert --all` (see RunCli).
+    std::function<std::unique_ptr<ProgressObserver>(std::size_t disk)> progressFor = {};
 
     bool Quiet() const { return verbosity == Verbosity::Quiet; }
     bool Verbose() const { return verbosity == Verbosity::Verbose; }
@@ -45,8 +47,8 @@ struct CliContext {
 
     // The same context with its text going to `toOut` and `toErr` (terminals
     // only where these are this context's own) and its conversions reporting
-    // to `window`.
-    CliContext For(std::ostream& toOut, std::ostream& toErr, StatusWindow& window) const;
+    // to `watcher`.
+    CliContext For(std::ostream& toOut, std::ostream& toErr, ProgressObserver& watcher) const;
 
     // "tembrix: error: ..." and its kin, one line each on err.
     void Error(std::string_view text) const;

@@ -76,18 +76,18 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
     const bool several = jobs.size() > 1;
     const unsigned threads = several ? options.jobs : 1;
 
-    AbortRequested = 0;
+    ClearInterrupt();
     const InterruptGuard interrupts;
     OrderedJobs run(jobs.size(), threads, [&](std::size_t i) {
         DiskJob& job = jobs[i];
-        std::unique_ptr<StatusWindow> own;
-        if (context.statusWindowFor)
-            own = context.statusWindowFor(i);
+        std::unique_ptr<ProgressObserver> own;
+        if (context.progressFor)
+            own = context.progressFor(i);
         else if (threads > 1)
-            own = std::make_unique<SilentStatusWindow>();
-        StatusWindow& window = own ? *own : context.statusWindow;
-        CliContext said = several ? context.For(job.transcript.Out(), job.transcript.Err(), window)
-                                  : context.For(context.out, context.err, window);
+            own = std::make_unique<NoProgress>();
+        ProgressObserver& watcher = own ? *own : context.progress;
+        CliContext said = several ? context.For(job.transcript.Out(), job.transcript.Err(), watcher)
+                                  : context.For(context.out, context.err, watcher);
         job.outcome = ConvertDiskInto(said, job.path, job.folder, options.batch);
     });
 
@@ -117,7 +117,8 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
     if (!options.report.empty()) {
         std::vector<SongRow> rows;
         for (const DiskJob& job : jobs) rows.insert(rows.end(), job.outcome.rows.begin(), job.outcome.rows.end());
-        if (const Expected<void> written = WriteBatchReport(options.report, rows, options.disks); !written) {
+        if (const Expected<void> written = WriteBatchReport(options.report, rows, options.disks, context.stop);
+            !written) {
             context.Error(Describe(written.error()));
             reported = false;
         }

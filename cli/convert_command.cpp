@@ -58,7 +58,7 @@ int Delivered(const CliContext& context, const ConvertOptions& options, Conversi
 }
 
 int ConvertOneSongFile(CliContext& context, const std::string& song, const ConvertOptions& options) {
-    AbortRequested = 0;
+    ClearInterrupt();
     InterruptGuard interrupts;
     return Delivered(context, options, ConvertGivenSongFile(context, song, options.To()));
 }
@@ -68,9 +68,9 @@ int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptio
     if (!songs) return kExitUnusable;
     const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);
     if (!slot) return kExitUsage;
-    AbortRequested = 0;
+    ClearInterrupt();
     InterruptGuard interrupts;
-    return Delivered(context, options, songs->Convert(context.statusWindow, slot->slotIndex, options.To()));
+    return Delivered(context, options, songs->Convert(context.progress, {}, slot->slotIndex, options.To()));
 }
 
 int Convert(CliContext& context, const ConvertOptions& options) {

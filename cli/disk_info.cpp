@@ -4,6 +4,7 @@
 
 #include "cli/disk_songs.h"
 #include "cli/disk_text.h"
+#include "cli/interrupt_guard.h"
 #include "cli/json_document.h"
 #include "cli/path_text.h"
 #include "cli/rounded_number.h"
@@ -37,7 +38,8 @@ std::vector<SongFigures> Figures(const CliContext& context, const DiskConversion
     std::vector<SongFigures> figures;
     for (const UsedSlot& slot : songs.Songs()) {
         SongFigures song{slot, {}, {}};
-        const ConversionResult result = songs.Convert(context.statusWindow, slot.slotIndex, Destination::Memory());
+        const ConversionResult result =
+            songs.Convert(context.progress, context.stop, slot.slotIndex, Destination::Memory());
         if (result) {
             song.midi = SummarizeMidi(result->midi);
             song.damage = result->damage;
@@ -103,7 +105,7 @@ void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<Song
 int InfoOfDisk(const CliContext& context, DiskSource& disk, bool json) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
-    AbortRequested = 0;
+    ClearInterrupt();
     const std::vector<SongFigures> figures = Figures(context, *songs);
     if (json)
         WriteJson(context.out, disk, figures);

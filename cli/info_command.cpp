@@ -8,6 +8,7 @@
 #include "cli/disk_info.h"
 #include "cli/disk_songs.h"
 #include "cli/input_kind.h"
+#include "cli/interrupt_guard.h"
 #include "cli/midi_form_options.h"
 #include "cli/piano_roll_png.h"
 #include "cli/sector_map_report.h"
@@ -60,7 +61,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
 int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
     SongReport report;
     report.source = options.input;
-    AbortRequested = 0;
+    ClearInterrupt();
     return Report(context, options, report,
                   ConvertGivenSongFile(context, options.input, Destination::Memory(options.form.Form())),
                   GivenSongFileIdentity(context, options.input));
@@ -76,9 +77,9 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     report.slot = *slot;
     report.file = ShownSongFileName(disk, slot->slotIndex);
     report.form = disk.Form();
-    AbortRequested = 0;
+    ClearInterrupt();
     return Report(context, options, report,
-                  songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory(options.form.Form())),
+                  songs->Convert(context.progress, {}, slot->slotIndex, Destination::Memory(options.form.Form())),
                   GuardedFiles(*songs, slot->slotIndex));
 }
 

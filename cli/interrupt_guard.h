@@ -3,12 +3,15 @@
 #include <csignal>
 #include <iterator>
 
+#include "engine/stop_token.h"
+
 namespace tembrix {
 
-// While it lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP set AbortRequested to
-// the signal's number instead of ending the process, so that a conversion
-// can stop cleanly and the tool can say what was done. On Windows, Ctrl-C
-// and Ctrl-Break count as SIGINT and closing the console as SIGTERM.
+// While it lives, Ctrl-C (SIGINT), SIGTERM and SIGHUP ask the command
+// line's conversions to stop, leaving the signal's number, instead of ending
+// the process, so that a conversion can stop cleanly and the tool can say
+// what was done. On Windows, Ctrl-C and Ctrl-Break count as SIGINT and
+// closing the console as SIGTERM.
 class InterruptGuard {
 public:
     InterruptGuard();
@@ -23,7 +26,17 @@ private:
 #endif
 };
 
-// The exit status for the abort that AbortRequested holds: 128 plus the
+// What the guard's handler does: asks the command line's conversions to
+// stop, keeping `signal` for the exit status. Safe in a signal handler.
+void RequestInterrupt(int signal);
+
+// What the command line's conversions check: set by the guard's signals.
+StopToken InterruptToken();
+
+// Forgets an interrupt that came before the command starts.
+void ClearInterrupt();
+
+// The exit status for the interrupt that stopped the command: 128 plus the
 // signal's number, as a shell gives for a process the signal ended; 130,
 // as for Ctrl-C, when it was asked for some other way.
 int InterruptedExitStatus();

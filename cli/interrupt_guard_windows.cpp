@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "cli/interrupt_guard.h"
-#include "engine/platform.h"
 
 namespace tembrix {
 
@@ -10,11 +9,11 @@ namespace {
 BOOL WINAPI RequestAbort(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT: AbortRequested = SIGINT; return TRUE;
+    case CTRL_BREAK_EVENT: RequestInterrupt(SIGINT); return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-        AbortRequested = SIGTERM;
+        RequestInterrupt(SIGTERM);
         // The process ends when this returns: waiting lets the conversion
         // discard what it was writing and the process exit on its own first.
         ::Sleep(4000);
@@ -31,10 +30,6 @@ InterruptGuard::InterruptGuard() {
 
 InterruptGuard::~InterruptGuard() {
     ::SetConsoleCtrlHandler(RequestAbort, FALSE);
-}
-
-int InterruptedExitStatus() {
-    return 128 + (AbortRequested == SIGTERM ? SIGTERM : SIGINT);
 }
 
 } // namespace tembrix

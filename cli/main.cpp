@@ -6,7 +6,7 @@
 
 #include "cli/descriptor_output.h"
 #include "cli/run_cli.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 
 int main(int argc, char** argv) {
     // A write past `ulimit -f` then fails with EFBIG and is reported as any
@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
     tembrix::Console console{out, std::cerr, outIsTerminal, ::isatty(STDERR_FILENO) == 1};
     console.outErrno = [&outBuffer] { return outBuffer.FirstError(); };
     console.inIsTerminal = ::isatty(STDIN_FILENO) == 1;
-    tembrix::SilentStatusWindow silent;
+    tembrix::NoProgress silent;
     return tembrix::RunCli(argc, argv, console, silent);
 }

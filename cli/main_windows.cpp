@@ -16,7 +16,7 @@
 #include "cli/descriptor_output.h"
 #include "cli/run_cli.h"
 #include "conversion/windows_platform.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 
 int main() {
     ::SetConsoleOutputCP(CP_UTF8);
@@ -39,6 +39,6 @@ int main() {
     tembrix::Console console{out, std::cerr, outIsTerminal, ::_isatty(2) != 0};
     console.outErrno = [&outBuffer] { return outBuffer.FirstError(); };
     console.inIsTerminal = ::_isatty(0) != 0;
-    tembrix::SilentStatusWindow silent;
+    tembrix::NoProgress silent;
     return tembrix::RunCli(static_cast<int>(argv.size()), argv.data(), console, silent);
 }

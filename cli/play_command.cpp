@@ -39,7 +39,7 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
         context.Warning(
             fmt::format("{} is damaged ({}): playing what could be converted", song.report.song, song.report.damage));
     const MidiSummary summary = SummarizeMidi(song.report.midi);
-    AbortRequested = 0;
+    ClearInterrupt();
     InterruptGuard interrupts;
     Expected<std::unique_ptr<AudioOutput>> output = devices.openOutput(**synth);
     if (!output) {
@@ -49,13 +49,13 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
     context.Detail("playing " + song.report.song);
     {
         ProgressLine progress(context.err, context.ShowsProgress());
-        while (!(*synth)->Finished() && !AbortRequested) {
+        while (!(*synth)->Finished() && !context.stop.StopRequested()) {
             progress.Show(PlayPosition(summary, (*synth)->Tick()));
             devices.clock.Wait(kRefresh);
         }
     }
     output->reset(); // the device stops rendering before the synth goes
-    if (AbortRequested && !context.Quiet())
+    if (context.stop.StopRequested() && !context.Quiet())
         context.out << "stopped at " << PlayPosition(summary, (*synth)->Tick()) << '\n';
     return kExitOk;
 }

@@ -36,7 +36,7 @@ struct RenderTally {
 // Converts one song in memory and renders it; the exit status of the song.
 int RenderOne(const CliContext& context, const DiskConversion& songs, const UsedSlot& slot, const std::string& path,
               AudioFormat format, bool force, const std::string& soundFont, bool& damaged) {
-    ConversionResult converted = songs.Convert(context.statusWindow, slot.slotIndex, Destination::Memory());
+    ConversionResult converted = songs.Convert(context.progress, context.stop, slot.slotIndex, Destination::Memory());
     if (!converted) return ReportConversion(context, converted);
     damaged = !converted->damage.empty();
     const SongInMemory song{std::move(*converted), GuardedFiles(songs, slot.slotIndex), songs.Disk().Location()};
@@ -51,7 +51,7 @@ RenderTally RenderAll(const CliContext& context, const DiskConversion& songs, co
     const std::vector<std::string> names = AudioNames(slots, format);
     ProgressLine progress(context.err, context.ShowsProgress());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (AbortRequested) {
+        if (context.stop.StopRequested()) {
             progress.Clear();
             context.Error(
                 fmt::format("interrupted before {}; the songs before it are complete", DescribeSlot(slots[i])));
@@ -87,7 +87,7 @@ int RenderWholeDisk(CliContext& context, DiskSource& disk, const std::string& fo
         context.Error(problem);
         return kExitUnusable;
     }
-    AbortRequested = 0;
+    ClearInterrupt();
     RenderTally tally;
     {
         InterruptGuard interrupts;

@@ -53,7 +53,7 @@ int Render(CliContext& context, const RenderOptions& options) {
         PrepareToHear(context, options.input, options.songGiven ? std::optional(options.song) : std::nullopt,
                       options.soundFont, status);
     if (!hear) return status;
-    AbortRequested = 0;
+    ClearInterrupt();
     InterruptGuard interrupts;
     return RenderSong(context, hear->song, hear->soundFont, options.output, *format, DestinationPolicy::Replace);
 }

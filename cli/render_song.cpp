@@ -18,7 +18,7 @@ int RenderSong(const CliContext& context, const SongInMemory& song, const std::s
         context.Error(SoundMessage(synth.error()));
         return kExitUnusable;
     }
-    const Expected<RenderedAudio> rendered = RenderAudioFile(**synth, path, format, policy, song.guarded);
+    const Expected<RenderedAudio> rendered = RenderAudioFile(**synth, path, format, policy, song.guarded, context.stop);
     if (!rendered) {
         const Error error = AsWriteOfSong(rendered.error(), song.report.song, song.input);
         context.Error(CliMessage(error));

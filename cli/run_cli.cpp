@@ -16,6 +16,7 @@
 #include "cli/help_command.h"
 #include "cli/help_format.h"
 #include "cli/info_command.h"
+#include "cli/interrupt_guard.h"
 #include "cli/list_command.h"
 #include "cli/play_command.h"
 #include "cli/render_command.h"
@@ -107,10 +108,10 @@ int CheckOutput(const Console& console, const CliContext& context, int status) {
 
 } // namespace
 
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
-           StatusWindowMaker perDisk) {
-    CliContext context{console.out, console.err, statusWindow};
-    context.statusWindowFor = std::move(perDisk);
+int RunCli(int argc, const char* const* argv, const Console& console, ProgressObserver& progress,
+           ProgressObserverMaker perDisk) {
+    CliContext context{console.out, console.err, progress, InterruptToken()};
+    context.progressFor = std::move(perDisk);
     context.outIsTerminal = console.outIsTerminal;
     context.errIsTerminal = console.errIsTerminal;
     context.playerDevices = console.playerDevices;
@@ -170,12 +171,12 @@ int RunCli(int argc, const char* const* argv, const Console& console, StatusWind
     return CheckOutput(console, context, RunParsed(context, app, commands));
 }
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow) {
-    return RunCli(argc, argv, Console{out, err}, statusWindow);
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, ProgressObserver& progress) {
+    return RunCli(argc, argv, Console{out, err}, progress);
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    SilentStatusWindow silent;
+    NoProgress silent;
     return RunCli(argc, argv, out, err, silent);
 }
 

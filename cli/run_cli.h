@@ -6,7 +6,8 @@
 #include <ostream>
 
 #include "cli/environment.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "sound/sound_libraries.h"
 
 namespace tembrix {
@@ -36,20 +37,20 @@ struct Console {
 // messages to `err`, so tests run it in-process.
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// The same, reporting conversions' progress to `statusWindow` (tests pump
+// The same, reporting conversions' progress to `progress` (tests poll
 // through it to interrupt a conversion at a known point).
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, StatusWindow& statusWindow);
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, ProgressObserver& progress);
 
-// Makes the status window that one disk of `convert --all` reports to,
+// Makes the observer that one disk of `convert --all` reports to,
 // given the disk's place among the inputs; used from one thread at a time.
-using StatusWindowMaker = std::function<std::unique_ptr<StatusWindow>(std::size_t disk)>;
+using ProgressObserverMaker = std::function<std::unique_ptr<ProgressObserver>(std::size_t disk)>;
 
 // The same with streams that may be terminals, and the environment to read.
 // Whatever the command's status, output that could not be written makes it
-// a failure. Each disk of `convert --all` reports to a window of `perDisk`'s
-// making, when given; otherwise to `statusWindow` when the disks are
+// a failure. Each disk of `convert --all` reports to an observer of `perDisk`'s
+// making, when given; otherwise to `progress` when the disks are
 // converted one after another, to a silent one each when not.
-int RunCli(int argc, const char* const* argv, const Console& console, StatusWindow& statusWindow,
-           StatusWindowMaker perDisk = {});
+int RunCli(int argc, const char* const* argv, const Console& console, ProgressObserver& progress,
+           ProgressObserverMaker perDisk = {});
 
 } // namespace tembrix

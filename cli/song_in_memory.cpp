@@ -32,7 +32,7 @@ std::optional<SongInMemory> Converted(CliContext& context, const std::string& in
 std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::string& input,
                                              const std::optional<std::string>& song, int& status) {
     Input opened = OpenInput(input, song.has_value());
-    AbortRequested = 0;
+    ClearInterrupt();
     if (opened.kind == InputKind::SongFile)
         return Converted(context, input, ConvertGivenSongFile(context, input, Destination::Memory()),
                          GivenSongFileIdentity(context, input), status);
@@ -54,7 +54,7 @@ std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::str
         return std::nullopt;
     }
     return Converted(context, opened.disk->Location(),
-                     songs->Convert(context.statusWindow, slot->slotIndex, Destination::Memory()),
+                     songs->Convert(context.progress, {}, slot->slotIndex, Destination::Memory()),
                      GuardedFiles(*songs, slot->slotIndex), status);
 }
 

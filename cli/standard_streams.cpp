@@ -15,11 +15,12 @@ ConversionResult ConvertGivenSongFile(const CliContext& context, const std::stri
         context.Warning(fmt::format("--title: {} gives the song no name, so its first track stays \"Setup\"",
                                     IsStandardStream(path) ? std::string(kStandardInput) : path));
     }
-    if (!IsStandardStream(path)) return ConvertSongFile(NativePlatform(), context.statusWindow, path, destination);
+    if (!IsStandardStream(path))
+        return ConvertSongFile(NativePlatform(), context.progress, context.stop, path, destination);
     if (context.inIsTerminal)
         return Fail({ErrorKind::SongUnreadable, std::string(kStandardInput), 0,
                      "it is a terminal: pipe a song into it, or name the song file"});
-    return ConvertSongStream(NativePlatform(), context.statusWindow, context.in, std::string(kStandardInput),
+    return ConvertSongStream(NativePlatform(), context.progress, context.stop, context.in, std::string(kStandardInput),
                              destination);
 }
 

@@ -63,7 +63,7 @@ public:
             row.slot = slots[i];
             row.output = JoinPath(disk.output, names[i]);
             said_.emplace_back();
-            if (!AbortRequested) {
+            if (!context_.stop.StopRequested()) {
                 progress_.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
                 bool held = ConvertOne(row, said_.back());
                 if (!held && outOfDescriptors_ && !batch_.Empty()) {
@@ -124,7 +124,7 @@ private:
     // Leaves `row` skipped when interrupted. True when its file is held in the batch.
     bool ConvertOne(SongRow& row, std::vector<Said>& said) {
         const ConversionResult result =
-            songs_.Convert(context_.statusWindow, row.slot->slotIndex,
+            songs_.Convert(context_.progress, context_.stop, row.slot->slotIndex,
                            Destination::Resuming(row.output, options_.force, options_.dryRun, options_.form, &batch_));
         outOfDescriptors_ = !result && result.error().systemError == EMFILE;
         if (!result) {
@@ -192,7 +192,7 @@ DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, co
     SongRow disk;
     disk.disk = diskPath;
     disk.output = folder;
-    if (AbortRequested) {
+    if (context.stop.StopRequested()) {
         outcome.rows.push_back(disk);
         outcome.interrupted = true;
         return outcome;

@@ -22,7 +22,7 @@ struct BatchOptions {
 struct DiskOutcome {
     std::vector<SongRow> rows; // one per song, or one for the disk when it was not read
     int status = kExitOk;      // kExitUnusable: the disk or the folder cannot be used; kExitFailed: a song failed
-    bool interrupted = false;  // AbortRequested stopped it; what it had not done is skipped
+    bool interrupted = false;  // the interrupt stopped it; what it had not done is skipped
 };
 
 // Converts every song of the disk at `diskPath` into `folder` (made when

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "engine/platform.h"
+#include "engine/stop_token.h"
 #include "engine/utf8_path.h"
 
 namespace tembrix {
@@ -159,19 +159,19 @@ Expected<void> DestinationFile::Commit(Flushing flushing) {
     return {};
 }
 
-Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> bytes) {
-    if (Expected<void> written = WriteAll(bytes); !written) return written;
+Expected<void> DestinationFile::WriteAndCommit(std::span<const std::uint8_t> bytes, StopToken stop) {
+    if (Expected<void> written = WriteAll(bytes, stop); !written) return written;
     return Commit();
 }
 
-Expected<void> DestinationFile::WriteAll(std::span<const std::uint8_t> bytes) {
+Expected<void> DestinationFile::WriteAll(std::span<const std::uint8_t> bytes, StopToken stop) {
     OpenFile& file = File();
     int error = 0;
     for (std::size_t done = 0; error == 0 && done < bytes.size();) {
         const SystemResult<std::size_t> put = file.Write(bytes.subspan(done));
         if (put && put.value > 0)
             done += put.value;
-        else if (put || put.error != EINTR || AbortRequested)
+        else if (put || put.error != EINTR || stop.StopRequested())
             error = put ? EIO : put.error;
     }
     if (const int closed = CloseStraight(); error == 0) error = closed;
@@ -209,10 +209,11 @@ Expected<void> CheckFolderTakesFiles(Platform& platform, const std::string& fold
 }
 
 Expected<void> WriteWholeFile(Platform& platform, const std::string& path, DestinationPolicy policy,
-                              std::span<const std::uint8_t> bytes, const std::vector<FileIdentity>& guarded) {
+                              std::span<const std::uint8_t> bytes, const std::vector<FileIdentity>& guarded,
+                              StopToken stop) {
     Expected<DestinationFile> destination = DestinationFile::Open(platform, path, policy, guarded);
     if (!destination) return Fail(destination.error());
-    return destination->WriteAndCommit(bytes);
+    return destination->WriteAndCommit(bytes, stop);
 }
 
 } // namespace tembrix

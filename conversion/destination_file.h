@@ -8,6 +8,7 @@
 
 #include "engine/expected.h"
 #include "engine/platform_interface.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
 
@@ -61,10 +62,11 @@ public:
     Expected<void> Commit(Flushing flushing = Flushing::Here);
     // Writes all of `bytes` in order, from where the descriptor stands (a
     // pipe cannot seek; a descriptor opened with `>>` appends); or, when a
-    // write fails, WriteFailed and the destination discarded.
-    Expected<void> WriteAll(std::span<const std::uint8_t> bytes);
+    // write fails, WriteFailed and the destination discarded. A write that
+    // a signal interrupts is retried unless `stop` asks to stop.
+    Expected<void> WriteAll(std::span<const std::uint8_t> bytes, StopToken stop);
     // WriteAll, then Commit.
-    Expected<void> WriteAndCommit(std::span<const std::uint8_t> bytes);
+    Expected<void> WriteAndCommit(std::span<const std::uint8_t> bytes, StopToken stop);
     // Throws the written bytes away; the final name keeps what it had.
     void Discard();
 
@@ -102,8 +104,9 @@ Expected<void> CheckFolderTakesFiles(Platform& platform, const std::string& fold
 
 // Writes all of `bytes` to `path` through a DestinationFile: under a
 // temporary name, put in place only when whole (straight through what is
-// not a regular file).
+// not a regular file), as WriteAndCommit.
 Expected<void> WriteWholeFile(Platform& platform, const std::string& path, DestinationPolicy policy,
-                              std::span<const std::uint8_t> bytes, const std::vector<FileIdentity>& guarded);
+                              std::span<const std::uint8_t> bytes, const std::vector<FileIdentity>& guarded,
+                              StopToken stop);
 
 } // namespace tembrix

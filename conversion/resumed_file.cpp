@@ -5,7 +5,7 @@
 namespace tembrix {
 
 ConversionResult PlaceResumed(Platform& platform, ConversionReport converted, const Destination& wanted,
-                              const std::vector<FileIdentity>& guarded) {
+                              const std::vector<FileIdentity>& guarded, StopToken stop) {
     const std::string& path = wanted.path;
     const ExistingFile existing =
         CompareExisting(platform, path, converted.midi, wanted.policy == DestinationPolicy::Replace, guarded);
@@ -28,7 +28,7 @@ ConversionResult PlaceResumed(Platform& platform, ConversionReport converted, co
 
     Expected<DestinationFile> destination = DestinationFile::Open(platform, path, policy, guarded);
     if (!destination) return Fail(destination.error());
-    if (Expected<void> written = destination->WriteAll(converted.midi); !written) return Fail(written.error());
+    if (Expected<void> written = destination->WriteAll(converted.midi, stop); !written) return Fail(written.error());
     if (wanted.batch) {
         wanted.batch->Add(std::move(*destination), converted.midi);
         converted.outcome = FileOutcome::Held;

@@ -11,6 +11,6 @@ namespace tembrix {
 // when the same bytes are there, refused or replaced when others are, and
 // written under a temporary name otherwise; or, for a dry run, only says so.
 ConversionResult PlaceResumed(Platform& platform, ConversionReport converted, const Destination& wanted,
-                              const std::vector<FileIdentity>& guarded);
+                              const std::vector<FileIdentity>& guarded, StopToken stop);
 
 } // namespace tembrix

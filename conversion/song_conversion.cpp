@@ -18,7 +18,7 @@
 #include "engine/byte_source.h"
 #include "engine/convert.h"
 #include "engine/file_byte_source.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 #include "engine/utf8_path.h"
 
 namespace tembrix {
@@ -40,40 +40,41 @@ ConversionReport Reported(const std::string& songName, std::string destination, 
 
 // The steps every conversion shares once its song is at hand: the
 // destination opened past the guard, the song converted, the file put in place.
-ConversionResult ConvertInto(Platform& platform, StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
-                             const std::string& songName, const std::string& title, const Destination& wanted,
-                             const std::vector<FileIdentity>& guarded) {
+ConversionResult ConvertInto(Platform& platform, ProgressObserver& progress, StopToken stop, ByteSource& source,
+                             std::uint64_t size, const std::string& songName, const std::string& title,
+                             const Destination& wanted, const std::vector<FileIdentity>& guarded) {
     if (Expected<void> checked = CheckSong(source, size); !checked) return Fail(Named(checked.error(), songName));
     if (wanted.inMemory) {
         MemoryByteSink sink;
-        const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
+        const ConvertResult converted = ConvertSong(progress, stop, source, size, sink, wanted.form, title);
         if (!converted) return Fail(converted.error());
         return Reported(songName, {}, *converted, sink.Bytes());
     }
     if (wanted.resumes) {
-        ConversionResult inMemory = ConvertInto(platform, statusWindow, source, size, songName, title,
+        ConversionResult inMemory = ConvertInto(platform, progress, stop, source, size, songName, title,
                                                 Destination::Memory(wanted.form), guarded);
         if (!inMemory) return inMemory;
         inMemory->destination = wanted.path;
         if (inMemory->cancelled) return inMemory;
-        return PlaceResumed(platform, std::move(*inMemory), wanted, guarded);
+        return PlaceResumed(platform, std::move(*inMemory), wanted, guarded, stop);
     }
     Expected<DestinationFile> destination = DestinationFile::Open(platform, wanted.path, wanted.policy, guarded);
     if (!destination) return Fail(destination.error());
     if (destination->WritesStraightThrough()) {
         // A pipe cannot be written at offsets as a file is made, nor can a
         // descriptor the shell opened, which may not stand at its start.
-        ConversionResult made = ConvertInto(platform, statusWindow, source, size, songName, title,
+        ConversionResult made = ConvertInto(platform, progress, stop, source, size, songName, title,
                                             Destination::Memory(wanted.form), guarded);
         if (!made) return made;
-        if (Expected<void> written = destination->WriteAndCommit(made->midi); !written) return Fail(written.error());
+        if (Expected<void> written = destination->WriteAndCommit(made->midi, stop); !written)
+            return Fail(written.error());
         made->destination = wanted.path;
         made->midi.clear();
         return made;
     }
 
     FileByteSink sink(destination->File());
-    const ConvertResult converted = ConvertSong(statusWindow, source, size, sink, wanted.form, title);
+    const ConvertResult converted = ConvertSong(progress, stop, source, size, sink, wanted.form, title);
     if (!converted) {
         Error error = Named(converted.error(), wanted.path);
         error.detail = destination->WhatFailureLeaves();
@@ -153,8 +154,8 @@ std::string TitleOf(Platform& platform, const std::string& path) {
     return platform.DescriptorNamed(path) >= 0 ? std::string() : FileTitle(path);
 }
 
-ConversionResult ConvertGiven(Platform& platform, StatusWindow& statusWindow, ByteSource& source, std::uint64_t size,
-                              const GivenSong& song, const Destination& destination) {
+ConversionResult ConvertGiven(Platform& platform, ProgressObserver& progress, StopToken stop, ByteSource& source,
+                              std::uint64_t size, const GivenSong& song, const Destination& destination) {
     const std::string fileName = TextOf(PathOf(song.path).filename());
     if (Expected<void> kind = CheckSongFile(source, size, fileName, song.isDirectoryFile); !kind) {
         Error error = Named(kind.error(), song.name);
@@ -163,7 +164,7 @@ ConversionResult ConvertGiven(Platform& platform, StatusWindow& statusWindow, By
         return Fail(std::move(error));
     }
     ConversionResult result =
-        ConvertInto(platform, statusWindow, source, size, song.name, song.title, destination, {song.identity});
+        ConvertInto(platform, progress, stop, source, size, song.name, song.title, destination, {song.identity});
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;
@@ -175,15 +176,15 @@ ConversionResult ConvertGiven(Platform& platform, StatusWindow& statusWindow, By
 
 // A stream has no size to ask for and cannot be read twice: it is read
 // whole first, as far as a disk's file may go.
-ConversionResult ConvertStream(Platform& platform, StatusWindow& statusWindow, OpenFile& stream, GivenSong song,
-                               const Destination& destination) {
-    const Expected<std::vector<std::uint8_t>> bytes = ReadWholeStream(stream, kMaxDiskFileBytes);
+ConversionResult ConvertStream(Platform& platform, ProgressObserver& progress, StopToken stop, OpenFile& stream,
+                               GivenSong song, const Destination& destination) {
+    const Expected<std::vector<std::uint8_t>> bytes = ReadWholeStream(stream, kMaxDiskFileBytes, stop);
     if (!bytes && bytes.error().systemError == EINTR) return ConversionReport{song.name, {}, true, {}, {}};
     if (!bytes) return Fail(Named(bytes.error(), song.name));
     if (const SystemResult<FileInfo> info = stream.Info(); info) song.identity = info.value.identity;
     song.stream = true;
     MemoryByteSource source(*bytes);
-    return ConvertGiven(platform, statusWindow, source, bytes->size(), song, destination);
+    return ConvertGiven(platform, progress, stop, source, bytes->size(), song, destination);
 }
 
 std::string Joined(const std::string& first, const std::string& second) {
@@ -194,29 +195,30 @@ std::string Joined(const std::string& first, const std::string& second) {
 
 } // namespace
 
-ConversionResult ConvertSongFile(Platform& platform, StatusWindow& statusWindow, const std::string& songPath,
-                                 const Destination& destination) {
+ConversionResult ConvertSongFile(Platform& platform, ProgressObserver& progress, StopToken stop,
+                                 const std::string& songPath, const Destination& destination) {
     GivenSong song{songPath, songPath, TitleOf(platform, songPath)};
     const SystemResult<FileInfo> info = platform.Status(songPath, true);
     if (info && info.value.kind != FileKind::Regular && info.value.kind != FileKind::Folder) {
         SystemResult<std::unique_ptr<OpenFile>> stream = platform.OpenForReading(songPath, {});
         // Waiting for a pipe's writer, interrupted by a signal that stops the run.
-        if (!stream && stream.error == EINTR && AbortRequested) return ConversionReport{song.name, {}, true, {}, {}};
+        if (!stream && stream.error == EINTR && stop.StopRequested())
+            return ConversionReport{song.name, {}, true, {}, {}};
         if (!stream) return Fail({ErrorKind::SongUnreadable, songPath, stream.error});
-        return ConvertStream(platform, statusWindow, *stream.value, std::move(song), destination);
+        return ConvertStream(platform, progress, stop, *stream.value, std::move(song), destination);
     }
     FileByteSource source;
     if (Expected<void> opened = source.Open(platform, songPath); !opened) return Fail(opened.error());
     song.identity = source.Identity();
     song.isDirectoryFile = IsDirectoryFileOfItsFolder(platform, songPath, song.identity);
-    return ConvertGiven(platform, statusWindow, source, source.Size(), song, destination);
+    return ConvertGiven(platform, progress, stop, source, source.Size(), song, destination);
 }
 
-ConversionResult ConvertSongStream(Platform& platform, StatusWindow& statusWindow, int fd, const std::string& songName,
-                                   const Destination& destination) {
+ConversionResult ConvertSongStream(Platform& platform, ProgressObserver& progress, StopToken stop, int fd,
+                                   const std::string& songName, const Destination& destination) {
     SystemResult<std::unique_ptr<OpenFile>> stream = platform.OpenDescriptor(fd);
     if (!stream) return Fail({ErrorKind::SongUnreadable, songName, stream.error});
-    return ConvertStream(platform, statusWindow, *stream.value, {songName, {}, {}}, destination);
+    return ConvertStream(platform, progress, stop, *stream.value, {songName, {}, {}}, destination);
 }
 
 Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& disk) {
@@ -246,7 +248,7 @@ Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& di
     return conversion;
 }
 
-ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotIndex,
+ConversionResult DiskConversion::Convert(ProgressObserver& progress, StopToken stop, int slotIndex,
                                          const Destination& destination) const {
     const std::string songName = SongName(slotIndex);
     const std::string fileName = SongFileName(slotIndex);
@@ -266,7 +268,7 @@ ConversionResult DiskConversion::Convert(StatusWindow& statusWindow, int slotInd
     const std::string listedName = ListedSlot(songs_, slotIndex).name;
     const std::string title = listedName.empty() ? FileTitle(fileName) : listedName;
     ConversionResult result =
-        ConvertInto(*platform_, statusWindow, source, song->bytes.size(), songName, title, destination, guarded);
+        ConvertInto(*platform_, progress, stop, source, song->bytes.size(), songName, title, destination, guarded);
     if (!result) {
         Error failure = result.error();
         if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();

@@ -9,7 +9,8 @@
 #include "disk/disk_source.h"
 #include "engine/convert.h"
 #include "engine/expected.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
 
@@ -59,7 +60,7 @@ enum class FileOutcome {
 struct ConversionReport {
     std::string song;        // the song, as messages name it
     std::string destination; // the file written
-    // AbortRequested stopped it; the partial file stays under its name,
+    // Its stop token stopped it; the partial file stays under its name,
     // unless the destination resumes or a file was there to be replaced:
     // then nothing was written, and what was there stays. Stopped then, or
     // while the song was still being read, it has no destination at all.
@@ -84,14 +85,14 @@ using ConversionResult = Expected<ConversionReport>;
 // title, where the form wants one, is the file's name without extension.
 // What is neither a regular file nor a folder (a named pipe, <(...)) is
 // read whole first, as standard input is below.
-ConversionResult ConvertSongFile(Platform& platform, StatusWindow& statusWindow, const std::string& songPath,
-                                 const Destination& destination);
+ConversionResult ConvertSongFile(Platform& platform, ProgressObserver& progress, StopToken stop,
+                                 const std::string& songPath, const Destination& destination);
 
 // Converts the song that the host's descriptor `fd` (standard input) holds,
 // read whole first, at most kMaxDiskFileBytes of it, and named `songName`
 // in messages. It has no name to title the song with: the title is empty.
-ConversionResult ConvertSongStream(Platform& platform, StatusWindow& statusWindow, int fd, const std::string& songName,
-                                   const Destination& destination);
+ConversionResult ConvertSongStream(Platform& platform, ProgressObserver& progress, StopToken stop, int fd,
+                                   const std::string& songName, const Destination& destination);
 
 // The songs of one disk, ready to convert. No conversion writes over the
 // disk itself or any of its files.
@@ -111,7 +112,8 @@ public:
     // Converts the song in `slotIndex` (listed or not: the disk may have
     // changed since its list was read). Its title, where the form wants one,
     // is its name in the directory, else its file's name without extension.
-    ConversionResult Convert(StatusWindow& statusWindow, int slotIndex, const Destination& destination) const;
+    ConversionResult Convert(ProgressObserver& progress, StopToken stop, int slotIndex,
+                             const Destination& destination) const;
 
     // "DISK slot 3 "Waltz" (tnb00003.sng)": how messages name a song of the disk.
     std::string SongName(int slotIndex) const;

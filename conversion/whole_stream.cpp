@@ -5,11 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/platform.h"
-
 namespace tembrix {
 
-Expected<std::vector<std::uint8_t>> ReadWholeStream(OpenFile& file, std::uint64_t limit) {
+Expected<std::vector<std::uint8_t>> ReadWholeStream(OpenFile& file, std::uint64_t limit, StopToken stop) {
     std::vector<std::uint8_t> bytes;
     constexpr std::uint64_t kChunk = 64 * 1024;
     for (;;) {
@@ -26,7 +24,7 @@ Expected<std::vector<std::uint8_t>> ReadWholeStream(OpenFile& file, std::uint64_
                          0,
                          fmt::format("it holds more than {} bytes, too many for a song file", limit)});
         // A signal only stops the read when it asks the whole run to stop.
-        if (got || (got.error == EINTR && !AbortRequested)) continue;
+        if (got || (got.error == EINTR && !stop.StopRequested())) continue;
         return Fail({ErrorKind::SongUnreadable, {}, got.error});
     }
 }

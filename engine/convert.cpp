@@ -35,29 +35,32 @@ namespace {
 // Puts the song's tracks into `output`, which ConvertSong makes once the
 // song is known to be convertible.
 template <typename MakeOutput>
-ConvertResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+ConvertResult ConvertInto(ProgressObserver& progress, StopToken stop, ByteSource& source, std::uint64_t sourceSize,
                           MakeOutput makeOutput) {
     if (sourceSize < kSongHeaderSize) return EngineError(ErrorKind::NotASong);
     SongReader song(source, sourceSize);
     // The song's one read usually holds the header; only when it does not is it asked for alone.
     if (!song.Holds(0, kSongHeaderSize))
         if (Expected<void> checked = CheckSong(source, sourceSize); !checked) return Fail(checked.error());
+    progress.SongStarted();
     SongOutput output = makeOutput();
     MeasureTable table;
     LeftOutEvents leftOut;
-    BuildMeasureTable(statusWindow, song, table);
+    BuildMeasureTable(progress, stop, song, table);
     // A failed write stops the work too: nothing after it would reach the file.
-    if (!AbortRequested && !output.Failed()) {
-        WriteSetupTrack(statusWindow, song, output, table);
+    if (!stop.StopRequested() && !output.Failed()) {
+        WriteSetupTrack(progress, stop, song, output, table);
+        if (output.FileBytes() != 0) progress.BytesWritten(output.FileBytes());
         NoteOffQueue noteOffs;
         for (int track = 0; track < kInstrumentTrackCount; ++track) {
-            if (AbortRequested || output.Failed()) break;
-            WriteInstrumentTrack(statusWindow, song, output, track, leftOut, noteOffs);
+            if (stop.StopRequested() || output.Failed()) break;
+            WriteInstrumentTrack(progress, stop, song, output, track, leftOut, noteOffs);
+            if (output.FileBytes() != 0) progress.BytesWritten(output.FileBytes());
         }
     }
 
     ConvertedSong converted;
-    converted.cancelled = AbortRequested != 0;
+    converted.cancelled = stop.StopRequested();
     converted.damage = song.Damage();
     if (leftOut.Total() > 0) converted.damage += (converted.damage.empty() ? "" : "; ") + leftOut.Describe();
     return converted;
@@ -65,19 +68,19 @@ ConvertResult ConvertInto(StatusWindow& statusWindow, ByteSource& source, std::u
 
 } // namespace
 
-ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+ConvertResult ConvertSong(ProgressObserver& progress, StopToken stop, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination) {
-    return ConvertSong(statusWindow, source, sourceSize, destination, MidiForm{}, {});
+    return ConvertSong(progress, stop, source, sourceSize, destination, MidiForm{}, {});
 }
 
-ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+ConvertResult ConvertSong(ProgressObserver& progress, StopToken stop, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination, const MidiForm& form, std::string_view title) {
     SongModel model;
     const std::optional<std::string_view> firstTrackName =
         form.songTitle ? std::optional<std::string_view>(title) : std::nullopt;
     ConvertResult converted =
-        form.formatZero ? ConvertInto(statusWindow, source, sourceSize, [&model] { return SongOutput(model); })
-                        : ConvertInto(statusWindow, source, sourceSize, [&destination, firstTrackName] {
+        form.formatZero ? ConvertInto(progress, stop, source, sourceSize, [&model] { return SongOutput(model); })
+                        : ConvertInto(progress, stop, source, sourceSize, [&destination, firstTrackName] {
                               return SongOutput(destination, firstTrackName);
                           });
     if (!converted) return converted;

@@ -8,13 +8,14 @@
 #include "engine/byte_source.h"
 #include "engine/expected.h"
 #include "engine/format0.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
 
 class ByteSink;
 
-// A conversion that ran: to its end, or until AbortRequested stopped it.
+// A conversion that ran: to its end, or until its stop token stopped it.
 struct ConvertedSong {
     bool cancelled = false; // the partial file stays, each chunk closed
     // What was found damaged, for people; empty when the song read soundly.
@@ -44,13 +45,13 @@ Expected<void> CheckSong(ByteSource& source, std::uint64_t sourceSize);
 // Converts the song in `source`, which holds `sourceSize` bytes, into
 // `destination`. The sink is finished on return, so a failure to flush is in
 // the result too.
-ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+ConvertResult ConvertSong(ProgressObserver& progress, StopToken stop, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination);
 
 // The same in `form`: the song's `title` names the first track where `form`
 // asks for it, and the one track of format 0 always. Format 0 is a merge over
 // the song's model (format0.h); format 1 is written as the tracks are made.
-ConvertResult ConvertSong(StatusWindow& statusWindow, ByteSource& source, std::uint64_t sourceSize,
+ConvertResult ConvertSong(ProgressObserver& progress, StopToken stop, ByteSource& source, std::uint64_t sourceSize,
                           ByteSink& destination, const MidiForm& form, std::string_view title);
 
 } // namespace tembrix

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 #include "engine/song_layout.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
 
@@ -21,20 +22,21 @@ struct EventStep {
 class EventListReader {
 public:
     // `what` names the list in damage reports; it outlives the reader.
-    EventListReader(StatusWindow& statusWindow, SongReader& song, BlockPointer pointer, std::string_view what)
-        : statusWindow_(statusWindow), song_(song), pointer_(pointer), what_(what) {}
+    EventListReader(ProgressObserver& progress, StopToken stop, SongReader& song, BlockPointer pointer,
+                    std::string_view what)
+        : progress_(progress), stop_(stop), song_(song), pointer_(pointer), what_(what) {}
 
-    // Reads a record and, while it is a step extension and AbortRequested is
-    // clear, the records after it, pumping once per extension record.
+    // Reads a record and, while it is a step extension and no stop is asked
+    // for, the records after it, polling once per extension record.
     // Inline, so that the step lives in registers rather than in memory.
     EventStep NextStep() {
         EventStep step;
         bool whole = ReadRecord(step.record);
         step.endSeen = step.record.status == kEndOfList;
-        while (step.record.status == kStepExtension && !AbortRequested) {
+        while (step.record.status == kStepExtension && !stop_.StopRequested()) {
             step.extensionSum += step.record.ExtensionAmount();
             whole = ReadRecord(step.record) && whole;
-            statusWindow_.PumpPendingMessage();
+            progress_.Poll();
         }
         step.endSeen = step.endSeen || !whole;
         return step;
@@ -63,7 +65,8 @@ private:
         return true;
     }
 
-    StatusWindow& statusWindow_;
+    ProgressObserver& progress_;
+    StopToken stop_;
     SongReader& song_;
     BlockPointer pointer_;
     std::string_view what_;

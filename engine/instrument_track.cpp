@@ -17,23 +17,24 @@ constexpr std::uint8_t kNoteOffVelocity = 0x40;
 // Writes note-offs from the front of the queue at their own ticks.
 class NoteOffWriter {
 public:
-    NoteOffWriter(StatusWindow& statusWindow, TrackOutput& chunk, std::int32_t& currentTime, NoteOffQueue& queue)
-        : statusWindow_(statusWindow), chunk_(chunk), currentTime_(currentTime), queue_(queue) {}
+    NoteOffWriter(ProgressObserver& progress, StopToken stop, TrackOutput& chunk, std::int32_t& currentTime,
+                  NoteOffQueue& queue)
+        : progress_(progress), stop_(stop), chunk_(chunk), currentTime_(currentTime), queue_(queue) {}
 
     NoteOffQueue& Queue() { return queue_; }
 
     // Those due by `eventTime`; at the end of the track every one, for as
-    // long as AbortRequested stays clear.
+    // long as no stop is asked for.
     void WriteDue(std::int32_t eventTime, bool endOfTrack) {
         while (NoteOffEntry* front = FrontNoteOff(queue_)) {
-            if (!(front->dueTime <= eventTime || (endOfTrack && !AbortRequested))) return;
+            if (!(front->dueTime <= eventTime || (endOfTrack && !stop_.StopRequested()))) return;
             Write(*front);
         }
     }
 
     void WriteAll() {
         while (NoteOffEntry* front = FrontNoteOff(queue_)) {
-            if (AbortRequested) return;
+            if (stop_.StopRequested()) return;
             Write(*front);
         }
     }
@@ -44,10 +45,11 @@ private:
         chunk_.WriteChannelEvent(TicksBetween(currentTime_, entry.dueTime), event, event.size());
         currentTime_ = entry.dueTime;
         PopNoteOff(queue_);
-        statusWindow_.PumpPendingMessage();
+        progress_.Poll();
     }
 
-    StatusWindow& statusWindow_;
+    ProgressObserver& progress_;
+    StopToken stop_;
     TrackOutput& chunk_;
     std::int32_t& currentTime_;
     NoteOffQueue& queue_;
@@ -78,11 +80,11 @@ std::uint8_t PortNumber(std::uint8_t trackOutput) {
     }
 }
 
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& out, int track,
+void WriteInstrumentTrack(ProgressObserver& progress, StopToken stop, SongReader& song, SongOutput& out, int track,
                           LeftOutEvents& leftOut, NoteOffQueue& queue) {
     ClearNoteOffQueue(queue);
     const std::string number = std::to_string(track + 1);
-    statusWindow.SetStatusLine(kFirstTrackStatusLine + track, "Track " + number + "\n");
+    progress.TrackStarted(track + 1);
     // The header was checked whole before any track: a miss here is a source
     // that lost bytes since, and counts as an empty track.
     const std::uint8_t output = song.ReadU8(TrackOutputOffset(track), "the song header").value_or(0);
@@ -94,10 +96,10 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, SongOutp
     TrackOutput chunk(out, "Track " + number, 1 + 2 * (pointer.length / kSongEventSize));
     chunk.Write({0, {kMidiPort, PortNumber(output)}});
 
-    NoteOffWriter noteOffs(statusWindow, chunk, currentTime, queue);
+    NoteOffWriter noteOffs(progress, stop, chunk, currentTime, queue);
     if (pointer.length > 0) {
         const std::string what = "track " + number;
-        EventListReader list(statusWindow, song, pointer, what);
+        EventListReader list(progress, stop, song, pointer, what);
         bool end = false;
         do {
             const EventStep step = list.NextStep();
@@ -119,8 +121,8 @@ void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, SongOutp
                     QueueNoteOff(noteOffs.Queue(), AddTicks(eventTime, step.record.gate),
                                  static_cast<std::uint8_t>(step.record.status & 0x0F), step.record.data1);
             }
-            statusWindow.PumpPendingMessage();
-        } while (!end && !list.AtLength() && !AbortRequested);
+            progress.Poll();
+        } while (!end && !list.AtLength() && !stop.StopRequested());
     }
     // Records that ran out at the length without an end record end the track
     // as one would; a cancel leaves the pending note-offs unwritten.

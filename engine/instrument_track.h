@@ -4,14 +4,12 @@
 
 #include "engine/left_out_events.h"
 #include "engine/note_off_queue.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 #include "engine/song_layout.h"
 #include "engine/song_output.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
-
-// Status line of instrument track t is kFirstTrackStatusLine + t.
-inline constexpr int kFirstTrackStatusLine = 101;
 
 // The MIDI port that a track's output byte stands for.
 std::uint8_t PortNumber(std::uint8_t trackOutput);
@@ -21,7 +19,7 @@ std::uint8_t PortNumber(std::uint8_t trackOutput);
 // An event with a data byte of 0x80 or more is not written but counted in
 // `leftOut`. `queue` is emptied first: the tracks of one conversion share its
 // room, so a deep track does not make the next one allocate again.
-void WriteInstrumentTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& out, int track,
+void WriteInstrumentTrack(ProgressObserver& progress, StopToken stop, SongReader& song, SongOutput& out, int track,
                           LeftOutEvents& leftOut, NoteOffQueue& queue);
 
 } // namespace tembrix

@@ -20,7 +20,7 @@ std::uint8_t DenominatorOf(std::uint8_t beatCode) {
 
 } // namespace
 
-void BuildMeasureTable(StatusWindow& statusWindow, SongReader& song, MeasureTable& table) {
+void BuildMeasureTable(ProgressObserver& progress, StopToken stop, SongReader& song, MeasureTable& table) {
     table.entries.clear();
     const auto pointer = song.ReadBlockPointer(kMeasureListPointerOffset, "the song header");
     if (!pointer) return;
@@ -28,7 +28,7 @@ void BuildMeasureTable(StatusWindow& statusWindow, SongReader& song, MeasureTabl
     const int entryCount = static_cast<std::int16_t>(pointer->length) / static_cast<int>(kMeasureListEntrySize);
 
     std::int32_t startTick = 0;
-    for (int i = 0; i < entryCount && !AbortRequested; ++i) {
+    for (int i = 0; i < entryCount && !stop.StopRequested(); ++i) {
         std::array<std::uint8_t, kMeasureListEntrySize> entry{};
         if (!song.ReadBytes(pointer->startOffset + kMeasureListEntrySize * static_cast<std::uint64_t>(i), entry,
                             "the measure list"))
@@ -42,7 +42,7 @@ void BuildMeasureTable(StatusWindow& statusWindow, SongReader& song, MeasureTabl
                 table.entries.push_back({startTick, beats, denominator});
             startTick += beats * (384 / denominator);
         }
-        statusWindow.PumpPendingMessage();
+        progress.Poll();
     }
 }
 

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 #include "engine/song_layout.h"
+#include "engine/stop_token.h"
 
 namespace tembrix {
 
@@ -20,8 +21,8 @@ struct MeasureTable {
     std::vector<TimeSignatureEntry> entries;
 };
 
-// Condenses the song's measure list into `table` (emptied first). Stops at
-// AbortRequested, and at the first entry the song cannot deliver whole.
-void BuildMeasureTable(StatusWindow& statusWindow, SongReader& song, MeasureTable& table);
+// Condenses the song's measure list into `table` (emptied first). Stops when
+// asked to, and at the first entry the song cannot deliver whole.
+void BuildMeasureTable(ProgressObserver& progress, StopToken stop, SongReader& song, MeasureTable& table);
 
 } // namespace tembrix

@@ -22,9 +22,9 @@ void WriteSetTempo(TrackOutput& chunk, std::int32_t deltaTime, std::uint32_t tem
 // Time signatures of `table`, written one by one as their ticks come up.
 class TimeSignatureWriter {
 public:
-    TimeSignatureWriter(StatusWindow& statusWindow, TrackOutput& chunk, const MeasureTable& table,
+    TimeSignatureWriter(ProgressObserver& progress, TrackOutput& chunk, const MeasureTable& table,
                         std::int32_t& currentTime)
-        : statusWindow_(statusWindow), chunk_(chunk), table_(table), currentTime_(currentTime) {}
+        : progress_(progress), chunk_(chunk), table_(table), currentTime_(currentTime) {}
 
     bool Remaining() const { return next_ < table_.entries.size(); }
     bool NextDueBy(std::int32_t tick) const { return Remaining() && table_.entries[next_].startTick <= tick; }
@@ -34,11 +34,11 @@ public:
         const auto power = static_cast<std::uint8_t>(std::countr_zero(entry.denominator));
         chunk_.Write({TicksBetween(currentTime_, entry.startTick), {kTimeSignature, entry.numerator, power, 0}});
         currentTime_ = entry.startTick;
-        statusWindow_.PumpPendingMessage();
+        progress_.Poll();
     }
 
 private:
-    StatusWindow& statusWindow_;
+    ProgressObserver& progress_;
     TrackOutput& chunk_;
     const MeasureTable& table_;
     std::int32_t& currentTime_;
@@ -47,8 +47,9 @@ private:
 
 } // namespace
 
-void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& out, const MeasureTable& table) {
-    statusWindow.SetStatusLine(kSetupStatusLine, "Setup");
+void WriteSetupTrack(ProgressObserver& progress, StopToken stop, SongReader& song, SongOutput& out,
+                     const MeasureTable& table) {
+    progress.TrackStarted(0);
     // The header was checked whole before any track: a miss here is a source
     // that lost bytes since, and counts as an empty track.
     const std::uint8_t baseTempo = song.ReadU8(kBaseTempoOffset, "the song header").value_or(0);
@@ -60,24 +61,24 @@ void WriteSetupTrack(StatusWindow& statusWindow, SongReader& song, SongOutput& o
     TrackOutput chunk(out, "Setup", 1 + table.entries.size() + pointer.length / kSongEventSize);
     WriteSetTempo(chunk, 0, BaseTempoMicroseconds(baseTempo));
 
-    TimeSignatureWriter timeSignatures(statusWindow, chunk, table, currentTime);
+    TimeSignatureWriter timeSignatures(progress, chunk, table, currentTime);
     if (pointer.length > 0) {
-        EventListReader list(statusWindow, song, pointer, "the setup track");
+        EventListReader list(progress, stop, song, pointer, "the setup track");
         EventStep step;
         do {
             step = list.NextStep();
             // Tempo changes stand only in songs that have measures.
             if (step.record.status == kTempoChange && !table.entries.empty()) {
                 const std::int32_t eventTime = AddTicks(currentTime, step.extensionSum + step.record.delta);
-                while (timeSignatures.NextDueBy(eventTime) && !AbortRequested) timeSignatures.WriteNext();
+                while (timeSignatures.NextDueBy(eventTime) && !stop.StopRequested()) timeSignatures.WriteNext();
                 const auto factor = static_cast<std::uint16_t>(step.record.data1 | (step.record.data2 << 8));
                 WriteSetTempo(chunk, TicksBetween(currentTime, eventTime), TempoChangeMicroseconds(baseTempo, factor));
                 currentTime = eventTime;
             }
-            statusWindow.PumpPendingMessage();
-        } while (!step.endSeen && !list.AtLength() && !AbortRequested);
+            progress.Poll();
+        } while (!step.endSeen && !list.AtLength() && !stop.StopRequested());
     }
-    while (timeSignatures.Remaining() && !AbortRequested) timeSignatures.WriteNext();
+    while (timeSignatures.Remaining() && !stop.StopRequested()) timeSignatures.WriteNext();
     chunk.Close();
 }
 

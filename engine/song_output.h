@@ -26,6 +26,8 @@ public:
 
     // A write failed: nothing after it would reach the file.
     bool Failed() const { return sink_ != nullptr && sink_->Error() != 0; }
+    // What the file holds so far; 0 while the song goes into a model.
+    std::uint64_t FileBytes() const { return sink_ != nullptr ? sink_->Size() : 0; }
 
 private:
     friend class TrackOutput;

@@ -7,7 +7,8 @@
 
 #include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "sound/sound_library.h"
 
 namespace tembrix {
@@ -51,7 +52,8 @@ const char* ExtensionOf(AudioFormat format) {
 }
 
 Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& path, AudioFormat format,
-                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded) {
+                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded,
+                                        StopToken stop) {
     Expected<const SndfileLibrary*> library = LoadSndfile();
     if (!library) return Fail(library.error());
     const SndfileLibrary& f = **library;
@@ -71,7 +73,7 @@ Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& pat
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
     std::vector<short> frames(2 * kBlockFrames);
     while (!synth.Finished()) {
-        if (AbortRequested) {
+        if (stop.StopRequested()) {
             rendered.cancelled = true;
             return rendered; // the destination discards what was written
         }

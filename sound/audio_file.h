@@ -7,6 +7,7 @@
 
 #include "conversion/destination_file.h"
 #include "engine/expected.h"
+#include "engine/stop_token.h"
 #include "sound/song_synth.h"
 
 namespace tembrix {
@@ -22,7 +23,7 @@ const char* ExtensionOf(AudioFormat format);
 
 struct RenderedAudio {
     std::int64_t frames = 0;
-    bool cancelled = false; // AbortRequested stopped it: nothing was put in place
+    bool cancelled = false; // its stop token stopped it: nothing was put in place
 };
 
 // Renders `synth` to its end, tail included, as fast as it goes, into a
@@ -30,6 +31,7 @@ struct RenderedAudio {
 // place once whole (DestinationFile, with `policy` and `guarded`). A write
 // that fails leaves what was at `path` as it was (WriteFailed).
 Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& path, AudioFormat format,
-                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded);
+                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded,
+                                        StopToken stop);
 
 } // namespace tembrix

@@ -3,12 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform.h"
-
 namespace tembrix {
 namespace {
 
-int running = 0;
+ConversionGuard* running = nullptr; // the innermost
 
 std::vector<std::function<void()>>& Waiting() {
     static std::vector<std::function<void()>> work;
@@ -17,17 +15,18 @@ std::vector<std::function<void()>>& Waiting() {
 
 } // namespace
 
-ConversionGuard::ConversionGuard() {
-    ++running;
+ConversionGuard::ConversionGuard(StopSource& stop) : stop_(stop), outer_(running) {
+    running = this;
 }
 
 ConversionGuard::~ConversionGuard() {
-    if (--running > 0) return;
+    running = outer_;
+    if (running) return;
     for (const auto& work : std::exchange(Waiting(), {})) work();
 }
 
 bool ConversionGuard::Running() {
-    return running > 0;
+    return running != nullptr;
 }
 
 bool ConversionGuard::WorkWaiting() {
@@ -36,7 +35,7 @@ bool ConversionGuard::WorkWaiting() {
 
 bool DeferUntilConversionEnds(std::function<void()> work) {
     if (!ConversionGuard::Running()) return false;
-    AbortRequested = 1;
+    for (ConversionGuard* guard = running; guard; guard = guard->outer_) guard->stop_.RequestStop();
     Waiting().push_back(std::move(work));
     return true;
 }

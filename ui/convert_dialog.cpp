@@ -134,8 +134,8 @@ void ConvertDialog::ConvertSelectedSong() {
     if (selected.isEmpty() || converting_) return;
     const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
     const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
-    RunConversion([&](StatusDialog& status) {
-        return WhatToTell(ConvertDiskSong(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), slotIndex,
+    RunConversion([&](StatusDialog& status, StopToken stop) {
+        return WhatToTell(ConvertDiskSong(status, stop, LocalPath(ResolveDrivePath(Settings.DriveLetter)), slotIndex,
                                           {LocalPath(destination), DestinationPolicy::Replace, false, FileForm()}));
     });
 }
@@ -144,23 +144,23 @@ void ConvertDialog::ConvertAllSongs() {
     if (converting_) return;
     const QString folder = PickDestinationFolder(this, FindControlAs<QLineEdit>(this, DestinationField)->text());
     if (folder.isEmpty()) return;
-    RunConversion([&](StatusDialog& status) {
-        const WholeDiskOutcome outcome =
-            ConvertWholeDisk(status, LocalPath(ResolveDrivePath(Settings.DriveLetter)), LocalPath(folder), FileForm());
+    RunConversion([&](StatusDialog& status, StopToken stop) {
+        const WholeDiskOutcome outcome = ConvertWholeDisk(
+            status, stop, LocalPath(ResolveDrivePath(Settings.DriveLetter)), LocalPath(folder), FileForm());
         return TellWholeDisk(outcome, LocalPath(folder));
     });
 }
 
-void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&)>& conversion) {
+void ConvertDialog::RunConversion(const std::function<Telling(StatusDialog&, StopToken)>& conversion) {
     StopPlaying();
-    ConversionGuard guard; // last to go: what waits for the conversion runs after the clean-up
+    StopSource stop;
+    ConversionGuard guard(stop); // last to go: what waits for the conversion runs after the clean-up
     converting_ = true;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
-    auto status = std::make_unique<StatusDialog>(this);
-    AbortRequested = 0;
-    const Telling told = conversion(*status);
+    auto status = std::make_unique<StatusDialog>(this, stop);
+    const Telling told = conversion(*status, stop);
     setEnabled(true);
     status.reset();
     QApplication::restoreOverrideCursor();
@@ -181,14 +181,12 @@ void ConvertDialog::ShowSelectedSong() {
         EnablePlayButtons();
         return;
     }
-    // In memory, as the Convert button would write it; a conversion cancelled
-    // before leaves the flag up.
-    AbortRequested = 0;
-    SilentStatusWindow silent;
+    // In memory, as the Convert button would write it; nothing stops it.
+    NoProgress silent;
     const std::string disk = LocalPath(ResolveDrivePath(Settings.DriveLetter));
     const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
     const MidiForm form = FileForm();
-    DiskSongConversion converted = ConvertDiskSong(silent, disk, slotIndex, Destination::Memory(form));
+    DiskSongConversion converted = ConvertDiskSong(silent, {}, disk, slotIndex, Destination::Memory(form));
     if (!converted.problem.empty()) {
         preview->ShowMessage(QString::fromStdString(Sentence(converted.problem)));
         EnablePlayButtons();
@@ -201,7 +199,7 @@ void ConvertDialog::ShowSelectedSong() {
         // One track holds everything in format 0: the same events drawn from
         // format 1 keep the tracks apart in their colours, and place the damage.
         const DiskSongConversion tracks =
-            ConvertDiskSong(silent, disk, slotIndex, Destination::Memory({false, form.songTitle}));
+            ConvertDiskSong(silent, {}, disk, slotIndex, Destination::Memory({false, form.songTitle}));
         preview->ShowRoll(BuildPianoRoll(tracks.report.midi, tracks.report.damage));
     }
     EnablePlayButtons();

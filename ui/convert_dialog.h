@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/stop_token.h"
 #include "telling.h"
 #include "template_dialog.h"
 
@@ -73,7 +74,7 @@ private:
     void PickDestinationFile();
     // The frame of every conversion: the dialog disabled and the status
     // dialog shown while `conversion` runs, then what it tells.
-    void RunConversion(const std::function<Telling(StatusDialog&)>& conversion);
+    void RunConversion(const std::function<Telling(StatusDialog&, StopToken)>& conversion);
 
     void ShowSelectedSong();
     void EnablePlayButtons();

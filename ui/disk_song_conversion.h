@@ -16,7 +16,7 @@ struct DiskSongConversion {
 // Converts the song in `slotIndex` of the disk at `diskPath` (empty: the
 // drive has no disk) to `destination`: a file, or memory for a look at
 // what the file would hold.
-DiskSongConversion ConvertDiskSong(StatusWindow& statusWindow, const std::string& diskPath, int slotIndex,
-                                   const Destination& destination);
+DiskSongConversion ConvertDiskSong(ProgressObserver& progress, StopToken stop, const std::string& diskPath,
+                                   int slotIndex, const Destination& destination);
 
 } // namespace tembrix

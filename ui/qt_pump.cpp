@@ -5,7 +5,7 @@
 
 namespace tembrix {
 
-void QtMessagePump::PumpPendingMessage() {
+void QtMessagePump::Poll() {
     // No pump from inside the events below may run Qt again.
     if (running_) return;
     if (++callsSinceClockRead_ < callsPerClockRead_) return;

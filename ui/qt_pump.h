@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
 
 namespace tembrix {
 
@@ -16,7 +16,7 @@ namespace tembrix {
 // the clock is read only every few hundred calls: a read costs as much as
 // several engine steps, and a few hundred steps take far less than the
 // interval. Nothing to show: the lines belong to whoever owns a window.
-class QtMessagePump : public StatusWindow {
+class QtMessagePump : public ProgressObserver {
 public:
     using Clock = std::chrono::steady_clock;
     // Where the pump reads the time: the steady clock, or in tests a clock
@@ -33,12 +33,12 @@ public:
         : now_(std::move(now)), interval_(interval), hurryFloor_(hurryFloor), callsPerClockRead_(callsPerClockRead),
           callsSinceClockRead_(callsPerClockRead) {}
 
-    // A new line should be seen at once, so the pump runs soon.
-    void SetStatusLine(int, std::string_view) override { Hurry(); }
+    // A new track's line should be seen at once, so the pump runs soon.
+    void TrackStarted(int) override { Hurry(); }
 
     // Handles every pending event, unless Qt ran less than the interval ago;
     // never waits for more.
-    void PumpPendingMessage() override;
+    void Poll() override;
 
     // Makes the next pump run, unless Qt ran less than the hurry floor ago;
     // then a pump soon after the floor runs.

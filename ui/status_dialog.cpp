@@ -5,7 +5,7 @@
 
 namespace tembrix {
 
-StatusDialog::StatusDialog(QWidget* owner) : TemplateDialog("TEMBRIX_STATUS_DIALOG", owner) {
+StatusDialog::StatusDialog(QWidget* owner, StopSource& cancel) : TemplateDialog("TEMBRIX_STATUS_DIALOG", owner) {
     setCursor(Qt::WaitCursor);
     for (int id = FirstLine; id <= LastLine; ++id)
         if (auto* line = FindControlAs<QLabel>(this, id)) line->setTextFormat(Qt::PlainText);
@@ -13,15 +13,17 @@ StatusDialog::StatusDialog(QWidget* owner) : TemplateDialog("TEMBRIX_STATUS_DIAL
         song->setTextFormat(Qt::PlainText);
         song->setWordWrap(false); // a name too long for the line is cut, not half shown on a second
     }
-    if (auto* cancel = FindControlAs<QPushButton>(this, CancelButton))
-        connect(cancel, &QPushButton::clicked, this, [] { AbortRequested = 1; });
+    if (auto* button = FindControlAs<QPushButton>(this, CancelButton))
+        connect(button, &QPushButton::clicked, this, [&cancel] { cancel.RequestStop(); });
     show();
 }
 
-void StatusDialog::SetStatusLine(int controlId, std::string_view text) {
-    if (controlId < FirstLine || controlId > LastLine) return;
-    if (auto* line = FindControlAs<QLabel>(this, controlId))
-        line->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void StatusDialog::TrackStarted(int track) {
+    const int id = FirstLine + track;
+    if (id < FirstLine || id > LastLine) return;
+    // The line feed after a track's name is how its line always read: it shows as nothing.
+    if (auto* line = FindControlAs<QLabel>(this, id))
+        line->setText(track == 0 ? QStringLiteral("Setup") : QStringLiteral("Track %1\n").arg(track));
     pump_.Hurry();
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <string_view>
+#include "engine/stop_token.h"
 
 #include "qt_pump.h"
 #include "template_dialog.h"
 
 namespace tembrix {
 
-// The Convert Status dialog: the engine's nine lines and a Cancel button
-// that only sets AbortRequested, and above the lines the song being
-// converted when a whole disk is. Modeless and visible at once; it offers
-// no Close and keeps the wait cursor while it lives.
-class StatusDialog : public TemplateDialog, public StatusWindow {
+// The Convert Status dialog: a line for each track as it begins ("Setup",
+// "Track 1" to "Track 8"), a Cancel button that only asks `cancel` to stop,
+// and above the lines the song being converted when a whole disk is.
+// Modeless and visible at once; it offers no Close and keeps the wait cursor
+// while it lives.
+class StatusDialog : public TemplateDialog, public ProgressObserver {
     Q_OBJECT
 
 public:
@@ -22,11 +23,11 @@ public:
         SongLine = 110,
     };
 
-    explicit StatusDialog(QWidget* owner);
+    StatusDialog(QWidget* owner, StopSource& cancel);
 
-    // The text goes on as sent; a trailing line feed shows as nothing.
-    void SetStatusLine(int controlId, std::string_view text) override;
-    void PumpPendingMessage() override { pump_.PumpPendingMessage(); }
+    // The track's line says it began: line FirstLine + `track`.
+    void TrackStarted(int track) override;
+    void Poll() override { pump_.Poll(); }
 
     // "Song 2 of 5: Waltz" above the lines, which start empty again for it.
     void ShowSong(int number, int count, const QString& name);

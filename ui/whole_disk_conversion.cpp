@@ -56,8 +56,8 @@ void AddSection(std::string& text, const char* heading, const std::vector<std::s
 
 } // namespace
 
-WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, const std::string& diskPath, const std::string& folder,
-                                  const MidiForm& form) {
+WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const std::string& diskPath,
+                                  const std::string& folder, const MidiForm& form) {
     WholeDiskOutcome outcome;
     if (diskPath.empty()) {
         outcome.unusable = kMissingDiskMessage;
@@ -84,13 +84,14 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, const std::string& diskP
     const std::vector<UsedSlot>& listed = songs->Songs();
     const std::vector<std::string> names = DiskOutputNames(listed);
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (AbortRequested) {
+        if (stop.StopRequested()) {
             outcome.skipped.push_back(names[i]);
             continue;
         }
         status.ShowSong(static_cast<int>(i + 1), static_cast<int>(listed.size()), ListedName(listed[i].name));
         const std::string path = (fs::path(folder) / names[i]).string();
-        Sort(outcome, songs->Convert(status, listed[i].slotIndex, Destination::Resuming(path, false, false, form)),
+        Sort(outcome,
+             songs->Convert(status, stop, listed[i].slotIndex, Destination::Resuming(path, false, false, form)),
              names[i]);
     }
     return outcome;

@@ -26,11 +26,11 @@ struct WholeDiskOutcome {
 // Converts every song of the disk at `diskPath` into `folder` (made when
 // missing) under the names and rules of the command line's `convert --all`:
 // a file that already holds a song's bytes is left as it is, one that
-// differs is kept. Shows each song on `status` as it begins. Cancel stops
-// the song being converted, which leaves nothing under its name, and the
-// run with it.
-WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, const std::string& diskPath, const std::string& folder,
-                                  const MidiForm& form);
+// differs is kept. Shows each song on `status` as it begins. `stop` (the
+// dialog's Cancel) stops the song being converted, which leaves nothing
+// under its name, and the run with it.
+WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const std::string& diskPath,
+                                  const std::string& folder, const MidiForm& form);
 
 // Nothing when every song converted cleanly or was unchanged (or Cancel
 // stopped it first); otherwise what became of each song, in `folder`.

@@ -73,9 +73,9 @@ std::string PageInput::ArchiveName() const {
 }
 
 ConversionResult PageInput::Convert(int slot, MidiForm form) const {
-    SilentStatusWindow quiet;
-    ConversionResult result = conversion_ ? conversion_->Convert(quiet, slot, Destination::Memory(form))
-                                          : ConvertSongFile(files_, quiet, location_, Destination::Memory(form));
+    NoProgress quiet;
+    ConversionResult result = conversion_ ? conversion_->Convert(quiet, {}, slot, Destination::Memory(form))
+                                          : ConvertSongFile(files_, quiet, {}, location_, Destination::Memory(form));
     if (result) {
         for (const PageSong& song : songs_)
             if (song.slot == slot) result->destination = song.outcome;

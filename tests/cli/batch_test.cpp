@@ -47,18 +47,16 @@ std::string Counted(std::size_t count, const char* thing) {
     return fmt::format("{} {}{}", count, thing, count == 1 ? "" : "s");
 }
 
-// Checks at every pump that every file below `out` is one the run should
-// write, whole; and raises `signal` at the first pump of the conversion
+// Checks at every poll that every file below `out` is one the run should
+// write, whole; and raises `signal` at the first poll of the conversion
 // numbered `at` (1 is the first).
-class WatchingInterrupter final : public StatusWindow {
+class WatchingInterrupter final : public ProgressObserver {
 public:
     WatchingInterrupter(fs::path out, const Tree& expected, int at, int signal)
         : out_(std::move(out)), expected_(expected), at_(at), signal_(signal) {}
-    void SetStatusLine(int, std::string_view text) override {
-        if (text == "Setup") ++started_;
-    }
-    void PumpPendingMessage() override {
-        ++pumps_;
+    void SongStarted() override { ++started_; }
+    void Poll() override {
+        ++polls_;
         for (const auto& [name, bytes] : FilesBelow(out_)) {
             const auto wanted = expected_.find(name);
             if (wanted == expected_.end() || wanted->second != bytes)
@@ -68,7 +66,7 @@ public:
         raised_ = true;
         std::raise(signal_);
     }
-    long Pumps() const { return pumps_; }
+    long Polls() const { return polls_; }
 
 private:
     fs::path out_;
@@ -76,21 +74,20 @@ private:
     int at_;
     int signal_;
     int started_ = 0;
-    long pumps_ = 0;
+    long polls_ = 0;
     bool raised_ = false;
 };
 
-// Holds its disk at the first pump until every latch of `waitFor` is done,
+// Holds its disk at the first poll until every latch of `waitFor` is done,
 // after counting `arrived` down; counts `ended` down when the disk is done with it.
-class GateWindow final : public StatusWindow {
+class GateProgress final : public ProgressObserver {
 public:
-    GateWindow(std::vector<std::latch*> waitFor, std::latch* ended, std::latch* arrived = nullptr)
+    GateProgress(std::vector<std::latch*> waitFor, std::latch* ended, std::latch* arrived = nullptr)
         : waitFor_(std::move(waitFor)), ended_(ended), arrived_(arrived) {}
-    ~GateWindow() override {
+    ~GateProgress() override {
         if (ended_) ended_->count_down();
     }
-    void SetStatusLine(int, std::string_view) override {}
-    void PumpPendingMessage() override {
+    void Poll() override {
         if (arrived_) arrived_->count_down();
         arrived_ = nullptr;
         for (std::latch* latch : waitFor_) latch->wait();
@@ -135,9 +132,9 @@ protected:
 
     Bytes Converted(const Bytes& song) {
         WriteFile(Path("direct.sng"), song);
-        SilentStatusWindow silent;
+        NoProgress silent;
         const ConversionResult result =
-            ConvertSongFile(NativePlatform(), silent, Path("direct.sng"), Destination::Memory());
+            ConvertSongFile(NativePlatform(), silent, {}, Path("direct.sng"), Destination::Memory());
         EXPECT_TRUE(result);
         return result ? result->midi : Bytes{};
     }
@@ -201,7 +198,7 @@ TEST_F(Box, InterruptedAtEverySongInTurnLeavesOnlyWholeFilesAndTheNextRunFinishe
         fs::remove_all(out_);
         WatchingInterrupter interrupter(out_, expected_, static_cast<int>(done + 1), SIGINT);
         EXPECT_EQ(Run(Args({"-j", "1"}), &interrupter), 130);
-        EXPECT_GT(interrupter.Pumps(), 0);
+        EXPECT_GT(interrupter.Polls(), 0);
         EXPECT_EQ(FilesBelow(out_), FirstFiles(done)) << "nothing incomplete, nothing temporary";
 
         std::string summary;
@@ -251,9 +248,9 @@ TEST_F(Box, EachSignalGivesItsExitStatusAndTheHandlersGoAway) {
 }
 
 TEST_F(Box, InterruptedBetweenDisksLeavesOnlyDisksToDo) {
-    const StatusWindowMaker windows = [](std::size_t disk) -> std::unique_ptr<StatusWindow> {
+    const ProgressObserverMaker windows = [](std::size_t disk) -> std::unique_ptr<ProgressObserver> {
         if (disk == 1) std::raise(SIGINT); // as disk 1 has ended and disk 2 is about to start
-        return std::make_unique<SilentStatusWindow>();
+        return std::make_unique<NoProgress>();
     };
     EXPECT_EQ(Run(Args({"-j", "1"}), nullptr, {}, windows), 130);
     EXPECT_EQ(FilesBelow(out_), FirstFiles(3));
@@ -267,13 +264,11 @@ TEST_F(Box, CtrlCStopsEveryDiskBeingConvertedAtOnce) {
     // Disks 1 and 3 wait in their first song until disk 2, in its second, is
     // interrupted; disk 2 waits for both to be there.
     std::latch arrived(2), raised(1);
-    class Interrupting final : public StatusWindow {
+    class Interrupting final : public ProgressObserver {
     public:
         Interrupting(std::latch& arrived, std::latch& raised) : arrived_(arrived), raised_(raised) {}
-        void SetStatusLine(int, std::string_view text) override {
-            if (text == "Setup") ++started_;
-        }
-        void PumpPendingMessage() override {
+        void SongStarted() override { ++started_; }
+        void Poll() override {
             if (started_ != 2 || done_) return;
             done_ = true;
             arrived_.wait();
@@ -287,9 +282,9 @@ TEST_F(Box, CtrlCStopsEveryDiskBeingConvertedAtOnce) {
         int started_ = 0;
         bool done_ = false;
     };
-    const StatusWindowMaker windows = [&](std::size_t disk) -> std::unique_ptr<StatusWindow> {
+    const ProgressObserverMaker windows = [&](std::size_t disk) -> std::unique_ptr<ProgressObserver> {
         if (disk == 1) return std::make_unique<Interrupting>(arrived, raised);
-        return std::make_unique<GateWindow>(std::vector<std::latch*>{&raised}, nullptr, &arrived);
+        return std::make_unique<GateProgress>(std::vector<std::latch*>{&raised}, nullptr, &arrived);
     };
     EXPECT_EQ(Run(Args({"-j", "3", "--report", Path("report.json")}), nullptr, {}, windows), 130);
     EXPECT_EQ(FilesBelow(out_), (Tree{{order_[3], expected_.at(order_[3])}}));
@@ -333,11 +328,11 @@ TEST_F(Box, WhatEachDiskSaysComesInTheOrderGivenWhateverOrderTheyEndIn) {
     // Disk 3 ends first, then disk 2, then disk 1: each holds the one before at its first song.
     prepare();
     std::latch secondEnded(1), thirdEnded(1);
-    const StatusWindowMaker windows = [&](std::size_t disk) -> std::unique_ptr<StatusWindow> {
+    const ProgressObserverMaker windows = [&](std::size_t disk) -> std::unique_ptr<ProgressObserver> {
         if (disk == 0)
-            return std::make_unique<GateWindow>(std::vector<std::latch*>{&secondEnded, &thirdEnded}, nullptr);
-        if (disk == 1) return std::make_unique<GateWindow>(std::vector<std::latch*>{&thirdEnded}, &secondEnded);
-        return std::make_unique<GateWindow>(std::vector<std::latch*>{}, &thirdEnded);
+            return std::make_unique<GateProgress>(std::vector<std::latch*>{&secondEnded, &thirdEnded}, nullptr);
+        if (disk == 1) return std::make_unique<GateProgress>(std::vector<std::latch*>{&thirdEnded}, &secondEnded);
+        return std::make_unique<GateProgress>(std::vector<std::latch*>{}, &thirdEnded);
     };
     EXPECT_EQ(Run(Args({"-j", "3", "--verbose"}), nullptr, {}, windows), 1);
     EXPECT_EQ(Out(), out);

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/interrupt_guard.h"
 #include "cli/run_cli.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,15 +26,13 @@ namespace tembrix {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// Raises SIGINT, as a user pressing Ctrl-C would, at the first pump of the
-// `conversion`-th conversion (counted by its "Setup" status line).
-class InterruptingStatusWindow final : public StatusWindow {
+// Raises SIGINT, as a user pressing Ctrl-C would, at the first poll of the
+// `conversion`-th conversion.
+class InterruptingProgress final : public ProgressObserver {
 public:
-    explicit InterruptingStatusWindow(int conversion = 1) : conversion_(conversion) {}
-    void SetStatusLine(int, std::string_view text) override {
-        if (text == "Setup") ++started_;
-    }
-    void PumpPendingMessage() override {
+    explicit InterruptingProgress(int conversion = 1) : conversion_(conversion) {}
+    void SongStarted() override { ++started_; }
+    void Poll() override {
         if (raised_ || started_ < conversion_) return;
         raised_ = true;
         std::raise(SIGINT);
@@ -54,16 +54,16 @@ struct Terminals {
 // Runs the tool in-process in a fresh folder of its own, removed afterwards.
 class CliTest : public ::testing::Test {
 protected:
-    void TearDown() override { AbortRequested = 0; }
+    void TearDown() override { ClearInterrupt(); }
 
-    int Run(std::vector<std::string> args, StatusWindow* statusWindow = nullptr, Terminals terminals = {},
-            StatusWindowMaker perDisk = {}) {
+    int Run(std::vector<std::string> args, ProgressObserver* progress = nullptr, Terminals terminals = {},
+            ProgressObserverMaker perDisk = {}) {
         args.insert(args.begin(), "tembrix");
         std::vector<const char*> argv;
         for (const std::string& a : args) argv.push_back(a.c_str());
         out_text_.str("");
         err_text_.str("");
-        SilentStatusWindow silent;
+        NoProgress silent;
         Console console{out_text_, err_text_, terminals.out, terminals.err, devices_};
         console.in = in_;
         console.soundLibraries = soundLibraries_;
@@ -73,7 +73,7 @@ protected:
             if (found == environment_.end()) return std::nullopt;
             return found->second;
         };
-        return RunCli(static_cast<int>(argv.size()), argv.data(), console, statusWindow ? *statusWindow : silent,
+        return RunCli(static_cast<int>(argv.size()), argv.data(), console, progress ? *progress : silent,
                       std::move(perDisk));
     }
     std::string Out() const { return out_text_.str(); }

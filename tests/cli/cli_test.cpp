@@ -159,7 +159,7 @@ TEST_F(Cli, HelpAndVersion) {
 }
 
 TEST_F(Cli, CtrlCStopsTheConversionAndSaysTheOutputIsIncomplete) {
-    InterruptingStatusWindow interrupting;
+    InterruptingProgress interrupting;
     EXPECT_EQ(Run({"convert", song_, "-o", out_}, &interrupting), 130);
     ExpectOneLineNaming(out_);
     EXPECT_NE(Err().find("incomplete"), std::string::npos) << Err();

@@ -21,8 +21,8 @@ namespace tembrix {
 namespace {
 
 Bytes ConvertedDirectly(const std::string& song, const std::string& midi) {
-    SilentStatusWindow silent;
-    EXPECT_TRUE(ConvertSongFile(NativePlatform(), silent, song, {midi})) << song;
+    NoProgress silent;
+    EXPECT_TRUE(ConvertSongFile(NativePlatform(), silent, {}, song, {midi})) << song;
     return ReadFile(midi);
 }
 
@@ -222,10 +222,10 @@ TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
 }
 
 TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
-    InterruptingStatusWindow interrupting(2);
+    InterruptingProgress interrupting(2);
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_}, &interrupting), 130);
     EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 songs not converted; the same command again finishes the job\n");
-    AbortRequested = 0; // left set for whoever runs next, as after any Ctrl-C
+    ClearInterrupt(); // left set for whoever runs next, as after any Ctrl-C
     EXPECT_EQ(Names(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
     EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
     EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 failed, 2 skipped, interrupted\n");

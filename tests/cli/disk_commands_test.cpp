@@ -67,8 +67,8 @@ protected:
     Bytes Direct(int slot) {
         const std::string song = Path("direct.sng"), midi = Path("direct.mid");
         WriteFile(song, SongBytes(slot));
-        SilentStatusWindow silent;
-        EXPECT_TRUE(ConvertSongFile(NativePlatform(), silent, song, {midi}));
+        NoProgress silent;
+        EXPECT_TRUE(ConvertSongFile(NativePlatform(), silent, {}, song, {midi}));
         return ReadFile(midi);
     }
 

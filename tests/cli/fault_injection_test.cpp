@@ -246,12 +246,11 @@ TEST_F(DestinationFaults, AFolderItMayNotWriteThatHoldsEveryFileAlreadyIsUnchang
     EXPECT_EQ(names, (std::set<std::string>{"000 First.mid", "001 Second.mid"}));
 }
 
-// Deletes one file of the disk at the first pump of the first conversion.
-class DeletingStatusWindow final : public StatusWindow {
+// Deletes one file of the disk at the first poll of the first conversion.
+class DeletingProgress final : public ProgressObserver {
 public:
-    explicit DeletingStatusWindow(fs::path victim) : victim_(std::move(victim)) {}
-    void SetStatusLine(int, std::string_view) override {}
-    void PumpPendingMessage() override {
+    explicit DeletingProgress(fs::path victim) : victim_(std::move(victim)) {}
+    void Poll() override {
         if (!victim_.empty()) fs::remove(victim_);
         victim_.clear();
     }
@@ -263,7 +262,7 @@ private:
 TEST_F(DestinationFaults, ASongThatVanishesAfterListingIsNamedAndTheRestConverted) {
     WriteFolderDisk(Path("disk"),
                     {{0, "First", BuildSongFile(TinySong(0))}, {1, "Second", BuildSongFile(TinySong(1))}});
-    DeletingStatusWindow deleting(dir_ / "disk" / "TNB00001.SNG");
+    DeletingProgress deleting(dir_ / "disk" / "TNB00001.SNG");
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("out")}, &deleting), 1);
     EXPECT_TRUE(Contains(Err(), "\"Second\"")) << Err();
     EXPECT_TRUE(Contains(Err(), "no tnb00001.sng in " + Path("disk"))) << Err();

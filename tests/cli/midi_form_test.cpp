@@ -29,10 +29,10 @@ const std::vector<DiskSong> kSongs = {
 
 // What the engine writes for `song` in `form`, named `title`.
 Bytes Engine(const Bytes& song, const MidiForm& form, std::string_view title) {
-    SilentStatusWindow silent;
+    NoProgress silent;
     MemoryByteSource source(song);
     MemoryByteSink sink;
-    EXPECT_TRUE(ConvertSong(silent, source, song.size(), sink, form, title));
+    EXPECT_TRUE(ConvertSong(silent, {}, source, song.size(), sink, form, title));
     return sink.Bytes();
 }
 

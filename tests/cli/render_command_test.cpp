@@ -43,9 +43,9 @@ std::vector<DemoSong> DemoSongs() {
     Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     EXPECT_TRUE(songs);
     std::vector<DemoSong> demo;
-    SilentStatusWindow silent;
+    NoProgress silent;
     for (const UsedSlot& slot : songs->Songs()) {
-        ConversionResult converted = songs->Convert(silent, slot.slotIndex, Destination::Memory());
+        ConversionResult converted = songs->Convert(silent, {}, slot.slotIndex, Destination::Memory());
         EXPECT_TRUE(converted);
         demo.push_back({slot, converted->midi});
     }

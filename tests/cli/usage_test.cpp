@@ -227,7 +227,7 @@ TEST_F(Usage, OutputThatCannotBeWrittenFailsTheRun) {
         std::ostringstream err;
         Console console{out, err};
         console.outErrno = [] { return ENOSPC; };
-        SilentStatusWindow silent;
+        NoProgress silent;
         EXPECT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), console, silent), c.status)
             << testing::PrintToString(c.args);
         EXPECT_EQ(err.str().ends_with("tembrix: error: writing standard output: No space left on device\n"),

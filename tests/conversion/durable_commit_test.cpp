@@ -67,11 +67,11 @@ protected:
     DurableCommit() { memory_.AddFile("/disk/song.sng", BuildSongFile(song_)); }
 
     ConversionResult Convert(const Destination& destination) {
-        SilentStatusWindow status;
-        return ConvertSongFile(platform_, status, "/disk/song.sng", destination);
+        NoProgress status;
+        return ConvertSongFile(platform_, status, {}, "/disk/song.sng", destination);
     }
     Bytes Converted() {
-        SilentStatusWindow status;
+        NoProgress status;
         return ConvertInMemory(song_, status);
     }
 

@@ -14,7 +14,8 @@
 #include "conversion/describe.h"
 #include "conversion/posix_platform.h"
 #include "conversion/song_conversion.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_names.h"
@@ -26,9 +27,12 @@
 namespace tembrix::test {
 namespace {
 
+// What the fake calls below trigger, as the command line's handler would.
+StopSource interrupt;
+
 class InterruptedIo : public EngineTest {
 protected:
-    ~InterruptedIo() override { AbortRequested = 0; }
+    ~InterruptedIo() override { interrupt.Reset(); }
 
     TempFolder folder_;
     const Bytes song_ = BuildSongFile(DemoSong());
@@ -39,7 +43,7 @@ protected:
 int OpenInterruptedByCtrlC(const char* path, int flags, mode_t mode) {
     struct stat info {};
     if (::stat(path, &info) == 0 && S_ISFIFO(info.st_mode)) {
-        AbortRequested = SIGINT; // what the handler does
+        interrupt.RequestStop(SIGINT);
         errno = EINTR;
         return -1;
     }
@@ -52,8 +56,8 @@ TEST_F(InterruptedIo, CtrlCWhileASongPipeWaitsForItsWriterStopsTheRun) {
     PosixCalls calls;
     calls.open = OpenInterruptedByCtrlC;
     PosixPlatform platform(calls);
-    SilentStatusWindow status;
-    const ConversionResult result = ConvertSongFile(platform, status, fifo, {folder_.PathOf("out.mid")});
+    NoProgress status;
+    const ConversionResult result = ConvertSongFile(platform, status, interrupt, fifo, {folder_.PathOf("out.mid")});
     ASSERT_TRUE(result) << Describe(result.error());
     EXPECT_TRUE(result->cancelled);
     EXPECT_EQ(result->destination, "");
@@ -79,15 +83,15 @@ TEST_F(InterruptedIo, AWriteToAPipeInterruptedOnceGoesOnWithEveryByte) {
     calls.write = WriteInterruptedOnce;
     PosixPlatform platform(calls);
     writesInterrupted = 0;
-    SilentStatusWindow status;
-    const ConversionResult result = ConvertSongFile(platform, status, songPath_, {fifo});
+    NoProgress status;
+    const ConversionResult result = ConvertSongFile(platform, status, interrupt, songPath_, {fifo});
     ASSERT_TRUE(result) << Describe(result.error());
     EXPECT_GE(writesInterrupted, 2);
 
     Bytes arrived(1 << 16);
     arrived.resize(
         static_cast<std::size_t>(std::max<ssize_t>(::read(reader.Get(), arrived.data(), arrived.size()), 0)));
-    SilentStatusWindow again;
+    NoProgress again;
     EXPECT_EQ(arrived, ConvertInMemory(DemoSong(), again));
 }
 
@@ -99,9 +103,9 @@ TEST_F(InterruptedIo, StandardInputByItsPathGivesTheSongNoTitle) {
         ASSERT_EQ(::dup2(song.Get(), STDIN_FILENO), STDIN_FILENO);
     }
     PosixPlatform platform;
-    SilentStatusWindow status;
+    NoProgress status;
     const MidiForm titled{false, true};
-    const ConversionResult result = ConvertSongFile(platform, status, "/dev/stdin", Destination::Memory(titled));
+    const ConversionResult result = ConvertSongFile(platform, status, {}, "/dev/stdin", Destination::Memory(titled));
     ASSERT_EQ(::dup2(saved.Get(), STDIN_FILENO), STDIN_FILENO);
     ASSERT_TRUE(result) << Describe(result.error());
     const std::vector<Chunk> chunks = SplitChunks(result->midi);

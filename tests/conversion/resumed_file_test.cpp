@@ -43,15 +43,12 @@ struct Row {
     Left left;
 };
 
-class ResumedFile : public ::testing::TestWithParam<Row> {
-protected:
-    void SetUp() override { AbortRequested = 0; }
-};
+class ResumedFile : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     const Row& row = GetParam();
     TempFolder folder;
-    SilentStatusWindow status;
+    NoProgress status;
     const Bytes midi = ConvertInMemory(Song(), status);
     const std::string song = folder.Write("song.sng", BuildSongFile(Song()));
     const std::string out = folder.PathOf("000 Song.mid");
@@ -69,7 +66,7 @@ TEST_P(ResumedFile, WritesOnlyWhatIsMissingOrAllowedToChange) {
     ::lstat(out.c_str(), &before);
 
     const ConversionResult result =
-        ConvertSongFile(NativePlatform(), status, song, Destination::Resuming(out, row.force, row.dryRun));
+        ConvertSongFile(NativePlatform(), status, {}, song, Destination::Resuming(out, row.force, row.dryRun));
     if (row.outcome) {
         ASSERT_TRUE(result) << static_cast<int>(result.error().kind);
         EXPECT_EQ(result->outcome, *row.outcome);
@@ -128,16 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ResumedFileCancel, ACancelledConversionWritesNothing) {
-    AbortRequested = 0;
     TempFolder folder;
     const std::string song = folder.Write("song.sng", BuildSongFile(Song()));
     const std::string out = folder.PathOf("000 Song.mid");
     for (const bool force : {false, true}) {
-        RecordingStatusWindow status;
-        status.abortAtPump = 1;
+        RecordingProgress status;
+        status.stopAtPoll = 1;
         const ConversionResult result =
-            ConvertSongFile(NativePlatform(), status, song, Destination::Resuming(out, force));
-        AbortRequested = 0;
+            ConvertSongFile(NativePlatform(), status, status.stop, song, Destination::Resuming(out, force));
         ASSERT_TRUE(result);
         EXPECT_TRUE(result->cancelled);
         EXPECT_EQ(result->destination, out);

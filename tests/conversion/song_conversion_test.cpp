@@ -38,11 +38,11 @@ SongSpec BusySong() {
 class SongFileConversion : public EngineTest {
 protected:
     ConversionResult Convert(const std::string& song, const std::string& out) {
-        SilentStatusWindow status;
-        return ConvertSongFile(NativePlatform(), status, song, {out});
+        NoProgress status;
+        return ConvertSongFile(NativePlatform(), status, {}, song, {out});
     }
     Bytes Expected() {
-        SilentStatusWindow status;
+        NoProgress status;
         return ConvertInMemory(BusySong(), status);
     }
 
@@ -109,9 +109,9 @@ TEST_F(SongFileConversion, AFullDeviceIsAWriteFailure) {
 }
 
 TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderAFreeNameAndNeverReplacesAFile) {
-    RecordingStatusWindow status;
-    status.abortAfterLine = 103;
-    const ConversionResult result = ConvertSongFile(NativePlatform(), status, song_, {out_});
+    RecordingProgress status;
+    status.stopAfterTrack = 3;
+    const ConversionResult result = ConvertSongFile(NativePlatform(), status, status.stop, song_, {out_});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
     EXPECT_EQ(result->destination, out_);
@@ -120,22 +120,23 @@ TEST_F(SongFileConversion, ACancelledConversionLeavesItsPartUnderAFreeNameAndNev
 
     const Bytes good(5000, 0xAA);
     folder_.Write("out.mid", good);
-    for (const int line : {100, 103}) {
-        status.abortAfterLine = line;
-        const ConversionResult over = ConvertSongFile(NativePlatform(), status, song_, {out_});
+    for (const int track : {0, 3}) {
+        RecordingProgress stopping;
+        stopping.stopAfterTrack = track;
+        const ConversionResult over = ConvertSongFile(NativePlatform(), stopping, stopping.stop, song_, {out_});
         ASSERT_TRUE(over);
         EXPECT_TRUE(over->cancelled);
         EXPECT_EQ(over->destination, "") << "nothing was written";
-        EXPECT_EQ(ReadFile(out_), good) << "stopped after status line " << line;
+        EXPECT_EQ(ReadFile(out_), good) << "stopped after track " << track << " began";
     }
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
 
 TEST_F(SongFileConversion, ACancelledFormatZeroConversionLeavesOneClosedChunkUnderTheChosenName) {
-    RecordingStatusWindow status;
-    status.abortAfterLine = 103;
-    const ConversionResult result =
-        ConvertSongFile(NativePlatform(), status, song_, {out_, DestinationPolicy::Replace, false, {true, false}});
+    RecordingProgress status;
+    status.stopAfterTrack = 3;
+    const ConversionResult result = ConvertSongFile(NativePlatform(), status, status.stop, song_,
+                                                    {out_, DestinationPolicy::Replace, false, {true, false}});
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
     const std::vector<Chunk> chunks = SplitChunks(ReadFile(out_)); // checks the length fields
@@ -187,9 +188,10 @@ TEST_F(SongFileConversion, IntoAPipeOrAnOpenDescriptorTheFileGoesInOrder) {
     EXPECT_EQ(ReadFile(out_), headed);
 
     Pipe stopped;
-    RecordingStatusWindow status;
-    status.abortAfterLine = 103;
-    const ConversionResult cancelled = ConvertSongFile(NativePlatform(), status, song_, {stopped.WriteEndPath()});
+    RecordingProgress status;
+    status.stopAfterTrack = 3;
+    const ConversionResult cancelled =
+        ConvertSongFile(NativePlatform(), status, status.stop, song_, {stopped.WriteEndPath()});
     ASSERT_TRUE(cancelled);
     EXPECT_TRUE(cancelled->cancelled);
     EXPECT_EQ(SplitChunks(Drained(stopped.writeEnd, stopped.readEnd)).size(), 5u) << "what it made, each chunk closed";
@@ -203,8 +205,8 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
     const Bytes song = ReadFile(song_);
     ASSERT_EQ(::write(pipe.writeEnd.Get(), song.data(), song.size()), static_cast<ssize_t>(song.size()));
     pipe.writeEnd.Reset();
-    SilentStatusWindow status;
-    const ConversionResult piped = ConvertSongFile(NativePlatform(), status, pipe.ReadEndPath(),
+    NoProgress status;
+    const ConversionResult piped = ConvertSongFile(NativePlatform(), status, {}, pipe.ReadEndPath(),
                                                    {out_, DestinationPolicy::Replace, false, titled});
     ASSERT_TRUE(piped) << Describe(piped.error());
     EXPECT_EQ(piped->song, pipe.ReadEndPath());
@@ -214,13 +216,13 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
 
     UniqueFd file(::open(song_.c_str(), O_RDONLY | O_CLOEXEC));
     const ConversionResult read =
-        ConvertSongStream(NativePlatform(), status, file.Get(), "standard input", Destination::Memory(titled));
+        ConvertSongStream(NativePlatform(), status, {}, file.Get(), "standard input", Destination::Memory(titled));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->midi, ReadFile(out_));
 
     if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
     const ConversionResult endless =
-        ConvertSongFile(NativePlatform(), status, "/dev/zero", {folder_.PathOf("zero.mid")});
+        ConvertSongFile(NativePlatform(), status, {}, "/dev/zero", {folder_.PathOf("zero.mid")});
     ASSERT_FALSE(endless);
     EXPECT_EQ(Describe(endless.error()),
               "cannot read song file /dev/zero: it holds more than 16777216 bytes, too many for a song file");
@@ -228,8 +230,8 @@ TEST_F(SongFileConversion, ASongOnAPipeIsReadWholeAndHasNoTitle) {
 }
 
 TEST_F(SongFileConversion, IntoMemoryGivesTheBytesAFileWouldHold) {
-    SilentStatusWindow status;
-    const ConversionResult result = ConvertSongFile(NativePlatform(), status, song_, Destination::Memory());
+    NoProgress status;
+    const ConversionResult result = ConvertSongFile(NativePlatform(), status, {}, song_, Destination::Memory());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->midi, Expected());
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng"}));
@@ -261,11 +263,11 @@ TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
     EXPECT_EQ(songs->SongName(7), disk_ + " slot 7 (tnb00007.sng)");
     EXPECT_TRUE(songs->Warnings().empty());
 
-    SilentStatusWindow status;
-    const ConversionResult converted = songs->Convert(status, 3, {folder_.PathOf("out.mid")});
+    NoProgress status;
+    const ConversionResult converted = songs->Convert(status, {}, 3, {folder_.PathOf("out.mid")});
     ASSERT_TRUE(converted);
     EXPECT_EQ(ReadFile(folder_.PathOf("out.mid")), ConvertInMemory(BusySong(), status));
-    const ConversionResult missing = songs->Convert(status, 5, {folder_.PathOf("gone.mid")});
+    const ConversionResult missing = songs->Convert(status, {}, 5, {folder_.PathOf("gone.mid")});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind, ErrorKind::FileUnreadable);
     EXPECT_EQ(missing.error().path, songs->SongName(5));
@@ -277,11 +279,11 @@ TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
     WriteFile(disk_ + "/TNB00007.SNG", song);
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
-    SilentStatusWindow status;
+    NoProgress status;
     // Slot 7 is not in the directory: no name to take.
     for (const auto& [slot, nameEvent] :
          {std::pair{3, "00 FF 03 05 'Waltz'"}, std::pair{7, "00 FF 03 08 'tnb00007'"}}) {
-        const ConversionResult result = songs->Convert(status, slot, Destination::Memory({false, true}));
+        const ConversionResult result = songs->Convert(status, {}, slot, Destination::Memory({false, true}));
         ASSERT_TRUE(result) << slot;
         const Bytes expected = Hex(nameEvent);
         ASSERT_GT(result->midi.size(), 22 + expected.size());
@@ -295,7 +297,7 @@ TEST_F(DiskSongConversion, TheTitleIsTheDirectorysNameElseTheFilesName) {
 TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
-    SilentStatusWindow status;
+    NoProgress status;
     for (const std::string name : {"MC500DIR.TNB", "TNB00003.SNG", "mc500dir.tnb"}) {
         const std::string target = disk_ + "/" + name;
         if (!fs::exists(target)) continue; // a file system that tells case apart
@@ -303,7 +305,7 @@ TEST_F(DiskSongConversion, NeverWritesOverTheDisksOwnFiles) {
              {Destination{target, DestinationPolicy::Replace}, Destination{target, DestinationPolicy::ReplaceNoLinks},
               Destination::Resuming(target, false), Destination::Resuming(target, true),
               Destination::Resuming(target, true, true)}) {
-            const ConversionResult result = songs->Convert(status, 3, destination);
+            const ConversionResult result = songs->Convert(status, {}, 3, destination);
             ASSERT_FALSE(result) << name;
             EXPECT_EQ(result.error().kind, ErrorKind::DestinationIsInput) << name;
             EXPECT_EQ(result.error().context, disk_);
@@ -329,8 +331,8 @@ TEST_F(DiskSongConversion, TheDisksDamageAndTheSongsAreTogether) {
     WriteFile(disk_ + "/TNB00003.SNG", song);
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);
-    SilentStatusWindow status;
-    const ConversionResult result = songs->Convert(status, 3, Destination::Memory());
+    NoProgress status;
+    const ConversionResult result = songs->Convert(status, {}, 3, Destination::Memory());
     ASSERT_TRUE(result);
     EXPECT_NE(result->damage.find("track 8"), std::string::npos) << result->damage;
 }

@@ -188,17 +188,17 @@ class SongKind : public EngineTest, public ::testing::WithParamInterface<Case> {
 protected:
     TempFolder folder_;
     const std::string out_ = folder_.PathOf("out.mid");
-    SilentStatusWindow status_;
+    NoProgress status_;
 };
 
 TEST_P(SongKind, GivenAloneIsRefusedBeforeAnythingIsWrittenOrConverts) {
     const Case& c = GetParam();
     const std::string path = folder_.Write(c.file, c.bytes);
     const std::string said = c.alone.empty() ? "" : path + c.alone;
-    ExpectConvertedOrRefused(ConvertSongFile(NativePlatform(), status_, path, {out_}), out_, said);
+    ExpectConvertedOrRefused(ConvertSongFile(NativePlatform(), status_, {}, path, {out_}), out_, said);
     if (said.empty()) return;
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{c.file})) << "no MIDI file, no temporary file";
-    ExpectConvertedOrRefused(ConvertSongFile(NativePlatform(), status_, path, Destination::Memory()), out_, said);
+    ExpectConvertedOrRefused(ConvertSongFile(NativePlatform(), status_, {}, path, Destination::Memory()), out_, said);
 }
 
 TEST_P(SongKind, OnAFolderDiskIsRefusedAlikeOrConverts) {
@@ -211,7 +211,7 @@ TEST_P(SongKind, OnAFolderDiskIsRefusedAlikeOrConverts) {
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **source);
     ASSERT_TRUE(songs) << Describe(songs.error());
 
-    const ConversionResult result = songs->Convert(status_, 3, {out_});
+    const ConversionResult result = songs->Convert(status_, {}, 3, {out_});
     ExpectConvertedOrRefused(result, out_, c.onDisk.empty() ? "" : songs->SongName(3) + c.onDisk);
     if (c.onDisk.empty() || result) return;
     EXPECT_EQ(result.error().context, folder_.PathOf("disk"));
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SongKind, ::testing::ValuesIn(Cases()), CaseName
 // A song file of a folder that is the folder's directory file under another
 // name: a link, soft or hard, however the song reached the converter.
 TEST(SongKindOfALink, TheDisksOwnDirectoryFileIsNoSong) {
-    SilentStatusWindow status;
+    NoProgress status;
     for (const bool hard : {false, true}) {
         SCOPED_TRACE(hard ? "hard link" : "symbolic link");
         TempFolder folder;
@@ -241,11 +241,11 @@ TEST(SongKindOfALink, TheDisksOwnDirectoryFileIsNoSong) {
         ASSERT_TRUE(source) << Describe(source.error());
         const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **source);
         ASSERT_TRUE(songs) << Describe(songs.error());
-        const ConversionResult onDisk = songs->Convert(status, 3, {out});
+        const ConversionResult onDisk = songs->Convert(status, {}, 3, {out});
         ASSERT_FALSE(onDisk);
         EXPECT_EQ(Describe(onDisk.error()), songs->SongName(3) + " is the disk's directory file, not a song");
 
-        const ConversionResult alone = ConvertSongFile(NativePlatform(), status, song, {out});
+        const ConversionResult alone = ConvertSongFile(NativePlatform(), status, {}, song, {out});
         ASSERT_FALSE(alone);
         EXPECT_EQ(Describe(alone.error()), song + kDirectoryAlone);
         EXPECT_FALSE(fs::exists(out));

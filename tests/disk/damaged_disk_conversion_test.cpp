@@ -61,9 +61,9 @@ DiskOut ConvertEverySong(DiskSource& disk) {
         return out;
     }
     out.warnings = conversion->Warnings();
-    SilentStatusWindow status;
+    NoProgress status;
     for (const UsedSlot& slot : conversion->Songs()) {
-        const ConversionResult result = conversion->Convert(status, slot.slotIndex, Destination::Memory());
+        const ConversionResult result = conversion->Convert(status, {}, slot.slotIndex, Destination::Memory());
         if (!result) {
             ADD_FAILURE() << Describe(result.error());
             continue;
@@ -187,15 +187,15 @@ TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsIt
     FolderDisk disk(NativePlatform(), folder);
     const Expected<DiskConversion> conversion = DiskConversion::Open(NativePlatform(), disk);
     ASSERT_TRUE(conversion) << Describe(conversion.error());
-    SilentStatusWindow status;
-    const ConversionResult result = conversion->Convert(status, 0, Destination::Memory());
+    NoProgress status;
+    const ConversionResult result = conversion->Convert(status, {}, 0, Destination::Memory());
     ASSERT_TRUE(result) << Describe(result.error());
     EXPECT_EQ(result->damage.rfind("TNB00000.SNG: the imager's bad-sector text stands in for 1 sector; it is converted "
                                    "as it stands",
                                    0),
               0u)
         << result->damage;
-    const ConversionResult asFile = ConvertSongFile(NativePlatform(), status, song, Destination::Memory());
+    const ConversionResult asFile = ConvertSongFile(NativePlatform(), status, {}, song, Destination::Memory());
     ASSERT_TRUE(asFile) << Describe(asFile.error());
     EXPECT_EQ(result->midi, asFile->midi);
     EXPECT_NE(result->midi, Undamaged().songs.front().midi);

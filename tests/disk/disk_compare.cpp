@@ -34,17 +34,17 @@ std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name) {
 }
 
 void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& songPath, const std::string& folder) {
-    SilentStatusWindow status;
+    NoProgress status;
     MemoryByteSource source(bytes);
     const std::string fromMemory = folder + "/from-memory.mid";
     const std::string fromFile = folder + "/from-file.mid";
     {
         MemoryByteSink sink;
-        const ConvertResult memoryResult = ConvertSong(status, source, bytes.size(), sink);
+        const ConvertResult memoryResult = ConvertSong(status, {}, source, bytes.size(), sink);
         EXPECT_TRUE(memoryResult && memoryResult->damage.empty()) << songPath;
         WriteFile(fromMemory, sink.Bytes());
     }
-    const ConversionResult fileResult = ConvertSongFile(NativePlatform(), status, songPath, {fromFile});
+    const ConversionResult fileResult = ConvertSongFile(NativePlatform(), status, {}, songPath, {fromFile});
     EXPECT_TRUE(fileResult && fileResult->damage.empty())
         << songPath << ": " << (fileResult ? fileResult->damage : Describe(fileResult.error()));
     const std::vector<std::uint8_t> midi = ReadFile(fromMemory);

@@ -434,8 +434,8 @@ TEST(FluxDemoDisk, ASongSectorSpoiltAlikeInEveryRevolutionNamesItsSongAndTheSect
     const std::string named =
         fmt::format("TNB00003.SNG: cylinder {} head {} sector {}: bad CRC", cylinder, head, number);
     for (const UsedSlot& slot : songs->Songs()) {
-        SilentStatusWindow status;
-        const ConversionResult result = songs->Convert(status, slot.slotIndex, Destination::Memory());
+        NoProgress status;
+        const ConversionResult result = songs->Convert(status, {}, slot.slotIndex, Destination::Memory());
         ASSERT_TRUE(result) << ErrorText(result);
         EXPECT_FALSE(result->midi.empty()) << slot.slotIndex;
         EXPECT_EQ(result->damage.find(named) != std::string::npos, slot.slotIndex == 3)

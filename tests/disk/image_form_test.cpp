@@ -186,8 +186,8 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
     auto songs = DiskConversion::Open(NativePlatform(), disk);
     ASSERT_TRUE(songs) << ErrorText(songs);
     for (const UsedSlot& slot : songs->Songs()) {
-        SilentStatusWindow status;
-        const ConversionResult result = songs->Convert(status, slot.slotIndex, Destination::Memory());
+        NoProgress status;
+        const ConversionResult result = songs->Convert(status, {}, slot.slotIndex, Destination::Memory());
         ASSERT_TRUE(result) << ErrorText(result);
         EXPECT_FALSE(result->midi.empty()) << slot.slotIndex;
         EXPECT_EQ(result->damage.find("TNB00003.SNG: ") != std::string::npos, slot.slotIndex == 3)

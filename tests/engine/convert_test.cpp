@@ -46,13 +46,13 @@ Conversion ConvertWithResult(const SongSpec& song) {
     const Bytes bytes = BuildSongFile(song);
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
-    SilentStatusWindow status;
-    const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
+    NoProgress status;
+    const ConvertResult result = ConvertSong(status, {}, source, bytes.size(), sink);
     return {result, sink.Bytes()};
 }
 
 TEST_F(EngineTest, WritesTheHeaderAndNineTracksInOrder) {
-    RecordingStatusWindow status;
+    RecordingProgress status;
     const Bytes file = ConvertInMemory(SongSpec{}, status);
     EXPECT_EQ(ToHex(Bytes(file.begin(), file.begin() + 14)), ToHex(Hex(kHeader)));
     const std::vector<Chunk> chunks = SplitChunks(file);
@@ -62,15 +62,22 @@ TEST_F(EngineTest, WritesTheHeaderAndNineTracksInOrder) {
                                                             "Track 5", "Track 6", "Track 7", "Track 8"}));
     // Tracks without events hold their name, port and End of Track.
     for (std::size_t i = 2; i < chunks.size(); ++i) EXPECT_EQ(chunks[i].declaredLength, 20u);
-    std::map<int, std::string> lines{{100, "Setup"}};
-    for (int t = 0; t < 8; ++t) lines[101 + t] = "Track " + std::to_string(t + 1) + "\n";
-    EXPECT_EQ(status.lines, lines);
+    EXPECT_EQ(status.songs, 1);
+    EXPECT_EQ(status.tracks, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    // The file's size at the end of each track, the last the whole file.
+    ASSERT_EQ(status.written.size(), 9u);
+    EXPECT_EQ(status.written.back(), file.size());
+    std::uint64_t end = 14;
+    for (std::size_t i = 0; i < 9; ++i) {
+        end += 8 + chunks[i + 1].declaredLength;
+        EXPECT_EQ(status.written[i], end) << "track " << i;
+    }
 }
 
 TEST_F(EngineTest, EachTrackCarriesItsOwnPort) {
     SongSpec song;
     song.trackOutputs = {0x90, 0x9F, 0xA3, 0xB5, 0x00, 0x05, 0xC1, 0xA0};
-    SilentStatusWindow status;
+    NoProgress status;
     const std::vector<Chunk> chunks = SplitChunks(ConvertInMemory(song, status));
     ASSERT_EQ(chunks.size(), 10u);
     const std::uint8_t ports[] = {0, 0, 1, 0, 0, 5, 0xC1, 1};
@@ -81,56 +88,54 @@ TEST_F(EngineTest, EachTrackCarriesItsOwnPort) {
 }
 
 TEST_F(EngineTest, CancelWhileBuildingTheMeasureTableLeavesOnlyTheHeader) {
-    RecordingStatusWindow status;
-    status.abortAtPump = 1;
+    RecordingProgress status;
+    status.stopAtPoll = 1;
     const SongSpec song = BusySong();
     const Bytes bytes = BuildSongFile(song);
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
-    const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
+    const ConvertResult result = ConvertSong(status, status.stop, source, bytes.size(), sink);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->cancelled);
     EXPECT_EQ(ToHex(sink.Bytes()), ToHex(Hex(kHeader)));
-    EXPECT_TRUE(status.lines.empty());
+    EXPECT_TRUE(status.tracks.empty());
 }
 
 TEST_F(EngineTest, CancelDuringTheSetupTrackLeavesAShortenedSetup) {
-    RecordingStatusWindow status;
-    status.abortAfterLine = 100;
-    const std::vector<Chunk> chunks = SplitChunks(ConvertInMemory(BusySong(), status));
+    RecordingProgress status;
+    status.stopAfterTrack = 0;
+    const std::vector<Chunk> chunks = SplitChunks(ConvertInMemory(BusySong(), status, status.stop));
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(ChunkName(chunks[1]), "Setup");
-    EXPECT_EQ(status.lines.size(), 1u);
+    EXPECT_EQ(status.tracks, std::vector<int>{0});
 }
 
 TEST_F(EngineTest, CancelDuringTheThirdTrackLeavesTwoCompleteTracksAndAShortThird) {
-    SilentStatusWindow silent;
+    NoProgress silent;
     const std::vector<Chunk> full = SplitChunks(ConvertInMemory(BusySong(), silent));
     ASSERT_EQ(full.size(), 10u);
 
-    AbortRequested = 0;
-    RecordingStatusWindow status;
-    status.abortAfterLine = 103;
-    const std::vector<Chunk> cut = SplitChunks(ConvertInMemory(BusySong(), status));
+    RecordingProgress status;
+    status.stopAfterTrack = 3;
+    const std::vector<Chunk> cut = SplitChunks(ConvertInMemory(BusySong(), status, status.stop));
     ASSERT_EQ(cut.size(), 5u); // header, Setup, Track 1 to 3: no fourth
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(cut[i].body, full[i].body) << "chunk " << i;
     EXPECT_EQ(ChunkName(cut[4]), "Track 3");
     EXPECT_LT(cut[4].body.size(), full[4].body.size());
     WithoutEndOfTrack(cut[4].body);
-    EXPECT_EQ(status.lines.size(), 4u); // lines 100 to 103
-    EXPECT_EQ(status.lines.count(104), 0u);
+    EXPECT_EQ(status.tracks, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(EngineTest, AFailingDestinationIsAFailureAndStopsTheWork) {
     const Bytes bytes = BuildSongFile(BusySong());
     MemoryByteSource source(bytes);
     MemoryByteSink sink(100);
-    RecordingStatusWindow status;
-    const ConvertResult result = ConvertSong(status, source, bytes.size(), sink);
+    RecordingProgress status;
+    const ConvertResult result = ConvertSong(status, status.stop, source, bytes.size(), sink);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
     EXPECT_EQ(result.error().systemError, ENOSPC);
-    EXPECT_LT(status.lines.size(), 9u);
+    EXPECT_LT(status.tracks.size(), 9u);
 }
 
 TEST_F(EngineTest, ADamagedSongConvertsAsFarAsItGoes) {
@@ -197,13 +202,13 @@ TEST_F(EngineTest, ASongShorterThanItsHeaderWritesNothing) {
     bytes.resize(496);
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
-    SilentStatusWindow status;
-    const ConvertResult tooShort = ConvertSong(status, source, bytes.size(), sink);
+    NoProgress status;
+    const ConvertResult tooShort = ConvertSong(status, {}, source, bytes.size(), sink);
     ASSERT_FALSE(tooShort);
     EXPECT_EQ(tooShort.error().kind, ErrorKind::NotASong);
     EXPECT_TRUE(sink.Bytes().empty());
     // A source that says it holds more than it delivers is found out too.
-    const ConvertResult unreadable = ConvertSong(status, source, 600, sink);
+    const ConvertResult unreadable = ConvertSong(status, {}, source, 600, sink);
     ASSERT_FALSE(unreadable);
     EXPECT_EQ(unreadable.error().kind, ErrorKind::SongUnreadable);
     EXPECT_TRUE(sink.Bytes().empty());

@@ -21,8 +21,8 @@ TEST_F(EngineTest, DemoSongConvertsCleanly) {
     const Bytes song = BuildSongFile(DemoSong());
     MemoryByteSource source(song);
     MemoryByteSink sink;
-    SilentStatusWindow status;
-    const ConvertResult result = ConvertSong(status, source, song.size(), sink);
+    NoProgress status;
+    const ConvertResult result = ConvertSong(status, {}, source, song.size(), sink);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->cancelled);
     EXPECT_EQ(result->damage, "");

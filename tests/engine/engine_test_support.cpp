@@ -52,11 +52,11 @@ SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRe
     return song;
 }
 
-Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow) {
+Bytes ConvertInMemory(const SongSpec& song, ProgressObserver& progress, StopToken stop) {
     const Bytes songBytes = BuildSongFile(song);
     MemoryByteSource source(songBytes);
     MemoryByteSink sink;
-    const ConvertResult result = ConvertSong(statusWindow, source, songBytes.size(), sink);
+    const ConvertResult result = ConvertSong(progress, stop, source, songBytes.size(), sink);
     EXPECT_TRUE(result) << "error " << static_cast<int>(result.error().kind);
     return sink.Bytes();
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "tools/song_writer.h"
 
 namespace tembrix::test {
@@ -19,24 +19,29 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Hex(std::string_view text);
 std::string ToHex(const Bytes& bytes);
 
-// Records the status lines and counts pump calls. Asks for an abort at the
-// pump call numbered `abortAtPump` (1 is the first), or at the first pump
-// after status line `abortAfterLine` was set.
-class RecordingStatusWindow final : public StatusWindow {
+// Records what a conversion reports and counts polls. Asks `stop` to stop
+// at the poll numbered `stopAtPoll` (1 is the first), or at the first poll
+// after track `stopAfterTrack` began.
+class RecordingProgress final : public ProgressObserver {
 public:
-    void SetStatusLine(int controlId, std::string_view text) override {
-        lines[controlId] = std::string(text);
-        if (controlId == abortAfterLine) abortAtPump = pumps + 1;
+    void SongStarted() override { ++songs; }
+    void TrackStarted(int track) override {
+        tracks.push_back(track);
+        if (track == stopAfterTrack) stopAtPoll = polls + 1;
     }
-    void PumpPendingMessage() override {
-        ++pumps;
-        if (pumps == abortAtPump) AbortRequested = 1;
+    void BytesWritten(std::uint64_t total) override { written.push_back(total); }
+    void Poll() override {
+        ++polls;
+        if (polls == stopAtPoll) stop.RequestStop();
     }
 
-    std::map<int, std::string> lines;
-    long pumps = 0;
-    long abortAtPump = -1;
-    int abortAfterLine = -1;
+    StopSource stop;
+    int songs = 0;
+    std::vector<int> tracks;
+    std::vector<std::uint64_t> written;
+    long polls = 0;
+    long stopAtPoll = -1;
+    int stopAfterTrack = -1;
 };
 
 // Names a TEST_P case by its `name` field.
@@ -47,12 +52,7 @@ struct CaseName {
     }
 };
 
-// Every engine test starts and ends with AbortRequested clear.
-class EngineTest : public ::testing::Test {
-protected:
-    void SetUp() override { AbortRequested = 0; }
-    void TearDown() override { AbortRequested = 0; }
-};
+class EngineTest : public ::testing::Test {};
 
 // The body of a track without its End of Track event, after checking that it
 // ends with one.
@@ -63,6 +63,6 @@ Bytes WithoutEndOfTrack(const Bytes& body);
 SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRecord> tail = {});
 
 // Converts `song` through a memory sink and returns the file's bytes.
-Bytes ConvertInMemory(const SongSpec& song, StatusWindow& statusWindow);
+Bytes ConvertInMemory(const SongSpec& song, ProgressObserver& progress, StopToken stop = {});
 
 } // namespace tembrix::test

@@ -28,15 +28,15 @@ private:
 
 TEST_F(EngineTest, EveryFailingWriteIsAWriteFailureThatStopsTheWork) {
     const Bytes song = BuildSongFile(DemoSong());
-    SilentStatusWindow status;
+    NoProgress status;
     MemoryByteSource source(song);
     FailingByteSink clean(0);
-    ASSERT_TRUE(ConvertSong(status, source, song.size(), clean));
+    ASSERT_TRUE(ConvertSong(status, {}, source, song.size(), clean));
     ASSERT_GT(clean.stores, 100);
 
     for (long n = 1; n <= clean.stores; ++n) {
         FailingByteSink sink(n);
-        const ConvertResult result = ConvertSong(status, source, song.size(), sink);
+        const ConvertResult result = ConvertSong(status, {}, source, song.size(), sink);
         ASSERT_FALSE(result) << "write " << n;
         EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed) << "write " << n;
         EXPECT_EQ(result.error().systemError, EIO) << "write " << n;

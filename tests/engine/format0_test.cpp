@@ -90,23 +90,22 @@ struct Forms {
     Bytes shaped;
 };
 
-// The song converted plainly and in `form`, each under a status window of
+// The song converted plainly and in `form`, each under an observer of
 // its own that `prepare` sets up alike.
 Forms Convert(const SongSpec& song, const MidiForm& form, std::string_view title,
-              void (*prepare)(RecordingStatusWindow&) = nullptr) {
+              void (*prepare)(RecordingProgress&) = nullptr) {
     const Bytes bytes = BuildSongFile(song);
-    RecordingStatusWindow plainStatus, formStatus;
+    RecordingProgress plainStatus, formStatus;
     if (prepare) {
         prepare(plainStatus);
         prepare(formStatus);
     }
     MemoryByteSource plainSource(bytes);
     MemoryByteSink plain;
-    EXPECT_TRUE(ConvertSong(plainStatus, plainSource, bytes.size(), plain));
-    AbortRequested = 0;
+    EXPECT_TRUE(ConvertSong(plainStatus, plainStatus.stop, plainSource, bytes.size(), plain));
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
-    ConvertResult result = ConvertSong(formStatus, source, bytes.size(), sink, form, title);
+    ConvertResult result = ConvertSong(formStatus, formStatus.stop, source, bytes.size(), sink, form, title);
     return {std::move(result), plain.Bytes(), sink.Bytes()};
 }
 
@@ -177,11 +176,11 @@ TEST_F(EngineTest, AtEqualTicksTheSetupTrackComesFirstThenTheTracksInOrder) {
                                                "00 FF 2F 00")));
 }
 
-void CancelInTheMeasureTable(RecordingStatusWindow& status) {
-    status.abortAtPump = 1;
+void CancelInTheMeasureTable(RecordingProgress& status) {
+    status.stopAtPoll = 1;
 }
-void CancelInTheThirdTrack(RecordingStatusWindow& status) {
-    status.abortAfterLine = 103;
+void CancelInTheThirdTrack(RecordingProgress& status) {
+    status.stopAfterTrack = 3;
 }
 
 TEST_F(EngineTest, ACancelledFormatZeroConversionEndsWithOneClosedChunk) {
@@ -197,7 +196,6 @@ TEST_F(EngineTest, ACancelledFormatZeroConversionEndsWithOneClosedChunk) {
         ASSERT_FALSE(events.empty());
         events.erase(events.begin());
         EXPECT_EQ(events, MergedByHand(forms.format1));
-        AbortRequested = 0;
     }
 }
 
@@ -272,8 +270,8 @@ TEST_F(EngineTest, AFailingDestinationIsAFailureInEveryForm) {
         const Bytes bytes = BuildSongFile(TiedSong());
         MemoryByteSource source(bytes);
         MemoryByteSink sink(100);
-        SilentStatusWindow status;
-        const ConvertResult result = ConvertSong(status, source, bytes.size(), sink, form, "Full");
+        NoProgress status;
+        const ConvertResult result = ConvertSong(status, {}, source, bytes.size(), sink, form, "Full");
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
         EXPECT_EQ(result.error().systemError, ENOSPC);

@@ -115,8 +115,8 @@ TEST_P(HostileSongs, ConvertToWholeFilesAndNameTheirDamage) {
     const Bytes song = row.song();
     MemoryByteSource source(song);
     MemoryByteSink sink;
-    SilentStatusWindow status;
-    const ConvertResult result = ConvertSong(status, source, song.size(), sink);
+    NoProgress status;
+    const ConvertResult result = ConvertSong(status, {}, source, song.size(), sink);
     ASSERT_TRUE(result);
     EXPECT_EQ(!result->damage.empty(), *row.damage != '\0');
     EXPECT_NE(result->damage.find(row.damage), std::string::npos) << result->damage;

@@ -19,8 +19,8 @@ struct TrackRun {
 };
 
 // Writes instrument track 0 of a song holding `records`; `keep` cuts the file.
-TrackRun RunTrack(const std::vector<SongRecord>& records, std::optional<std::uint16_t> length, StatusWindow& status,
-                  std::size_t keep = SIZE_MAX) {
+TrackRun RunTrack(const std::vector<SongRecord>& records, std::optional<std::uint16_t> length,
+                  RecordingProgress& status, std::size_t keep = SIZE_MAX) {
     SongSpec song;
     song.tracks[0] = records;
     song.trackPlacements[0].length = length;
@@ -32,7 +32,7 @@ TrackRun RunTrack(const std::vector<SongRecord>& records, std::optional<std::uin
     SongOutput out(sink, std::nullopt);
     LeftOutEvents leftOut;
     NoteOffQueue queue;
-    WriteInstrumentTrack(status, reader, out, 0, leftOut, queue);
+    WriteInstrumentTrack(status, status.stop, reader, out, 0, leftOut, queue);
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
     EXPECT_EQ(chunks.size(), 2u) << "the header and the track";
     if (chunks.size() != 2) return {};
@@ -58,7 +58,7 @@ struct TrackCase {
 class InstrumentTrackCases : public EngineTest, public ::testing::WithParamInterface<TrackCase> {};
 
 TEST_P(InstrumentTrackCases, WritesChannelEventsAndNoteOffs) {
-    SilentStatusWindow status;
+    RecordingProgress status;
     const TrackRun run = RunTrack(GetParam().records, GetParam().length, status);
     EXPECT_EQ(ToHex(run.events), ToHex(Hex(GetParam().events)));
     EXPECT_FALSE(run.damaged);
@@ -147,7 +147,7 @@ void PrintTo(const DataByteCase& row, std::ostream* out) {
 class HighDataByteCases : public EngineTest, public ::testing::WithParamInterface<DataByteCase> {};
 
 TEST_P(HighDataByteCases, AreLeftOutAndCounted) {
-    SilentStatusWindow status;
+    RecordingProgress status;
     const TrackRun run = RunTrack(GetParam().records, {}, status);
     EXPECT_EQ(ToHex(run.events), ToHex(Hex(GetParam().events)));
     EXPECT_EQ(run.leftOut, GetParam().leftOut);
@@ -200,32 +200,32 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(EngineTest, CancelAtTheEndRecordDropsNoteOffsNotYetDue) {
-    RecordingStatusWindow status;
-    status.abortAtPump = 3; // steps 1 and 2, then the first note-off at the end record
+    RecordingProgress status;
+    status.stopAtPoll = 3; // steps 1 and 2, then the first note-off at the end record
     const TrackRun run =
         RunTrack({NoteRecord(0, 0, 0x3C, 0x64, 10), NoteRecord(0, 0, 0x3E, 0x64, 500), EndRecord(20)}, {}, status);
     EXPECT_EQ(ToHex(run.events), ToHex(Hex("00 90 3C 64  00 90 3E 64  0A 80 3C 40")));
 }
 
 TEST_F(EngineTest, CancelMidTrackDropsThePendingNoteOffs) {
-    RecordingStatusWindow status;
-    status.abortAtPump = 1;
+    RecordingProgress status;
+    status.stopAtPoll = 1;
     const TrackRun run = RunTrack({kLongNote, ControlChangeRecord(10, 0, 7, 1), EndRecord()}, {}, status);
     EXPECT_EQ(ToHex(run.events), "00 90 3C 64");
-    EXPECT_EQ(status.pumps, 1);
+    EXPECT_EQ(status.polls, 1);
 }
 
 TEST_F(EngineTest, CancelStopsAnExtensionChainAtOnce) {
-    RecordingStatusWindow status;
-    status.abortAtPump = 1;
+    RecordingProgress status;
+    status.stopAtPoll = 1;
     const TrackRun run = RunTrack(
         {ExtensionRecord(10), ExtensionRecord(10), ExtensionRecord(10), ControlChangeRecord(0, 0, 7, 1)}, {}, status);
     EXPECT_EQ(ToHex(run.events), "");
-    EXPECT_EQ(status.pumps, 2); // the extension record, then the step
+    EXPECT_EQ(status.polls, 2); // the extension record, then the step
 }
 
 TEST_F(EngineTest, ATrackCutShortEndsAsAtAnEndRecord) {
-    SilentStatusWindow status;
+    RecordingProgress status;
     const std::size_t secondRecord = kFirstListOffset + 6;
     // The second record is cut in half.
     const TrackRun cut = RunTrack({kLongNote, ControlChangeRecord(0, 0, 7, 1)}, {}, status, secondRecord + 3);

@@ -17,12 +17,12 @@ struct Built {
     bool damaged = false;
 };
 
-Built Build(const SongSpec& song, StatusWindow& statusWindow) {
+Built Build(const SongSpec& song, ProgressObserver& progress, StopToken stop = {}) {
     const Bytes bytes = BuildSongFile(song);
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     Built built;
-    BuildMeasureTable(statusWindow, reader, built.table);
+    BuildMeasureTable(progress, stop, reader, built.table);
     built.damaged = reader.Damaged();
     return built;
 }
@@ -49,7 +49,7 @@ TEST_P(MeasureTableCases, CondensesTheMeasureList) {
     song.measures = GetParam().measures;
     song.measurePlacement.length = GetParam().length;
     song.measurePlacement.unusedByte = 0x5A; // has no effect
-    SilentStatusWindow status;
+    NoProgress status;
     const Built built = Build(song, status);
     EXPECT_EQ(Describe(built.table), GetParam().entries);
     EXPECT_FALSE(built.damaged);
@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, CancelDuringTheThirdEntryKeepsThreeAndReadsNoFourth) {
     SongSpec song;
     song.measures = {{0xF4, 0, 4}, {0xF4, 0, 3}, {0xF2, 0, 6}, {0xF4, 0, 2}};
-    RecordingStatusWindow status;
-    status.abortAtPump = 3;
-    const Built built = Build(song, status);
+    RecordingProgress status;
+    status.stopAtPoll = 3;
+    const Built built = Build(song, status, status.stop);
     EXPECT_EQ(Describe(built.table), "(0,4,4)(384,3,4)(672,6,8)");
-    EXPECT_EQ(status.pumps, 3);
+    EXPECT_EQ(status.polls, 3);
 }
 
 TEST_F(EngineTest, AMeasureListPastTheEndStopsAtTheFirstPartialEntry) {
@@ -99,8 +99,8 @@ TEST_F(EngineTest, AMeasureListPastTheEndStopsAtTheFirstPartialEntry) {
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
     MeasureTable table;
-    SilentStatusWindow status;
-    BuildMeasureTable(status, reader, table);
+    NoProgress status;
+    BuildMeasureTable(status, {}, reader, table);
     EXPECT_EQ(Describe(table), "(0,4,4)");
     EXPECT_TRUE(reader.Damaged());
 }

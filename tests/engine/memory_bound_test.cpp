@@ -90,7 +90,7 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     const std::string song = folder.Write("worst.sng", WorstSong());
     const std::string midi = folder.PathOf("worst.mid");
 
-    SilentStatusWindow status;
+    NoProgress status;
     // Real files: the measure is what the conversion holds, not what a file in memory does.
     PosixPlatform platform;
     auto temporary = platform.CreateTemporary(folder.Path());
@@ -102,7 +102,7 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
         FileByteSource source;
         ASSERT_TRUE(source.Open(platform, song));
         FileByteSink sink(*temporary.value);
-        result = ConvertSong(status, source, source.Size(), sink);
+        result = ConvertSong(status, {}, source, source.Size(), sink);
     }
     const std::size_t peak = peakBytes - before;
     EXPECT_TRUE(result && result->damage.empty());
@@ -118,12 +118,12 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
 // format 1 file; a title is written as the tracks are made, like format 1.
 TEST(MemoryBound, FormatZeroHoldsTheModelAndATitleNothingMore) {
     const std::vector<std::uint8_t> bytes = WorstSong();
-    SilentStatusWindow status;
+    NoProgress status;
     std::size_t format1 = 0;
     {
         MemoryByteSource source(bytes);
         MemoryByteSink sink;
-        ASSERT_TRUE(ConvertSong(status, source, bytes.size(), sink));
+        ASSERT_TRUE(ConvertSong(status, {}, source, bytes.size(), sink));
         format1 = sink.Bytes().size();
     }
     for (const MidiForm form : {MidiForm{true, false}, MidiForm{false, true}}) {
@@ -132,7 +132,7 @@ TEST(MemoryBound, FormatZeroHoldsTheModelAndATitleNothingMore) {
         {
             MemoryByteSource source(bytes);
             NullSink sink;
-            ASSERT_TRUE(ConvertSong(status, source, bytes.size(), sink, form, "Worst"));
+            ASSERT_TRUE(ConvertSong(status, {}, source, bytes.size(), sink, form, "Worst"));
         }
         const std::size_t peak = peakBytes - before;
         EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";

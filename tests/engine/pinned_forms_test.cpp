@@ -107,8 +107,8 @@ TEST_P(PinnedForms, WriteTheBytesTheyWroteBefore) {
         SCOPED_TRACE(i);
         MemoryByteSource source(song);
         MemoryByteSink sink;
-        SilentStatusWindow status;
-        ASSERT_TRUE(ConvertSong(status, source, song.size(), sink, forms[i], "Pinned"));
+        NoProgress status;
+        ASSERT_TRUE(ConvertSong(status, {}, source, song.size(), sink, forms[i], "Pinned"));
         EXPECT_EQ(Fnv1a(sink.Bytes()), row.checksums[i]) << std::hex << "0x" << Fnv1a(sink.Bytes());
     }
 }

@@ -21,7 +21,7 @@ struct SetupRun {
 };
 
 // Writes the setup track of `song` with `table`; `keep` cuts the song file.
-SetupRun RunSetup(const SongSpec& song, const std::vector<TimeSignatureEntry>& entries, StatusWindow& status,
+SetupRun RunSetup(const SongSpec& song, const std::vector<TimeSignatureEntry>& entries, RecordingProgress& status,
                   std::size_t keep = SIZE_MAX) {
     Bytes bytes = BuildSongFile(song);
     if (keep < bytes.size()) bytes.resize(keep);
@@ -29,7 +29,7 @@ SetupRun RunSetup(const SongSpec& song, const std::vector<TimeSignatureEntry>& e
     SongReader reader(source, bytes.size());
     MemoryByteSink sink;
     SongOutput out(sink, std::nullopt);
-    WriteSetupTrack(status, reader, out, MeasureTable{entries});
+    WriteSetupTrack(status, status.stop, reader, out, MeasureTable{entries});
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
     EXPECT_EQ(chunks.size(), 2u) << "the header and the track";
     if (chunks.size() != 2) return {};
@@ -55,7 +55,7 @@ TEST_P(SetupTrackCases, WritesTempoMapAndTimeSignatures) {
     song.baseTempo = GetParam().baseTempo;
     song.setup = GetParam().records;
     song.setupPlacement.length = GetParam().length;
-    SilentStatusWindow status;
+    RecordingProgress status;
     EXPECT_EQ(ToHex(RunSetup(song, GetParam().entries, status).body), ToHex(Hex(GetParam().events)));
 }
 
@@ -139,9 +139,9 @@ TEST_F(EngineTest, SetupTrackShowsItsStatusLineAndShortestChunkIsTwentyBytes) {
     SongReader reader(source, bytes.size());
     MemoryByteSink sink;
     SongOutput out(sink, std::nullopt);
-    RecordingStatusWindow status;
-    WriteSetupTrack(status, reader, out, MeasureTable{});
-    EXPECT_EQ(status.lines, (std::map<int, std::string>{{100, "Setup"}}));
+    RecordingProgress status;
+    WriteSetupTrack(status, status.stop, reader, out, MeasureTable{});
+    EXPECT_EQ(status.tracks, std::vector<int>{0});
     EXPECT_EQ(ToHex(Bytes(sink.Bytes().begin() + 14, sink.Bytes().end())),
               ToHex(Hex("'MTrk' 00 00 00 14 00 FF 03 05 'Setup' 00 FF 51 03 07 A1 20 00 FF 2F 00")));
 }
@@ -149,18 +149,18 @@ TEST_F(EngineTest, SetupTrackShowsItsStatusLineAndShortestChunkIsTwentyBytes) {
 TEST_F(EngineTest, CancelWhilePlacingTimeSignaturesStillWritesTheTempoChange) {
     SongSpec song;
     song.setup = {ExtensionRecord(445), TempoChangeRecord(255, 256), TempoChangeRecord(0, 512), EndRecord()};
-    RecordingStatusWindow status;
-    status.abortAtPump = 2; // 1: the extension record; 2: the time signature at 0
+    RecordingProgress status;
+    status.stopAtPoll = 2; // 1: the extension record; 2: the time signature at 0
     const SetupRun run = RunSetup(song, {{0, 4, 4}, {384, 3, 4}, {672, 4, 4}}, status);
     EXPECT_EQ(ToHex(run.body), ToHex(Hex("00 FF 51 03 07 A1 20  00 FF 58 04 04 02 18 08  85 3C FF 51 03 07 A1 20")));
-    EXPECT_EQ(status.pumps, 3); // and the step's own
+    EXPECT_EQ(status.polls, 3); // and the step's own
 }
 
 TEST_F(EngineTest, SetupTrackThatRunsPastTheFileStillWritesTheTimeSignatures) {
     SongSpec song;
     song.setup = {TempoChangeRecord(96, 512), TempoChangeRecord(0, 128)};
     song.setupPlacement.length = 24;
-    SilentStatusWindow status;
+    RecordingProgress status;
     const std::size_t firstRecordEnd = kFirstListOffset + 6;
     const SetupRun cut = RunSetup(song, k44Then34, status, firstRecordEnd + 3);
     EXPECT_EQ(ToHex(cut.body), ToHex(Hex("00 FF 51 03 07 A1 20  00 " + std::string(kTs44) +

@@ -30,10 +30,10 @@ void ReadEverySong(std::unique_ptr<ImageReader> image) {
             continue;
         }
         Require(file->bytes.size() <= imageSize, "a file holds no more than its image");
-        SilentStatusWindow status;
+        NoProgress status;
         MemoryByteSource source(file->bytes);
         MemoryByteSink sink;
-        const ConvertResult result = ConvertSong(status, source, file->bytes.size(), sink);
+        const ConvertResult result = ConvertSong(status, status.stop, source, file->bytes.size(), sink);
         Require(result || result.error().kind == ErrorKind::NotASong,
                 "a song read off a disk converts or is too short");
     }

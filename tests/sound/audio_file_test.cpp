@@ -10,7 +10,8 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "sound/audio_file.h"
 #include "tests/sound/sound_songs.h"
 #include "tests/sound/wav_reader.h"
@@ -27,14 +28,13 @@ protected:
         if (::access(kTestSoundFont, R_OK) != 0)
             GTEST_SKIP() << kTestSoundFont << " is missing: install timgm6mb-soundfont";
     }
-    void TearDown() override { AbortRequested = 0; }
     std::string Path(const std::string& name) const { return folder_.PathOf(name); }
 
     Expected<RenderedAudio> Render(const std::string& path, AudioFormat format,
-                                   const std::vector<FileIdentity>& guarded = {}) {
+                                   const std::vector<FileIdentity>& guarded = {}, StopToken stop = {}) {
         Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(ConvertedMidi(RestingSong()), kTestSoundFont);
         if (!synth) return Fail(synth.error());
-        return RenderAudioFile(**synth, path, format, DestinationPolicy::Replace, guarded);
+        return RenderAudioFile(**synth, path, format, DestinationPolicy::Replace, guarded, stop);
     }
 
     std::size_t FilesInFolder() const {
@@ -71,8 +71,9 @@ TEST_F(AudioFileTest, WavAndFlacHoldTheSameSixteenBitStereoSamples) {
 
 TEST_F(AudioFileTest, CtrlCLeavesWhatWasThere) {
     std::ofstream(Path("song.wav")) << "earlier";
-    AbortRequested = 1;
-    const Expected<RenderedAudio> rendered = Render(Path("song.wav"), AudioFormat::Wav);
+    StopSource interrupted;
+    interrupted.RequestStop();
+    const Expected<RenderedAudio> rendered = Render(Path("song.wav"), AudioFormat::Wav, {}, interrupted);
     ASSERT_TRUE(rendered);
     EXPECT_TRUE(rendered->cancelled);
     std::ifstream in(Path("song.wav"));

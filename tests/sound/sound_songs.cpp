@@ -3,7 +3,8 @@
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
 #include "engine/convert.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 
 #include <array>
 
@@ -49,8 +50,8 @@ std::vector<std::uint8_t> ConvertedMidi(const SongSpec& song, std::string* damag
     const std::vector<std::uint8_t> bytes = BuildSongFile(song);
     MemoryByteSource source(bytes);
     MemoryByteSink sink;
-    SilentStatusWindow silent;
-    const ConvertResult converted = ConvertSong(silent, source, bytes.size(), sink);
+    NoProgress silent;
+    const ConvertResult converted = ConvertSong(silent, {}, source, bytes.size(), sink);
     if (damage && converted) *damage = converted->damage;
     return sink.Bytes();
 }

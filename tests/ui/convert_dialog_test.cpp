@@ -84,7 +84,6 @@ public:
         Settings = SettingsRecord{"A", work.filePath("out.mid")};
         SetDriveLocation("A", diskPath);
     }
-    ~ConvertDialogTest() override { AbortRequested = 0; }
 
     void PutDisk(const std::vector<DiskSong>& songs, void (*damage)(FatImageBuilder&) = nullptr) {
         WriteDisk(diskPath, GetParam(), songs, damage);

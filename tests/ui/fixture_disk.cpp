@@ -80,20 +80,19 @@ Bytes ConvertedByTheEngine(const Bytes& song) {
     const QString source = folder.filePath("song.sng");
     const QString destination = folder.filePath("song.mid");
     WriteBytes(source, song);
-    AbortRequested = 0;
-    SilentStatusWindow silent;
-    const ConversionResult result = ConvertSongFile(NativePlatform(), silent, QFile::encodeName(source).toStdString(),
-                                                    {QFile::encodeName(destination).toStdString()});
+    NoProgress silent;
+    const ConversionResult result =
+        ConvertSongFile(NativePlatform(), silent, {}, QFile::encodeName(source).toStdString(),
+                        {QFile::encodeName(destination).toStdString()});
     EXPECT_TRUE(result && !result->cancelled);
     return ReadBytes(destination);
 }
 
 Bytes ConvertedByTheEngine(const Bytes& song, const MidiForm& form, std::string_view title) {
-    AbortRequested = 0;
-    SilentStatusWindow silent;
+    NoProgress silent;
     MemoryByteSource source(song);
     MemoryByteSink sink;
-    EXPECT_TRUE(ConvertSong(silent, source, song.size(), sink, form, title));
+    EXPECT_TRUE(ConvertSong(silent, {}, source, song.size(), sink, form, title));
     return sink.Bytes();
 }
 

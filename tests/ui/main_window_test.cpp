@@ -161,7 +161,8 @@ TEST(WindowStacking, OwnersGoBelowWhatTheyOwnAndHiddenWindowsStayPut) {
     TemplateDialog convert("TEMBRIX_DIALOG", &window);
     convert.show();
     TemplateDialog hidden("ABOUT_DIALOG", &window);
-    StatusDialog status(&convert);
+    StopSource stop;
+    StatusDialog status(&convert, stop);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
 
     RaiseLog log;

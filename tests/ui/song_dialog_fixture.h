@@ -12,7 +12,8 @@
 
 #include "convert_dialog.h"
 #include "drive_location.h"
-#include "engine/platform.h"
+#include "engine/progress_observer.h"
+#include "engine/stop_token.h"
 #include "fixture_disk.h"
 #include "message_box.h"
 #include "piano_roll_view.h"
@@ -29,7 +30,6 @@ public:
         Settings = SettingsRecord{"A", work.filePath("out.mid")};
         SetDriveLocation("A", diskPath);
     }
-    ~SongDialogTest() override { AbortRequested = 0; }
 
     void Open(const std::vector<DiskSong>& songs) {
         WriteDisk(diskPath, DiskKind::Folder, songs);

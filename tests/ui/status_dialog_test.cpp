@@ -23,7 +23,8 @@ QLabel* Line(const StatusDialog& dialog, int id) {
 
 TEST(StatusDialog, IsVisibleAtOnceWithNineEmptyLinesAndTheWaitCursor) {
     QWidget owner;
-    StatusDialog dialog(&owner);
+    StopSource cancel;
+    StatusDialog dialog(&owner, cancel);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.isModal());
     EXPECT_EQ(dialog.parentWidget(), &owner);
@@ -33,16 +34,20 @@ TEST(StatusDialog, IsVisibleAtOnceWithNineEmptyLinesAndTheWaitCursor) {
     EXPECT_EQ(FindControl(&dialog, StatusDialog::CancelButton)->cursor().shape(), Qt::WaitCursor);
 }
 
-TEST(StatusDialog, LinesKeepTheTextAsSentAndAFinalLineFeedShowsAsNothing) {
-    StatusDialog dialog(nullptr);
+TEST(StatusDialog, EachTrackThatBeginsGetsItsLineAndAFinalLineFeedShowsAsNothing) {
+    StopSource cancel;
+    StatusDialog dialog(nullptr, cancel);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.SetStatusLine(100, "Setup");
-    dialog.SetStatusLine(103, "Track 3\n");
-    dialog.SetStatusLine(109, "not a line");
-    dialog.SetStatusLine(99, "not a line");
+    dialog.TrackStarted(0);
+    dialog.TrackStarted(3);
+    dialog.TrackStarted(8);
+    dialog.TrackStarted(9);  // no line of its own
+    dialog.TrackStarted(-1); // nor this
 
     EXPECT_EQ(Line(dialog, 100)->text(), "Setup");
     EXPECT_EQ(Line(dialog, 103)->text(), "Track 3\n");
+    EXPECT_EQ(Line(dialog, 108)->text(), "Track 8\n");
+    for (int id : {101, 102, 104, 105, 106, 107}) EXPECT_EQ(Line(dialog, id)->text(), "") << id;
     EXPECT_EQ(FindControlAs<QPushButton>(&dialog, StatusDialog::CancelButton)->text(), "&Cancel");
 
     const QImage withLineFeed = Line(dialog, 103)->grab().toImage();
@@ -52,15 +57,17 @@ TEST(StatusDialog, LinesKeepTheTextAsSentAndAFinalLineFeedShowsAsNothing) {
     EXPECT_NE(Line(dialog, 103)->grab().toImage(), withLineFeed) << "the comparison sees the text";
 }
 
-TEST(StatusDialog, CancelSetsTheFlagAndNothingElse) {
-    StatusDialog dialog(nullptr);
+TEST(StatusDialog, CancelAsksItsSourceToStopAndDoesNothingElse) {
+    StopSource stop;
+    StatusDialog dialog(nullptr, stop);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.SetStatusLine(101, "Track 1\n");
-    AbortRequested = 0;
+    dialog.TrackStarted(1);
+    const StopToken token = stop;
+    EXPECT_FALSE(token.StopRequested());
     auto* cancel = FindControlAs<QPushButton>(&dialog, StatusDialog::CancelButton);
     for (int press = 1; press <= 2; ++press) {
         QTest::mouseClick(cancel, Qt::LeftButton);
-        EXPECT_EQ(AbortRequested, 1) << "press " << press;
+        EXPECT_TRUE(token.StopRequested()) << "press " << press;
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(cancel->isEnabled());
         EXPECT_EQ(Line(dialog, 101)->text(), "Track 1\n");
@@ -68,7 +75,6 @@ TEST(StatusDialog, CancelSetsTheFlagAndNothingElse) {
     }
     dialog.close();
     EXPECT_TRUE(dialog.isVisible()) << "no Close command";
-    AbortRequested = 0;
 }
 
 // Counts the events the pump lets Qt deliver. What is still pending when it
@@ -98,27 +104,27 @@ TEST(QtMessagePump, RunsQtAtMostOncePerIntervalCountedFromTheEndOfTheLastRun) {
     QtMessagePump pump(10ms, 1, 1ms, clock.Reader());
     Posted posted;
     posted.Post();
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(posted.delivered, 1) << "the first pump runs at once";
 
     posted.Post();
     clock.now += 9ms;
-    for (int i = 0; i < 1000; ++i) pump.PumpPendingMessage();
+    for (int i = 0; i < 1000; ++i) pump.Poll();
     EXPECT_EQ(posted.delivered, 1) << "a burst of pumps within the interval costs no event handling";
     clock.now += 1ms;
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(posted.delivered, 2) << "the interval has passed";
 
     // Events that take long to handle: the next interval starts when they end.
     QTimer::singleShot(0, &posted.context, [&clock] { clock.now += 30ms; });
     clock.now += 10ms;
-    pump.PumpPendingMessage();
+    pump.Poll();
     posted.Post();
     clock.now += 9ms;
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(posted.delivered, 2);
     clock.now += 1ms;
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(posted.delivered, 3);
     EXPECT_EQ(pump.Runs(), 4);
 }
@@ -127,29 +133,29 @@ TEST(QtMessagePump, ANewLineRunsQtAtTheNextPumpOnceTheHurryFloorHasPassed) {
     FakeClock clock;
     QtMessagePump pump(1h, QtMessagePump::DefaultCallsPerClockRead, 50ms, clock.Reader());
     Posted posted;
-    pump.PumpPendingMessage();
+    pump.Poll();
 
     posted.Post();
     clock.now += 49ms;
-    pump.SetStatusLine(104, "Track 4\n");
-    pump.PumpPendingMessage();
+    pump.TrackStarted(4);
+    pump.Poll();
     EXPECT_EQ(posted.delivered, 0) << "lines set within the hurry floor of the last run wait for it";
     clock.now += 1ms;
-    for (int i = 1; i < QtMessagePump::DefaultCallsPerClockRead; ++i) pump.PumpPendingMessage();
+    for (int i = 1; i < QtMessagePump::DefaultCallsPerClockRead; ++i) pump.Poll();
     EXPECT_EQ(posted.delivered, 0) << "the floor is seen at the next clock read only";
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(posted.delivered, 1) << "once the floor has passed, the next clock read runs Qt";
 
     // A line hurries once; the one after it waits for the interval again.
     posted.Post();
     clock.now += 50ms;
-    for (int i = 0; i < 2 * QtMessagePump::DefaultCallsPerClockRead; ++i) pump.PumpPendingMessage();
+    for (int i = 0; i < 2 * QtMessagePump::DefaultCallsPerClockRead; ++i) pump.Poll();
     EXPECT_EQ(posted.delivered, 1);
 
     QtMessagePump immediate(1h, 16, 0ms, clock.Reader());
-    immediate.PumpPendingMessage();
-    immediate.SetStatusLine(105, "Track 5\n");
-    immediate.PumpPendingMessage();
+    immediate.Poll();
+    immediate.TrackStarted(5);
+    immediate.Poll();
     EXPECT_EQ(posted.delivered, 2) << "without a floor a new status line is shown at the next pump";
     EXPECT_EQ(immediate.Runs(), 2);
 }
@@ -158,24 +164,24 @@ TEST(QtMessagePump, ReadsTheClockOnlyEvery256thCallAndAfterEachRun) {
     FakeClock clock;
     QtMessagePump pump(QtMessagePump::DefaultInterval, QtMessagePump::DefaultCallsPerClockRead,
                        QtMessagePump::DefaultHurryFloor, clock.Reader());
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(clock.reads, 2) << "the first call reads the clock, runs Qt and notes when it ended";
 
-    for (int call = 1; call < 256; ++call) pump.PumpPendingMessage();
+    for (int call = 1; call < 256; ++call) pump.Poll();
     EXPECT_EQ(clock.reads, 2);
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(clock.reads, 3);
-    for (int call = 0; call < 2 * 256; ++call) pump.PumpPendingMessage();
+    for (int call = 0; call < 2 * 256; ++call) pump.Poll();
     EXPECT_EQ(clock.reads, 5);
 
     pump.Hurry();
-    pump.PumpPendingMessage();
+    pump.Poll();
     EXPECT_EQ(clock.reads, 6) << "a hurried pump reads the clock at once";
     EXPECT_EQ(pump.Runs(), 1) << "the clock never moved";
 
     FakeClock eagerClock;
     QtMessagePump everyFourth(0ms, 4, 0ms, eagerClock.Reader());
-    for (int call = 1; call <= 9; ++call) everyFourth.PumpPendingMessage();
+    for (int call = 1; call <= 9; ++call) everyFourth.Poll();
     EXPECT_EQ(everyFourth.Runs(), 3) << "the first call, then only every fourth reads the clock";
 }
 
@@ -191,15 +197,15 @@ TEST(QtMessagePump, NeverWaitsAndNeverRunsInsideItself) {
     Posted posted;
     posted.Post();
 
-    pump.PumpPendingMessage();
+    pump.Poll();
     QObject::disconnect(blocking);
     QObject::disconnect(awake);
     EXPECT_EQ(posted.delivered, 1);
     EXPECT_EQ(mayBlock, 0) << "the dispatcher was never allowed to wait for more events";
     EXPECT_GT(ranWithoutBlocking, 0) << "the dispatcher ran";
 
-    QTimer::singleShot(0, &posted.context, [&pump] { pump.PumpPendingMessage(); });
-    pump.PumpPendingMessage();
+    QTimer::singleShot(0, &posted.context, [&pump] { pump.Poll(); });
+    pump.Poll();
     EXPECT_EQ(pump.Runs(), 2) << "the pump called from an event it dispatched did not run Qt again";
 }
 

@@ -42,7 +42,7 @@ std::vector<SongFigures> Figures(const CliContext& context, const DiskConversion
             songs.Convert(context.progress, context.stop, slot.slotIndex, Destination::Memory());
         if (result) {
             song.midi = SummarizeMidi(result->midi);
-            song.damage = result->damage;
+            song.damage = DescribeDamage(result->damage, result->damagedFile);
         }
         if (!result || !song.midi->problem.empty()) {
             song.damage =

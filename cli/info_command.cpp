@@ -42,7 +42,7 @@ int Report(CliContext& context, const InfoOptions& options, SongReport& report, 
         return kExitUnusable;
     }
     for (const std::string& warning : result->warnings) context.Warning(warning);
-    report.damage = result->damage;
+    report.damage = DescribeDamage(result->damage, result->damagedFile);
     report.midi = SummarizeMidi(result->midi);
     if (!report.midi.problem.empty()) {
         context.Error(fmt::format("the conversion of {} wrote a file that cannot be read back: {}", result->song,

@@ -38,7 +38,7 @@ std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, 
         if (const Expected<DiskFile> file = disk.ReadFile(SongFileName(slot.slotIndex)); !file)
             song.damage = fmt::format("cannot be read: {}", Describe(file.error()));
         else if (!file->damage.empty())
-            song.damage = fmt::format("damaged: {}", file->damage);
+            song.damage = fmt::format("damaged: {}", DescribeDamage(file->damage, file->storedName));
         if (!song.damage.empty())
             context.Warning(fmt::format("{}: {} {}", disk.Location(), DescribeSlot(slot), song.damage));
         songs.push_back(std::move(song));

@@ -12,6 +12,7 @@
 #include "cli/player_devices.h"
 #include "cli/progress_line.h"
 #include "cli/sound_words.h"
+#include "conversion/describe.h"
 #include "sound/song_synth.h"
 
 namespace tembrix {
@@ -36,8 +37,8 @@ int Play(CliContext& context, const PlayerDevices& devices, const SongInMemory& 
         return kExitUnusable;
     }
     if (!song.report.damage.empty())
-        context.Warning(
-            fmt::format("{} is damaged ({}): playing what could be converted", song.report.song, song.report.damage));
+        context.Warning(fmt::format("{} is damaged ({}): playing what could be converted", song.report.song,
+                                    DescribeDamage(song.report.damage, song.report.damagedFile)));
     const MidiSummary summary = SummarizeMidi(song.report.midi);
     ClearInterrupt();
     InterruptGuard interrupts;

@@ -136,7 +136,7 @@ private:
         if (result->cancelled) return false;
         for (const std::string& warning : result->warnings) said.push_back({Said::Kind::Warning, warning});
         row.status = StatusOf(result->outcome);
-        row.damage = result->damage;
+        row.damage = DescribeDamage(result->damage, result->damagedFile);
         row.recovered = result->recovered;
         if (const std::string damage = DescribeDamage(*result); !damage.empty())
             said.push_back({Said::Kind::Warning, damage});

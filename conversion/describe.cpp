@@ -92,12 +92,6 @@ std::string Describe(const Error& error) {
     return fmt::format("{}: {}", path, Reason(error));
 }
 
-std::string DescribeDamage(const ConversionReport& report) {
-    if (report.damage.empty()) return {};
-    return fmt::format("{} is damaged ({}): {} holds what could be converted", report.song, report.damage,
-                       report.destination);
-}
-
 std::string DescribePortClash(const std::string& song, const PortClash& clash) {
     std::string players;
     for (std::size_t i = 0; i < clash.players.size(); ++i) {

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <string_view>
+
+#include "engine/damage.h"
 #include "engine/error.h"
 #include "engine/format0.h"
 
@@ -12,6 +15,17 @@ struct ConversionReport;
 // One line for people: what went wrong, with which file, and the system's
 // reason. Both front-ends say every error this way.
 std::string Describe(const Error& error);
+
+// One phrase for one value: "track 2 ends early, at byte 600", "cylinder 3
+// head 1 sector 5: bad CRC". Events left out of several tracks are said
+// together by the list's words below.
+std::string DescribeDamage(const Damage& damage);
+
+// What a song's damage says, one phrase after another joined by "; ": the
+// disk's first, after the name of the `file` they were found in
+// ("tnb00001.sng: 1 sector could not be read (zero-filled)"), then the
+// song's, events left out in one phrase for all tracks. Empty when none.
+std::string DescribeDamage(const DamageList& damage, std::string_view file);
 
 // "SONG is damaged (WHAT): FILE holds what could be converted"; empty when
 // the song read soundly.

@@ -32,8 +32,8 @@ Error Named(Error error, const std::string& path) {
 
 ConversionReport Reported(const std::string& songName, std::string destination, const ConvertedSong& converted,
                           std::vector<std::uint8_t> midi) {
-    ConversionReport report{songName,         std::move(destination), converted.cancelled,
-                            converted.damage, std::move(midi),        {}};
+    ConversionReport report{songName, std::move(destination), converted.cancelled, converted.damage,
+                            {},       std::move(midi)};
     for (const PortClash& clash : converted.portClashes) report.warnings.push_back(DescribePortClash(songName, clash));
     return report;
 }
@@ -179,18 +179,12 @@ ConversionResult ConvertGiven(Platform& platform, ProgressObserver& progress, St
 ConversionResult ConvertStream(Platform& platform, ProgressObserver& progress, StopToken stop, OpenFile& stream,
                                GivenSong song, const Destination& destination) {
     const Expected<std::vector<std::uint8_t>> bytes = ReadWholeStream(stream, kMaxDiskFileBytes, stop);
-    if (!bytes && bytes.error().systemError == EINTR) return ConversionReport{song.name, {}, true, {}, {}};
+    if (!bytes && bytes.error().systemError == EINTR) return ConversionReport{song.name, {}, true, {}, {}, {}};
     if (!bytes) return Fail(Named(bytes.error(), song.name));
     if (const SystemResult<FileInfo> info = stream.Info(); info) song.identity = info.value.identity;
     song.stream = true;
     MemoryByteSource source(*bytes);
     return ConvertGiven(platform, progress, stop, source, bytes->size(), song, destination);
-}
-
-std::string Joined(const std::string& first, const std::string& second) {
-    if (first.empty()) return second;
-    if (second.empty()) return first;
-    return fmt::format("{}; {}", first, second);
 }
 
 } // namespace
@@ -203,7 +197,7 @@ ConversionResult ConvertSongFile(Platform& platform, ProgressObserver& progress,
         SystemResult<std::unique_ptr<OpenFile>> stream = platform.OpenForReading(songPath, {});
         // Waiting for a pipe's writer, interrupted by a signal that stops the run.
         if (!stream && stream.error == EINTR && stop.StopRequested())
-            return ConversionReport{song.name, {}, true, {}, {}};
+            return ConversionReport{song.name, {}, true, {}, {}, {}};
         if (!stream) return Fail({ErrorKind::SongUnreadable, songPath, stream.error});
         return ConvertStream(platform, progress, stop, *stream.value, std::move(song), destination);
     }
@@ -234,7 +228,8 @@ Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& di
     if (!directory->damage.empty())
         conversion.warnings_.push_back(fmt::format("{}: the directory file is damaged ({}); its songs may be "
                                                    "missing from the list",
-                                                   disk.Location(), directory->damage));
+                                                   disk.Location(),
+                                                   DescribeDamage(directory->damage, directory->storedName)));
     conversion.songs_ = ListUsedSlots(directory->bytes);
 
     const auto guard = [&](const std::string& path) {
@@ -274,7 +269,10 @@ ConversionResult DiskConversion::Convert(ProgressObserver& progress, StopToken s
         if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();
         return Fail(std::move(failure));
     }
-    result->damage = Joined(song->damage, result->damage);
+    if (!song->damage.empty()) {
+        result->damage.insert(result->damage.begin(), song->damage.begin(), song->damage.end());
+        result->damagedFile = song->storedName;
+    }
     result->recovered = song->recovered;
     return result;
 }

@@ -65,7 +65,8 @@ struct ConversionReport {
     // then nothing was written, and what was there stays. Stopped then, or
     // while the song was still being read, it has no destination at all.
     bool cancelled = false;
-    std::string damage;             // what the disk and the conversion found damaged; empty when none
+    DamageList damage;              // what the disk and then the conversion found damaged; empty when none
+    std::string damagedFile;        // the disk's file the disk's damage was found in, as the disk stores it
     std::vector<std::uint8_t> midi; // the file, for a memory or resuming destination
     // What the form asked for could not keep, one line each; not damage:
     // the file holds the whole song.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/sector_map.h"
+#include "engine/damage.h"
 #include "engine/expected.h"
 #include "engine/platform_interface.h"
 
@@ -20,8 +21,12 @@ inline constexpr std::uint64_t kMaxDiskFileBytes = 16u << 20;
 struct DiskFile {
     std::vector<std::uint8_t> bytes;
     // Empty when every byte was read soundly; otherwise what was wrong
-    // (unreadable sectors, clusters past the end of the image, ...).
-    std::string damage;
+    // (unreadable sectors, clusters past the end of the image, ...), in the
+    // order it was found.
+    DamageList damage;
+    // The file's name as the disk stores it, which words for its damage
+    // name; empty when there is no damage.
+    std::string storedName;
     // The sectors of it that no read gave soundly but merging several
     // revolutions of a flux image did, by place; empty when none.
     std::string recovered{};

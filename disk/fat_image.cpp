@@ -8,6 +8,7 @@
 #include "disk/fat_volume.h"
 #include "disk/image_sectors.h"
 #include "disk/image_slice.h"
+#include "disk/sector_run_text.h"
 #include "disk/wording.h"
 
 namespace tembrix {
@@ -23,6 +24,12 @@ Unexpected Named(Error error, const std::string& location) {
 // entries after them are still found: each entry there reads as deleted.
 constexpr std::uint8_t kDeletedEntry = 0xE5;
 constexpr std::size_t kEntryBytes = 32;
+
+Damage ClusterDamage(DamageKind kind, std::uint32_t cluster) {
+    Damage damage{kind};
+    damage.cluster = cluster;
+    return damage;
+}
 
 Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const FatGeometry& geometry,
                                                       std::vector<std::string>& notes) {
@@ -75,8 +82,9 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
     auto root = ReadRootDirectory(*image, geometry, notes);
     if (!root) return Named(root.error(), location);
     // A form that can tell where its damage lies names the sectors under the file system.
-    if (const auto named = image->DescribeDamage(0, geometry.dataOffset); !named.empty())
-        notes.push_back("its boot sector, FAT or root directory lies in damaged sectors: " + Join(named, ", "));
+    if (const DamageList named = image->DamagedSectors(0, geometry.dataOffset); !named.empty())
+        notes.push_back("its boot sector, FAT or root directory lies in damaged sectors: " +
+                        Join(SectorRunTexts(named), ", "));
     std::string warning = notes.empty() ? std::string() : location + ": " + Join(notes, "; ");
     FatTable table(geometry.type, geometry.LastCluster(), std::move(fat->bytes), std::move(fat->lost),
                    geometry.bytesPerSector);
@@ -101,25 +109,34 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
     const ClusterChain chain = FollowChain(table_, first);
     const std::uint64_t clusterBytes = geometry_.ClusterBytes();
     const std::size_t needed = static_cast<std::size_t>((entry->size + clusterBytes - 1) / clusterBytes);
-    std::vector<std::string> problems;
-    if (!chain.problem.empty()) problems.push_back(chain.problem);
-    const std::string sizeText =
-        std::to_string(needed) + " its size of " + std::to_string(entry->size) + " bytes needs";
+    DamageList problems;
+    if (chain.problem) problems.push_back(*chain.problem);
+    const auto chainLength = [&](DamageKind kind) {
+        Damage length{kind};
+        length.count = chain.clusters.size();
+        length.total = needed;
+        length.offset = entry->size;
+        return length;
+    };
     if (chain.clusters.size() < needed)
-        problems.push_back("its cluster chain holds " + Plural(chain.clusters.size(), "cluster") + ", short of the " +
-                           sizeText);
-    else if (chain.clusters.size() > needed && chain.problem.empty())
-        problems.push_back("its cluster chain runs " + Plural(chain.clusters.size(), "cluster") + ", more than the " +
-                           sizeText);
+        problems.push_back(chainLength(DamageKind::ChainShort));
+    else if (chain.clusters.size() > needed && !chain.problem)
+        problems.push_back(chainLength(DamageKind::ChainLong));
 
     const std::size_t used = std::min(needed, chain.clusters.size());
     // Whatever the entry claims, no more than a sequencer file can be.
     const auto readable = static_cast<std::uint32_t>(std::min<std::uint64_t>(entry->size, kMaxDiskFileBytes));
     file.bytes = ReadClusters(std::span(chain.clusters).first(used), readable, problems);
-    if (file.bytes.size() < entry->size)
-        problems.push_back("only " + std::to_string(file.bytes.size()) + " of its " + std::to_string(entry->size) +
-                           " bytes could be placed");
-    if (!problems.empty()) file.damage = entry->name + ": " + Join(problems, "; ");
+    if (file.bytes.size() < entry->size) {
+        Damage placed{DamageKind::BytesPlacedShort};
+        placed.count = file.bytes.size();
+        placed.total = entry->size;
+        problems.push_back(placed);
+    }
+    if (!problems.empty()) {
+        file.damage = std::move(problems);
+        file.storedName = entry->name;
+    }
     std::vector<std::string> recovered;
     for (const std::uint32_t cluster : std::span(chain.clusters).first(used)) {
         const std::vector<std::string> places =
@@ -131,7 +148,7 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
 }
 
 std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
-                                                 std::vector<std::string>& problems) {
+                                                 DamageList& problems) {
     const std::uint32_t bps = geometry_.bytesPerSector;
     const std::uint64_t imageSize = image_->Size();
     std::vector<std::uint8_t> bytes;
@@ -148,8 +165,7 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
             const std::uint64_t offset = clusterOffset + std::uint64_t{s} * bps;
             if (offset >= imageSize) {
                 // Nothing beyond can be placed at its offset, so the file ends here.
-                problems.push_back("cluster " + std::to_string(cluster) +
-                                   " lies past the end of the image, which is cut short");
+                problems.push_back(ClusterDamage(DamageKind::ClusterPastEnd, cluster));
                 cut = true;
                 break;
             }
@@ -164,9 +180,9 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
             const SectorState state = inRun && run.Copy(*image_, offset, part) ? StateOf(*image_, offset, part)
                                                                                : ReadSector(*image_, offset, part);
             // A form that can tell where its damage lies names the sector, which is then not counted.
-            const auto named = state == SectorState::Damaged || state == SectorState::Failed
-                                   ? image_->DescribeDamage(offset, part.size())
-                                   : std::vector<std::string>{};
+            const DamageList named = state == SectorState::Damaged || state == SectorState::Failed
+                                         ? image_->DamagedSectors(offset, part.size())
+                                         : DamageList{};
             problems.insert(problems.end(), named.begin(), named.end());
             switch (named.empty() ? state : SectorState::Sound) {
             case SectorState::Sound: break;
@@ -180,20 +196,21 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
             const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(part.size(), size - bytes.size()));
             bytes.insert(bytes.end(), part.begin(), part.begin() + take);
             if (part.size() < bps && bytes.size() < size) {
-                problems.push_back("cluster " + std::to_string(cluster) +
-                                   " runs past the end of the image, which is cut short");
+                problems.push_back(ClusterDamage(DamageKind::ClusterCut, cluster));
                 cut = true;
                 break;
             }
         }
         if (cut) break;
     }
-    if (markedSectors != 0)
-        problems.push_back(Plural(markedSectors, "sector") + " could not be read by the imager (zero-filled)");
-    if (failedSectors != 0) problems.push_back(Plural(failedSectors, "sector") + " could not be read (zero-filled)");
-    if (damagedSectors != 0)
-        problems.push_back(Plural(damagedSectors, "sector") +
-                           " came off the disk damaged, as the image records (kept as read)");
+    for (const auto& [kind, count] : {std::pair{DamageKind::SectorsMarked, markedSectors},
+                                      {DamageKind::SectorsUnreadable, failedSectors},
+                                      {DamageKind::SectorsDamaged, damagedSectors}})
+        if (count != 0) {
+            Damage sectors{kind};
+            sectors.count = count;
+            problems.push_back(sectors);
+        }
     return bytes;
 }
 

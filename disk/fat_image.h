@@ -41,7 +41,7 @@ private:
 
     // The first `size` bytes held by `clusters`; what cannot be read is noted in `problems`.
     std::vector<std::uint8_t> ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
-                                           std::vector<std::string>& problems);
+                                           DamageList& problems);
 
     // The sectors of consecutive clusters, read in one go.
     struct SectorRun {

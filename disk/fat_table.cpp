@@ -17,14 +17,11 @@ EntryMarks MarksOf(FatType type) {
     return {0xFFF0, 0xFFF7, 0xFFF8};
 }
 
-std::string Hex(std::uint32_t value) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), digits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + text;
+Damage ChainDamage(DamageKind kind, std::uint32_t cluster, std::uint32_t value = 0) {
+    Damage damage{kind};
+    damage.cluster = cluster;
+    damage.value = value;
+    return damage;
 }
 
 } // namespace
@@ -52,35 +49,34 @@ ClusterChain FollowChain(const FatTable& table, std::uint32_t first) {
     std::uint32_t cluster = first;
     for (;;) {
         if (visited[cluster]) {
-            chain.problem = "its cluster chain loops back to cluster " + std::to_string(cluster);
+            chain.problem = ChainDamage(DamageKind::ChainLoops, cluster);
             return chain;
         }
         visited[cluster] = true;
         chain.clusters.push_back(cluster);
 
-        const std::string at = "its cluster chain breaks at cluster " + std::to_string(cluster) + ": ";
         if (table.EntryLost(cluster)) {
             // Whatever bytes stand there are no cluster numbers.
-            chain.problem = at + "the FAT sector that holds its entry could not be read";
+            chain.problem = ChainDamage(DamageKind::ChainEntryLost, cluster);
             return chain;
         }
         const std::uint32_t next = table.Entry(cluster);
         if (next >= marks.endFrom) return chain;
         if (next == marks.bad) {
-            chain.problem = at + "the FAT marks it bad";
+            chain.problem = ChainDamage(DamageKind::ChainMarkedBad, cluster);
             return chain;
         }
         if (next == 0) {
-            chain.problem = at + "the FAT marks it free";
+            chain.problem = ChainDamage(DamageKind::ChainMarkedFree, cluster);
             return chain;
         }
         if (next == 1 || next >= marks.reservedFrom) {
-            chain.problem = at + "its FAT entry holds the reserved value " + Hex(next);
+            chain.problem = ChainDamage(DamageKind::ChainReserved, cluster, next);
             return chain;
         }
         if (next > last) {
-            chain.problem =
-                at + "it points to cluster " + std::to_string(next) + ", past the last cluster " + std::to_string(last);
+            chain.problem = ChainDamage(DamageKind::ChainPastLast, cluster, next);
+            chain.problem->count = last;
             return chain;
         }
         cluster = next;

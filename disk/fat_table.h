@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "disk/fat_boot_sector.h"
+#include "engine/damage.h"
 
 namespace tembrix {
 
@@ -38,10 +40,10 @@ private:
 // The clusters of one file, as far as its chain is sound.
 struct ClusterChain {
     std::vector<std::uint32_t> clusters;
-    // Empty when the chain reached an end-of-chain mark; otherwise why it
+    // Nothing when the chain reached an end-of-chain mark; otherwise why it
     // stopped (a loop, a free, reserved or bad entry, a number past the disk,
     // an entry that could not be read).
-    std::string problem;
+    std::optional<Damage> problem;
 };
 
 // Follows the chain from `first`, which must be a data cluster. Every cluster

@@ -5,11 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "disk/ascii_case.h"
 #include "disk/bad_sector_marker.h"
-#include "disk/wording.h"
 #include "engine/utf8_path.h"
 
 namespace tembrix {
@@ -64,11 +61,14 @@ Expected<DiskFile> FolderDisk::ReadFile(std::string_view name) {
     auto bytes = ReadHostFile(platform_, JoinPath(folder_, stored));
     if (!bytes) return Fail(bytes.error());
     // A damaged disk, mounted or copied, hands over the imager's text as data.
-    std::string damage;
-    if (const std::size_t marked = CountBadSectorMarkers(*bytes, kFloppySectorBytes); marked != 0)
-        damage = fmt::format("{}: the imager's bad-sector text stands in for {}; it is converted as it stands", stored,
-                             Plural(marked, "sector"));
-    return DiskFile{std::move(*bytes), std::move(damage)};
+    DiskFile file{std::move(*bytes), {}, {}};
+    if (const std::size_t marked = CountBadSectorMarkers(file.bytes, kFloppySectorBytes); marked != 0) {
+        Damage kept{DamageKind::ImagerTextKept};
+        kept.count = marked;
+        file.damage.push_back(kept);
+        file.storedName = stored;
+    }
+    return file;
 }
 
 std::string FolderDisk::HostPath(std::string_view name) {

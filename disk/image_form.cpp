@@ -45,8 +45,8 @@ public:
     std::uint64_t Size() const override { return image_->Size(); }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override { return image_->ReadAt(offset, out); }
     bool Damaged(std::uint64_t offset, std::uint64_t size) override { return image_->Damaged(offset, size); }
-    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override {
-        return image_->DescribeDamage(offset, size);
+    DamageList DamagedSectors(std::uint64_t offset, std::uint64_t size) const override {
+        return image_->DamagedSectors(offset, size);
     }
     std::string Form() const override { return fmt::format("{}, {}-compressed", image_->Form(), container_); }
     SectorMap Sectors() const override { return image_->Sectors(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/sector_map.h"
+#include "engine/damage.h"
 
 namespace tembrix {
 
@@ -26,12 +27,10 @@ public:
     virtual bool Damaged(std::uint64_t /*offset*/, std::uint64_t /*size*/) { return false; }
 
     // The damaged sectors among those that hold `size` bytes from `offset`,
-    // each by its place on the disk, one phrase a run ("cylinder 3 head 1
-    // sector 5: bad CRC"). A form that keeps sectors whole (a raw image)
-    // cannot tell, and names none.
-    virtual std::vector<std::string> DescribeDamage(std::uint64_t /*offset*/, std::uint64_t /*size*/) const {
-        return {};
-    }
+    // each by its place on the disk, one value a run of one kind on one
+    // track (SectorsMissing, SectorsBadCrc, ...). A form that keeps sectors
+    // whole (a raw image) cannot tell, and names none.
+    virtual DamageList DamagedSectors(std::uint64_t /*offset*/, std::uint64_t /*size*/) const { return {}; }
 
     // The form the sectors were read from, for people: "raw image", "HFE v1".
     virtual std::string Form() const { return "raw image"; }

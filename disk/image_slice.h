@@ -21,8 +21,8 @@ public:
         return image_->ReadAt(start_ + offset, out);
     }
     bool Damaged(std::uint64_t offset, std::uint64_t size) override { return image_->Damaged(start_ + offset, size); }
-    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override {
-        return image_->DescribeDamage(start_ + offset, size);
+    DamageList DamagedSectors(std::uint64_t offset, std::uint64_t size) const override {
+        return image_->DamagedSectors(start_ + offset, size);
     }
     std::string Form() const override { return place_.empty() ? image_->Form() : image_->Form() + ", " + place_; }
 

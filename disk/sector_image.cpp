@@ -1,6 +1,7 @@
 #include "disk/sector_image.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -21,15 +22,16 @@ auto MostCommon(const Counts& counts) {
     return best->first;
 }
 
-const char* FaultText(const FoundSector* sector) {
-    if (!sector) return "missing";
+// What is wrong with the sector, as damage; nothing when it is sound.
+std::optional<DamageKind> FaultOf(const FoundSector* sector) {
+    if (!sector) return DamageKind::SectorsMissing;
     switch (sector->fault) {
-    case SectorFault::BadCrc: return "bad CRC";
-    case SectorFault::DataError: return "data error";
-    case SectorFault::Conflict: return "revolutions read it differently";
+    case SectorFault::BadCrc: return DamageKind::SectorsBadCrc;
+    case SectorFault::DataError: return DamageKind::SectorsDataError;
+    case SectorFault::Conflict: return DamageKind::SectorsConflict;
     case SectorFault::None: break;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // The size a sound boot sector gives its volume, in bytes; 0 when it gives none.
@@ -175,27 +177,26 @@ std::vector<std::string> SectorImage::DescribeRecovery(std::uint64_t offset, std
     return places;
 }
 
-std::vector<std::string> SectorImage::DescribeDamage(std::uint64_t offset, std::uint64_t size) const {
-    std::vector<std::string> runs;
+DamageList SectorImage::DamagedSectors(std::uint64_t offset, std::uint64_t size) const {
+    DamageList runs;
     if (size == 0 || offset >= size_) return runs;
     const std::uint64_t first = offset / sectorBytes_;
     const std::uint64_t last = (std::min(offset + size, size_) - 1) / sectorBytes_;
     for (std::uint64_t index = first; index <= last;) {
-        const char* fault = FaultText(At(index));
+        const std::optional<DamageKind> fault = FaultOf(At(index));
         if (!fault) {
             ++index;
             continue;
         }
         // A run ends with its track or its kind of fault.
         std::uint64_t end = index;
-        while (end < last && (end + 1) % sectorsPerTrack_ != 0 && FaultText(At(end + 1)) == fault) ++end;
+        while (end < last && (end + 1) % sectorsPerTrack_ != 0 && FaultOf(At(end + 1)) == fault) ++end;
         const std::uint64_t track = index / sectorsPerTrack_;
-        const std::uint64_t number = index % sectorsPerTrack_ + kFirstSectorNumber;
-        const std::string where = fmt::format("cylinder {} head {}", track / heads_, track % heads_);
-        if (end == index)
-            runs.push_back(fmt::format("{} sector {}: {}", where, number, fault));
-        else
-            runs.push_back(fmt::format("{} sectors {} to {}: {}", where, number, number + (end - index), fault));
+        Damage run{*fault};
+        run.sector = {static_cast<std::uint16_t>(track / heads_), static_cast<std::uint8_t>(track % heads_),
+                      static_cast<std::uint8_t>(index % sectorsPerTrack_ + kFirstSectorNumber)};
+        run.count = end - index + 1;
+        runs.push_back(run);
         index = end + 1;
     }
     return runs;

@@ -58,7 +58,7 @@ private:
 // from the boot sector when it is sound. A sector that is absent cannot be
 // read, as on a drive (a read that takes it in fails, its bytes as zeros);
 // one with a fault reads as its bytes were found and is Damaged.
-// DescribeDamage names both.
+// DamagedSectors names both.
 class SectorImage final : public ImageReader {
 public:
     // `declaredCylinders` is how many the form says it holds, which limits
@@ -69,8 +69,8 @@ public:
 
     std::uint64_t Size() const override { return size_; }
     bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
-    bool Damaged(std::uint64_t offset, std::uint64_t size) override { return !DescribeDamage(offset, size).empty(); }
-    std::vector<std::string> DescribeDamage(std::uint64_t offset, std::uint64_t size) const override;
+    bool Damaged(std::uint64_t offset, std::uint64_t size) override { return !DamagedSectors(offset, size).empty(); }
+    DamageList DamagedSectors(std::uint64_t offset, std::uint64_t size) const override;
     std::string Form() const override { return form_; }
     SectorMap Sectors() const override;
     std::vector<std::string> DescribeRecovery(std::uint64_t offset, std::uint64_t size) const override;

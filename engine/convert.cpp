@@ -61,8 +61,8 @@ ConvertResult ConvertInto(ProgressObserver& progress, StopToken stop, ByteSource
 
     ConvertedSong converted;
     converted.cancelled = stop.StopRequested();
-    converted.damage = song.Damage();
-    if (leftOut.Total() > 0) converted.damage += (converted.damage.empty() ? "" : "; ") + leftOut.Describe();
+    if (song.EndedEarly()) converted.damage.push_back(*song.EndedEarly());
+    leftOut.AppendTo(converted.damage);
     return converted;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/byte_source.h"
+#include "engine/damage.h"
 #include "engine/expected.h"
 #include "engine/format0.h"
 #include "engine/progress_observer.h"
@@ -18,9 +19,10 @@ class ByteSink;
 // A conversion that ran: to its end, or until its stop token stopped it.
 struct ConvertedSong {
     bool cancelled = false; // the partial file stays, each chunk closed
-    // What was found damaged, for people; empty when the song read soundly.
-    // A damaged song converts as far as it goes.
-    std::string damage;
+    // What was found damaged: the first part that ended early, then the
+    // events left out; empty when the song read soundly. A damaged song
+    // converts as far as it goes.
+    DamageList damage;
     // Format 0 only: the channels that tracks on different ports share.
     std::vector<PortClash> portClashes;
 };

@@ -31,6 +31,7 @@ enum class DamageKind : std::uint8_t {
     SectorsMissing,    // sector, count: a run on one track that the image does not hold
     SectorsBadCrc,     // sector, count: a run whose data fails its CRC
     SectorsDataError,  // sector, count: a run the imager recorded as a data error
+    SectorsConflict,   // sector, count: a run whose revolutions read it differently
     SectorsMisplaced,  // sector, count: a run whose own ID names another track
     SectorsZeroFilled, // offset, count: whole sectors of zeros from byte `offset` of the file
     ImagerTextKept,    // count: sectors of the imager's text, converted as they stand
@@ -61,5 +62,10 @@ struct Damage {
 };
 
 using DamageList = std::vector<Damage>;
+
+// Whether the disk layer found it, rather than the engine.
+constexpr bool FoundOnDisk(DamageKind kind) {
+    return kind >= DamageKind::SectorsMarked;
+}
 
 } // namespace tembrix

@@ -21,9 +21,8 @@ struct EventStep {
 // Reads the six-byte records of one list, a step at a time.
 class EventListReader {
 public:
-    // `what` names the list in damage reports; it outlives the reader.
-    EventListReader(ProgressObserver& progress, StopToken stop, SongReader& song, BlockPointer pointer,
-                    std::string_view what)
+    // `what` names the list in damage reports.
+    EventListReader(ProgressObserver& progress, StopToken stop, SongReader& song, BlockPointer pointer, SongPart what)
         : progress_(progress), stop_(stop), song_(song), pointer_(pointer), what_(what) {}
 
     // Reads a record and, while it is a step extension and no stop is asked
@@ -69,7 +68,7 @@ private:
     StopToken stop_;
     SongReader& song_;
     BlockPointer pointer_;
-    std::string_view what_;
+    SongPart what_;
     std::uint64_t bytesRead_ = 0;
 };
 

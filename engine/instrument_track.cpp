@@ -87,9 +87,9 @@ void WriteInstrumentTrack(ProgressObserver& progress, StopToken stop, SongReader
     progress.TrackStarted(track + 1);
     // The header was checked whole before any track: a miss here is a source
     // that lost bytes since, and counts as an empty track.
-    const std::uint8_t output = song.ReadU8(TrackOutputOffset(track), "the song header").value_or(0);
+    const std::uint8_t output = song.ReadU8(TrackOutputOffset(track), kSongHeader).value_or(0);
     const BlockPointer pointer =
-        song.ReadBlockPointer(InstrumentTrackPointerOffset(track), "the song header").value_or(BlockPointer{});
+        song.ReadBlockPointer(InstrumentTrackPointerOffset(track), kSongHeader).value_or(BlockPointer{});
 
     std::int32_t currentTime = 0;
     // The port, and a note-on and note-off for each record a list of this length holds.
@@ -98,8 +98,7 @@ void WriteInstrumentTrack(ProgressObserver& progress, StopToken stop, SongReader
 
     NoteOffWriter noteOffs(progress, stop, chunk, currentTime, queue);
     if (pointer.length > 0) {
-        const std::string what = "track " + number;
-        EventListReader list(progress, stop, song, pointer, what);
+        EventListReader list(progress, stop, song, pointer, TrackList(track + 1));
         bool end = false;
         do {
             const EventStep step = list.NextStep();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "engine/song_layout.h"
 
@@ -16,9 +15,8 @@ public:
     void Count(int track) { ++perTrack_[static_cast<std::size_t>(track)]; }
     int Total() const;
 
-    // For people: "3 events with a data byte of 0x80 or more left out, in
-    // tracks 2 and 5"; empty when none was.
-    std::string Describe() const;
+    // One EventsLeftOut for each track that had any, in track order.
+    void AppendTo(DamageList& damage) const;
 
 private:
     std::array<int, kInstrumentTrackCount> perTrack_{};

@@ -22,7 +22,7 @@ std::uint8_t DenominatorOf(std::uint8_t beatCode) {
 
 void BuildMeasureTable(ProgressObserver& progress, StopToken stop, SongReader& song, MeasureTable& table) {
     table.entries.clear();
-    const auto pointer = song.ReadBlockPointer(kMeasureListPointerOffset, "the song header");
+    const auto pointer = song.ReadBlockPointer(kMeasureListPointerOffset, kSongHeader);
     if (!pointer) return;
     // The length counts as signed: 32768 and more give no entries.
     const int entryCount = static_cast<std::int16_t>(pointer->length) / static_cast<int>(kMeasureListEntrySize);
@@ -31,7 +31,7 @@ void BuildMeasureTable(ProgressObserver& progress, StopToken stop, SongReader& s
     for (int i = 0; i < entryCount && !stop.StopRequested(); ++i) {
         std::array<std::uint8_t, kMeasureListEntrySize> entry{};
         if (!song.ReadBytes(pointer->startOffset + kMeasureListEntrySize * static_cast<std::uint64_t>(i), entry,
-                            "the measure list"))
+                            kMeasureList))
             return;
         const std::uint8_t beatCode = entry[0];
         const std::uint8_t beats = entry[2];

@@ -52,9 +52,8 @@ void WriteSetupTrack(ProgressObserver& progress, StopToken stop, SongReader& son
     progress.TrackStarted(0);
     // The header was checked whole before any track: a miss here is a source
     // that lost bytes since, and counts as an empty track.
-    const std::uint8_t baseTempo = song.ReadU8(kBaseTempoOffset, "the song header").value_or(0);
-    const BlockPointer pointer =
-        song.ReadBlockPointer(kSetupTrackPointerOffset, "the song header").value_or(BlockPointer{});
+    const std::uint8_t baseTempo = song.ReadU8(kBaseTempoOffset, kSongHeader).value_or(0);
+    const BlockPointer pointer = song.ReadBlockPointer(kSetupTrackPointerOffset, kSongHeader).value_or(BlockPointer{});
 
     std::int32_t currentTime = 0;
     // The base tempo, a time signature for each entry, a change for each record.
@@ -63,7 +62,7 @@ void WriteSetupTrack(ProgressObserver& progress, StopToken stop, SongReader& son
 
     TimeSignatureWriter timeSignatures(progress, chunk, table, currentTime);
     if (pointer.length > 0) {
-        EventListReader list(progress, stop, song, pointer, "the setup track");
+        EventListReader list(progress, stop, song, pointer, TrackList(0));
         EventStep step;
         do {
             step = list.NextStep();

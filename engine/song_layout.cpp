@@ -11,10 +11,14 @@ SongReader::SongReader(ByteSource& source, std::uint64_t size) : source_(source)
     held_ = ByteCursor(std::span<const std::uint8_t>(bytes_.get(), std::min(got, wanted)));
 }
 
-bool SongReader::ReadFromSource(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what) {
+bool SongReader::ReadFromSource(std::uint64_t offset, std::span<std::uint8_t> out, SongPart what) {
     // Never ask the source for bytes it does not hold; and a short read is no data.
     const bool whole = offset <= size_ && out.size() <= size_ - offset && source_.ReadAt(offset, out) == out.size();
-    if (!whole && damage_.empty()) damage_ = std::string(what) + " ends early, at byte " + std::to_string(offset);
+    if (!whole && !damage_) {
+        damage_ = Damage{what.endsEarly};
+        damage_->track = what.track;
+        damage_->offset = offset;
+    }
     return whole;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/byte_cursor.h"
 #include "engine/byte_source.h"
+#include "engine/damage.h"
 
 namespace tembrix {
 
@@ -55,6 +56,18 @@ struct SongEvent {
     std::uint16_t ExtensionAmount() const { return static_cast<std::uint16_t>(delta | (data1 << 8)); }
 };
 
+// The part of the song a read is for, as its damage names it: the header,
+// the measure list, or the list of MIDI track `track` (0 the setup track).
+struct SongPart {
+    DamageKind endsEarly = DamageKind::HeaderEndsEarly;
+    int track = 0;
+};
+inline constexpr SongPart kSongHeader{DamageKind::HeaderEndsEarly};
+inline constexpr SongPart kMeasureList{DamageKind::MeasureListEndsEarly};
+constexpr SongPart TrackList(int track) {
+    return {DamageKind::TrackEndsEarly, track};
+}
+
 // Every byte a list can reach without a run of step extensions: a list
 // starts in the first 64 KiB and is at most 64 KiB long.
 inline constexpr std::size_t kListReachBytes = 2 * 0x10000 + kSongEventSize;
@@ -72,28 +85,28 @@ public:
     SongReader(const SongReader&) = delete;
     SongReader& operator=(const SongReader&) = delete;
 
-    bool ReadBytes(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what) {
+    bool ReadBytes(std::uint64_t offset, std::span<std::uint8_t> out, SongPart what) {
         return held_.CopyAt(offset, out) || ReadFromSource(offset, out, what);
     }
-    std::optional<std::uint8_t> ReadU8(std::uint64_t offset, std::string_view what) {
+    std::optional<std::uint8_t> ReadU8(std::uint64_t offset, SongPart what) {
         std::array<std::uint8_t, 1> copy;
         const std::uint8_t* b = Bytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
         return b[0];
     }
-    std::optional<std::uint16_t> ReadLe16(std::uint64_t offset, std::string_view what) {
+    std::optional<std::uint16_t> ReadLe16(std::uint64_t offset, SongPart what) {
         std::array<std::uint8_t, 2> copy;
         const std::uint8_t* b = Bytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
         return ByteCursor::LoadLe16(b);
     }
-    std::optional<BlockPointer> ReadBlockPointer(std::uint64_t offset, std::string_view what) {
+    std::optional<BlockPointer> ReadBlockPointer(std::uint64_t offset, SongPart what) {
         std::array<std::uint8_t, kBlockPointerSize> copy;
         const std::uint8_t* b = Bytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
         return BlockPointer{ByteCursor::LoadLe16(b), ByteCursor::LoadLe16(b + 3)};
     }
-    std::optional<SongEvent> ReadSongEvent(std::uint64_t offset, std::string_view what) {
+    std::optional<SongEvent> ReadSongEvent(std::uint64_t offset, SongPart what) {
         std::array<std::uint8_t, kSongEventSize> copy;
         const std::uint8_t* b = RecordBytes(offset, copy, what);
         if (b == nullptr) return std::nullopt;
@@ -102,33 +115,33 @@ public:
     // The six bytes of the record at `offset`, where they are held, or else
     // as the source delivers them into `copy`; null when it cannot.
     const std::uint8_t* RecordBytes(std::uint64_t offset, std::array<std::uint8_t, kSongEventSize>& copy,
-                                    std::string_view what) {
+                                    SongPart what) {
         return Bytes(offset, copy, what);
     }
 
     // Whether the first read delivered these bytes.
     bool Holds(std::uint64_t offset, std::size_t count) const { return held_.Holds(offset, count); }
 
-    bool Damaged() const { return !damage_.empty(); }
-    // What ended early, first damage only; empty when none.
-    const std::string& Damage() const { return damage_; }
+    bool Damaged() const { return damage_.has_value(); }
+    // The first part that ended early, and where; nothing when none did.
+    const std::optional<Damage>& EndedEarly() const { return damage_; }
 
 private:
     // The bytes from `offset`, where they are held, or else as the source
     // delivers them into `copy`; null when it cannot.
     template <std::size_t N>
-    const std::uint8_t* Bytes(std::uint64_t offset, std::array<std::uint8_t, N>& copy, std::string_view what) {
+    const std::uint8_t* Bytes(std::uint64_t offset, std::array<std::uint8_t, N>& copy, SongPart what) {
         if (const std::uint8_t* held = held_.At(offset, N)) return held;
         return ReadFromSource(offset, copy, what) ? copy.data() : nullptr;
     }
 
-    bool ReadFromSource(std::uint64_t offset, std::span<std::uint8_t> out, std::string_view what);
+    bool ReadFromSource(std::uint64_t offset, std::span<std::uint8_t> out, SongPart what);
 
     ByteSource& source_;
     std::uint64_t size_;
     std::unique_ptr<std::uint8_t[]> bytes_; // as the first read delivered them; not cleared first
     ByteCursor held_;
-    std::string damage_;
+    std::optional<Damage> damage_;
 };
 
 } // namespace tembrix

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "conversion/describe.h"
 #include "conversion/midi_file_reader.h"
 #include "sound/damage_places.h"
 
@@ -128,7 +129,7 @@ int PianoRoll::PlayingTracks() const {
     return static_cast<int>(std::unique(tracks.begin(), tracks.end()) - tracks.begin());
 }
 
-PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, std::string_view damage) {
+PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, const DamageList& damage) {
     PianoRoll roll;
     RollBuilder builder(roll);
     roll.problem = ReadMidiFile(midi, builder);
@@ -140,10 +141,10 @@ PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, std::string_view da
         return std::tie(a.start, a.track, a.key) < std::tie(b.start, b.track, b.key);
     });
     roll.bars = Bars(roll);
-    for (DamagedTrack& place : DamagedTracks(damage)) {
+    for (const Damage& place : DamagedTracks(damage)) {
         const auto track = static_cast<std::size_t>(place.track);
         if (track < builder.TrackEnds().size())
-            roll.damage.push_back({builder.TrackEnds()[track], place.track, std::move(place.what)});
+            roll.damage.push_back({builder.TrackEnds()[track], place.track, DescribeDamage(place)});
     }
     return roll;
 }

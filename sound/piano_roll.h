@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/damage.h"
+
 namespace tembrix {
 
 // A note as a rectangle: from its note-on to its note-off, on its key.
@@ -67,6 +69,6 @@ struct PianoRoll {
 
 // The piano roll of `midi`, with `damage` (as the conversion reported it)
 // placed where it can be.
-PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, std::string_view damage);
+PianoRoll BuildPianoRoll(std::span<const std::uint8_t> midi, const DamageList& damage);
 
 } // namespace tembrix

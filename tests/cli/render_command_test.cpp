@@ -55,7 +55,7 @@ std::vector<DemoSong> DemoSongs() {
 // Spans of at least `shortest` seconds in which no note of `midi` sounds.
 std::vector<std::pair<double, double>> Rests(const Bytes& midi, double shortest) {
     const MidiSummary summary = SummarizeMidi(midi);
-    const PianoRoll roll = BuildPianoRoll(midi, "");
+    const PianoRoll roll = BuildPianoRoll(midi, {});
     std::vector<std::pair<double, double>> rests;
     std::int64_t soundingUntil = 0;
     for (const RollNote& note : roll.notes) {
@@ -70,7 +70,7 @@ std::vector<std::pair<double, double>> Rests(const Bytes& midi, double shortest)
 void ExpectNotesHeard(const WavSound& sound, const Bytes& midi, const std::string& name) {
     const MidiSummary summary = SummarizeMidi(midi);
     int heard = 0, notes = 0;
-    for (const RollNote& note : BuildPianoRoll(midi, "").notes) {
+    for (const RollNote& note : BuildPianoRoll(midi, {}).notes) {
         const double start = SecondsAt(summary, note.start);
         const double end = std::min(SecondsAt(summary, note.end), start + 0.1);
         ++notes;

@@ -63,11 +63,125 @@ TEST(Describe, NamesTheFileAndTheCause) {
 }
 
 TEST(DescribeDamage, SaysWhatWasDamagedAndWhatTheFileHolds) {
-    ConversionReport report{"a.sng", "b.mid", false, "", {}};
+    ConversionReport report{"a.sng", "b.mid", false, {}, {}, {}};
     EXPECT_EQ(DescribeDamage(report), "");
-    report.damage = "track 2 ends early, at byte 600";
+    report.damage = {{DamageKind::TrackEndsEarly, 2, 600}};
     EXPECT_EQ(DescribeDamage(report),
               "a.sng is damaged (track 2 ends early, at byte 600): b.mid holds what could be converted");
+}
+
+Damage Value(DamageKind kind, int track = 0, std::uint64_t offset = 0) {
+    return {kind, track, offset};
+}
+
+TEST(DescribeDamage, EachValueInItsWords) {
+    const auto with = [](Damage d, auto change) {
+        change(d);
+        return d;
+    };
+    const struct {
+        Damage damage;
+        const char* text;
+    } cases[] = {
+        {Value(DamageKind::HeaderEndsEarly, 0, 20), "the song header ends early, at byte 20"},
+        {Value(DamageKind::MeasureListEndsEarly, 0, 512), "the measure list ends early, at byte 512"},
+        {Value(DamageKind::TrackEndsEarly, 0, 520), "the setup track ends early, at byte 520"},
+        {Value(DamageKind::TrackEndsEarly, 8, 900), "track 8 ends early, at byte 900"},
+        {with(Value(DamageKind::EventsLeftOut, 3), [](Damage& d) { d.count = 1; }),
+         "1 event with a data byte of 0x80 or more left out, in track 3"},
+        {with(Value(DamageKind::SectorsMarked), [](Damage& d) { d.count = 1; }),
+         "1 sector could not be read by the imager (zero-filled)"},
+        {with(Value(DamageKind::SectorsUnreadable), [](Damage& d) { d.count = 2; }),
+         "2 sectors could not be read (zero-filled)"},
+        {with(Value(DamageKind::SectorsDamaged), [](Damage& d) { d.count = 3; }),
+         "3 sectors came off the disk damaged, as the image records (kept as read)"},
+        {with(Value(DamageKind::SectorsBadCrc),
+              [](Damage& d) {
+                  d.sector = {3, 1, 5};
+                  d.count = 1;
+              }),
+         "cylinder 3 head 1 sector 5: bad CRC"},
+        {with(Value(DamageKind::SectorsMissing),
+              [](Damage& d) {
+                  d.sector = {0, 0, 2};
+                  d.count = 3;
+              }),
+         "cylinder 0 head 0 sectors 2 to 4: missing"},
+        {with(Value(DamageKind::SectorsDataError),
+              [](Damage& d) {
+                  d.sector = {79, 1, 9};
+                  d.count = 1;
+              }),
+         "cylinder 79 head 1 sector 9: data error"},
+        {with(Value(DamageKind::ImagerTextKept), [](Damage& d) { d.count = 2; }),
+         "the imager's bad-sector text stands in for 2 sectors; it is converted as it stands"},
+        {with(Value(DamageKind::ChainLoops), [](Damage& d) { d.cluster = 7; }),
+         "its cluster chain loops back to cluster 7"},
+        {with(Value(DamageKind::ChainEntryLost), [](Damage& d) { d.cluster = 7; }),
+         "its cluster chain breaks at cluster 7: the FAT sector that holds its entry could not be read"},
+        {with(Value(DamageKind::ChainMarkedBad), [](Damage& d) { d.cluster = 7; }),
+         "its cluster chain breaks at cluster 7: the FAT marks it bad"},
+        {with(Value(DamageKind::ChainMarkedFree), [](Damage& d) { d.cluster = 7; }),
+         "its cluster chain breaks at cluster 7: the FAT marks it free"},
+        {with(Value(DamageKind::ChainReserved),
+              [](Damage& d) {
+                  d.cluster = 7;
+                  d.value = 0xFF3;
+              }),
+         "its cluster chain breaks at cluster 7: its FAT entry holds the reserved value 0xFF3"},
+        {with(Value(DamageKind::ChainPastLast),
+              [](Damage& d) {
+                  d.cluster = 7;
+                  d.value = 900;
+                  d.count = 713;
+              }),
+         "its cluster chain breaks at cluster 7: it points to cluster 900, past the last cluster 713"},
+        {with(Value(DamageKind::ChainShort, 0, 2000),
+              [](Damage& d) {
+                  d.count = 1;
+                  d.total = 2;
+              }),
+         "its cluster chain holds 1 cluster, short of the 2 its size of 2000 bytes needs"},
+        {with(Value(DamageKind::ChainLong, 0, 1000),
+              [](Damage& d) {
+                  d.count = 3;
+                  d.total = 1;
+              }),
+         "its cluster chain runs 3 clusters, more than the 1 its size of 1000 bytes needs"},
+        {with(Value(DamageKind::ClusterPastEnd), [](Damage& d) { d.cluster = 12; }),
+         "cluster 12 lies past the end of the image, which is cut short"},
+        {with(Value(DamageKind::ClusterCut), [](Damage& d) { d.cluster = 12; }),
+         "cluster 12 runs past the end of the image, which is cut short"},
+        {with(Value(DamageKind::BytesPlacedShort),
+              [](Damage& d) {
+                  d.count = 1024;
+                  d.total = 4000;
+              }),
+         "only 1024 of its 4000 bytes could be placed"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DescribeDamage(c.damage), c.text);
+}
+
+TEST(DescribeDamage, AListPutsTheDisksFirstAfterTheFileAndEventsLeftOutInOnePhrase) {
+    Damage unreadable = Value(DamageKind::SectorsUnreadable);
+    unreadable.count = 1;
+    const auto leftOut = [](int track, std::uint64_t count) {
+        Damage d = Value(DamageKind::EventsLeftOut, track);
+        d.count = count;
+        return d;
+    };
+    EXPECT_EQ(DescribeDamage(DamageList{}, "TNB00001.SNG"), "");
+    EXPECT_EQ(DescribeDamage({leftOut(2, 2), leftOut(5, 1)}, ""),
+              "3 events with a data byte of 0x80 or more left out, in tracks 2 and 5");
+    EXPECT_EQ(DescribeDamage({leftOut(1, 1), leftOut(4, 1), leftOut(8, 1)}, ""),
+              "3 events with a data byte of 0x80 or more left out, in tracks 1, 4 and 8");
+    EXPECT_EQ(DescribeDamage({unreadable, Value(DamageKind::TrackEndsEarly, 8, 773), leftOut(2, 1)}, "TNB00001.SNG"),
+              "TNB00001.SNG: 1 sector could not be read (zero-filled); track 8 ends early, at byte 773; 1 event "
+              "with a data byte of 0x80 or more left out, in track 2");
+    Damage loops = Value(DamageKind::ChainLoops);
+    loops.cluster = 3;
+    EXPECT_EQ(DescribeDamage({loops, unreadable}, "tnb00002.sng"),
+              "tnb00002.sng: its cluster chain loops back to cluster 3; 1 sector could not be read (zero-filled)");
 }
 
 TEST(DescribePortClash, NamesTheSongTheTracksTheirPortsAndTheChannel) {

@@ -57,7 +57,7 @@ TEST_F(SongFileConversion, ReplacesAnExistingDestinationWithTheConversion) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->song, song_);
     EXPECT_EQ(result->destination, out_);
-    EXPECT_EQ(result->damage, "");
+    EXPECT_TRUE(result->damage.empty());
     EXPECT_EQ(ReadFile(out_), Expected());
     EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"song.sng", "out.mid"}));
 }
@@ -334,7 +334,9 @@ TEST_F(DiskSongConversion, TheDisksDamageAndTheSongsAreTogether) {
     NoProgress status;
     const ConversionResult result = songs->Convert(status, {}, 3, Destination::Memory());
     ASSERT_TRUE(result);
-    EXPECT_NE(result->damage.find("track 8"), std::string::npos) << result->damage;
+    ASSERT_EQ(result->damage.size(), 1u);
+    EXPECT_EQ(result->damage[0].kind, DamageKind::TrackEndsEarly);
+    EXPECT_EQ(result->damage[0].track, 8);
 }
 
 } // namespace

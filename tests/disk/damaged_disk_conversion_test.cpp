@@ -68,7 +68,8 @@ DiskOut ConvertEverySong(DiskSource& disk) {
             ADD_FAILURE() << Describe(result.error());
             continue;
         }
-        out.songs.push_back({slot.slotIndex, slot.name, result->midi, result->damage});
+        out.songs.push_back(
+            {slot.slotIndex, slot.name, result->midi, DescribeDamage(result->damage, result->damagedFile)});
     }
     return out;
 }
@@ -190,11 +191,12 @@ TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsIt
     NoProgress status;
     const ConversionResult result = conversion->Convert(status, {}, 0, Destination::Memory());
     ASSERT_TRUE(result) << Describe(result.error());
-    EXPECT_EQ(result->damage.rfind("TNB00000.SNG: the imager's bad-sector text stands in for 1 sector; it is converted "
-                                   "as it stands",
-                                   0),
+    const std::string damage = DescribeDamage(result->damage, result->damagedFile);
+    EXPECT_EQ(damage.rfind("TNB00000.SNG: the imager's bad-sector text stands in for 1 sector; it is converted "
+                           "as it stands",
+                           0),
               0u)
-        << result->damage;
+        << damage;
     const ConversionResult asFile = ConvertSongFile(NativePlatform(), status, {}, song, Destination::Memory());
     ASSERT_TRUE(asFile) << Describe(asFile.error());
     EXPECT_EQ(result->midi, asFile->midi);

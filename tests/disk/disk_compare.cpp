@@ -1,4 +1,5 @@
 #include "tests/disk/disk_compare.h"
+#include "tests/disk/damage_text.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name) {
         ADD_FAILURE() << Describe(file.error());
         return {};
     }
-    EXPECT_EQ(file->damage, "") << disk.Location();
+    EXPECT_EQ(DamageText(*file), "") << disk.Location();
     return file->bytes;
 }
 
@@ -46,7 +47,8 @@ void ExpectSameMidi(const std::vector<std::uint8_t>& bytes, const std::string& s
     }
     const ConversionResult fileResult = ConvertSongFile(NativePlatform(), status, {}, songPath, {fromFile});
     EXPECT_TRUE(fileResult && fileResult->damage.empty())
-        << songPath << ": " << (fileResult ? fileResult->damage : Describe(fileResult.error()));
+        << songPath << ": "
+        << (fileResult ? DescribeDamage(fileResult->damage, fileResult->damagedFile) : Describe(fileResult.error()));
     const std::vector<std::uint8_t> midi = ReadFile(fromMemory);
     EXPECT_GT(midi.size(), 14u) << songPath;
     EXPECT_EQ(midi, ReadFile(fromFile)) << songPath;

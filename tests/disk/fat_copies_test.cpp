@@ -7,6 +7,7 @@
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/faulty_image.h"
 #include "tests/support/fat_image_builder.h"
@@ -162,9 +163,9 @@ TEST_P(FatCopies, GiveEveryEntryThatOneOfThemHolds) {
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     if (row.fileDamage.empty())
-        EXPECT_EQ(file->damage, "");
+        EXPECT_EQ(DamageText(*file), "");
     else
-        EXPECT_NE(file->damage.find(row.fileDamage), std::string::npos) << file->damage;
+        EXPECT_NE(DamageText(*file).find(row.fileDamage), std::string::npos) << DamageText(*file);
     EXPECT_EQ(file->bytes, row.bytes);
 }
 

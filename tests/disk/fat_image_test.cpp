@@ -5,6 +5,7 @@
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/faulty_image.h"
 #include "tests/support/fat_image_builder.h"
@@ -245,9 +246,9 @@ TEST_P(FatImageTest, ReadsWhatIsSoundAndNamesWhatIsNot) {
     }
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     if (c.text.empty())
-        EXPECT_EQ(file->damage, "");
+        EXPECT_EQ(DamageText(*file), "");
     else
-        EXPECT_NE(file->damage.find(c.text), std::string::npos) << file->damage;
+        EXPECT_NE(DamageText(*file).find(c.text), std::string::npos) << DamageText(*file);
     EXPECT_EQ(file->bytes, c.bytes);
 }
 
@@ -285,10 +286,10 @@ TEST(FatImage, ReadsAFileInOneGoAndAroundASectorTheDeviceCannotRead) {
         ASSERT_TRUE(file.has_value()) << ErrorText(file);
         if (!damaged) {
             EXPECT_EQ(reads.reads - opening, 1) << "three clusters in a row";
-            EXPECT_EQ(file->damage, "");
+            EXPECT_EQ(DamageText(*file), "");
             EXPECT_EQ(file->bytes, kSong);
         } else {
-            EXPECT_EQ(file->damage, "TNB00000.SNG: 1 sector could not be read (zero-filled)");
+            EXPECT_EQ(DamageText(*file), "TNB00000.SNG: 1 sector could not be read (zero-filled)");
             EXPECT_EQ(file->bytes, ZeroedRange(kSong, 1024, 1536));
         }
     }

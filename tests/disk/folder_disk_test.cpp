@@ -5,6 +5,7 @@
 #include "conversion/native_platform.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/recording_song_list.h"
 #include "tests/support/fat_image_builder.h"
@@ -20,7 +21,7 @@ Bytes Read(DiskSource& disk, std::string_view name) {
     const auto file = disk.ReadFile(name);
     EXPECT_TRUE(file.has_value()) << ErrorText(file);
     if (!file) return {};
-    EXPECT_EQ(file->damage, "");
+    EXPECT_EQ(DamageText(*file), "");
     return file->bytes;
 }
 
@@ -129,7 +130,7 @@ TEST(FolderDisk, NamesSectorsThatHoldTheImagersBadSectorTextAndKeepTheirBytes) {
         FolderDisk disk(NativePlatform(), folder.Path());
         const auto file = disk.ReadFile("tnb00003.sng");
         ASSERT_TRUE(file.has_value()) << row.label << ": " << ErrorText(file);
-        EXPECT_EQ(file->damage, row.damage) << row.label;
+        EXPECT_EQ(DamageText(*file), row.damage) << row.label;
         EXPECT_EQ(file->bytes, row.bytes) << row.label;
     }
 }

@@ -10,6 +10,7 @@
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/zero_padded_image.h"
 #include "tests/support/boot_sector_fields.h"
@@ -139,7 +140,7 @@ TEST_P(HostileImages, AreRefusedOrReadAsFarAsTheyAreSound) {
         ASSERT_TRUE(image) << ErrorText(image);
         const auto file = (*image)->ReadFile("tnb00000.sng");
         ASSERT_TRUE(file.has_value()) << ErrorText(file);
-        EXPECT_NE(file->damage.find(row.text), std::string::npos) << file->damage;
+        EXPECT_NE(DamageText(*file).find(row.text), std::string::npos) << DamageText(*file);
         EXPECT_EQ(file->bytes, Bytes(kSong.begin(), kSong.begin() + static_cast<std::ptrdiff_t>(row.bytesRead)));
     }
     EXPECT_EQ(readsPastTheEnd, 0);
@@ -163,7 +164,7 @@ TEST(HostileImages, AFileIsReadNoFurtherThanASequencerFileCanBe) {
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(file->bytes.size(), kMaxDiskFileBytes);
-    EXPECT_NE(file->damage.find("only 16777216 of its 4294967295 bytes"), std::string::npos) << file->damage;
+    EXPECT_NE(DamageText(*file).find("only 16777216 of its 4294967295 bytes"), std::string::npos) << DamageText(*file);
 }
 
 // Remembers the largest read it was asked for.

@@ -9,8 +9,10 @@
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
+#include "disk/sector_run_text.h"
 #include "disk/song_list.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/form_fixture.h"
@@ -77,7 +79,7 @@ TEST_P(HfeDecodeTest, DecodesToTheRawImageItWasMadeFrom) {
     const Bytes decoded = ReadWhole(*image);
     for (std::size_t at = 0; at < raw.size(); at += 512)
         ASSERT_TRUE(std::equal(raw.begin() + at, raw.begin() + at + 512, decoded.begin() + at)) << "sector at " << at;
-    EXPECT_EQ(image->DescribeDamage(0, image->Size()), std::vector<std::string>{});
+    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HfeDecodeTest, ::testing::ValuesIn(kHfeCases), CaseLabel<HfeCase>);
@@ -124,13 +126,14 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft) {
 
     const std::string harmed = fmt::format("cylinder 3 head 1 sector 5: {}", c.fault);
     const std::size_t at = SectorOffset(3, 1, 5);
-    EXPECT_EQ(image->DescribeDamage(at, 512), std::vector<std::string>{harmed});
-    EXPECT_EQ(image->DescribeDamage(at + 511, 2),
+    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at, 512)), std::vector<std::string>{harmed});
+    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at + 511, 2)),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sector 6: missing"}));
-    EXPECT_EQ(image->DescribeDamage(at, 3 * 512),
+    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at, 3 * 512)),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing"}));
-    EXPECT_EQ(image->DescribeDamage(at - 1, 1), std::vector<std::string>{}) << "the sector before is sound";
-    EXPECT_EQ(image->DescribeDamage(0, image->Size()),
+    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at - 1, 1)), std::vector<std::string>{})
+        << "the sector before is sound";
+    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing",
                                         "cylinder 79 head 1 sector 9: missing"}));
 
@@ -177,7 +180,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
 
     const Expected<DiskFile> file = disk.ReadFile("tnb00003.sng");
     ASSERT_TRUE(file) << ErrorText(file);
-    EXPECT_EQ(file->damage, fmt::format("TNB00003.SNG: {}: bad CRC; {}: missing", place(flipped), place(removed)));
+    EXPECT_EQ(DamageText(*file), fmt::format("TNB00003.SNG: {}: bad CRC; {}: missing", place(flipped), place(removed)));
     Bytes expected = song;
     expected[256] ^= 0x08;
     std::fill_n(expected.begin() + 512, std::min<std::size_t>(512, song.size() - 512), 0);
@@ -190,8 +193,9 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
         const ConversionResult result = songs->Convert(status, {}, slot.slotIndex, Destination::Memory());
         ASSERT_TRUE(result) << ErrorText(result);
         EXPECT_FALSE(result->midi.empty()) << slot.slotIndex;
-        EXPECT_EQ(result->damage.find("TNB00003.SNG: ") != std::string::npos, slot.slotIndex == 3)
-            << slot.slotIndex << ": " << result->damage;
+        EXPECT_EQ(DescribeDamage(result->damage, result->damagedFile).find("TNB00003.SNG: ") != std::string::npos,
+                  slot.slotIndex == 3)
+            << slot.slotIndex << ": " << DescribeDamage(result->damage, result->damagedFile);
     }
 }
 

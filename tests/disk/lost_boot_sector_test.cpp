@@ -7,6 +7,7 @@
 #include "disk/fat_image.h"
 #include "disk/image_reader.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/error_text.h"
 #include "tests/disk/faulty_image.h"
 #include "tests/support/fat_image_builder.h"
@@ -150,7 +151,7 @@ TEST_P(LostBootSectors, AreStoodInForByTheStandardFloppyOfTheImagesSize) {
     EXPECT_EQ((*image)->Warning(), "disk.img: " + row.text);
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
-    EXPECT_EQ(file->damage, "");
+    EXPECT_EQ(DamageText(*file), "");
     EXPECT_EQ(file->bytes, kSong);
 }
 

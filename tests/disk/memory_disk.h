@@ -11,8 +11,8 @@ namespace tembrix {
 // A disk whose root files live in memory, looked up by lower-case name.
 class MemoryDisk final : public DiskSource {
 public:
-    void Put(std::string_view name, std::vector<std::uint8_t> bytes, std::string damage = {}) {
-        files_[AsciiLower(name)] = DiskFile{std::move(bytes), std::move(damage)};
+    void Put(std::string_view name, std::vector<std::uint8_t> bytes) {
+        files_[AsciiLower(name)] = DiskFile{std::move(bytes), {}, {}};
     }
 
     Expected<DiskFile> ReadFile(std::string_view name) override {

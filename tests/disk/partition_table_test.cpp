@@ -8,6 +8,7 @@
 #include "disk/image_reader.h"
 #include "disk/partition_table.h"
 #include "tests/disk/case_label.h"
+#include "tests/disk/damage_text.h"
 #include "tests/disk/error_text.h"
 #include "tests/support/fat_image_builder.h"
 #include "tests/support/partition_table_writer.h"
@@ -246,7 +247,7 @@ TEST_P(PartitionedImages, ReadTheFirstFatPartitionOrSayWhatTheyHold) {
     EXPECT_EQ((*image)->Warning(), row.text.empty() ? "" : "disk.img: " + row.text);
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
-    EXPECT_EQ(file->damage, "");
+    EXPECT_EQ(DamageText(*file), "");
     EXPECT_EQ(file->bytes, kSong);
 }
 

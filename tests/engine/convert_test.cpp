@@ -145,7 +145,7 @@ TEST_F(EngineTest, ADamagedSongConvertsAsFarAsItGoes) {
     const auto [result, file] = ConvertWithResult(song);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->cancelled);
-    EXPECT_NE(result->damage.find("track 8"), std::string::npos) << result->damage;
+    EXPECT_EQ(Brief(result->damage).rfind("track 8 @", 0), 0u) << Brief(result->damage);
     EXPECT_EQ(SplitChunks(file).size(), 10u);
 }
 
@@ -162,16 +162,12 @@ TEST_F(EngineTest, EventsLeftOutForAHighDataByteAreNamedWithTheirTracks) {
         bool trackEightCut;
         const char* damage;
     } cases[] = {
-        {{{1, badNote}, {1, badControl}, {4, badProgram}},
-         false,
-         "3 events with a data byte of 0x80 or more left out, in tracks 2 and 5"},
-        {{{2, badControl}}, false, "1 event with a data byte of 0x80 or more left out, in track 3"},
+        {{{1, badNote}, {1, badControl}, {4, badProgram}}, false, "track 2 left out 2; track 5 left out 1"},
+        {{{2, badControl}}, false, "track 3 left out 1"},
         {{{0, badNote}, {3, badNote}, {7, badProgram}},
          false,
-         "3 events with a data byte of 0x80 or more left out, in tracks 1, 4 and 8"},
-        {{{1, badControl}},
-         true,
-         "track 8 ends early, at byte 773; 1 event with a data byte of 0x80 or more left out, in track 2"},
+         "track 1 left out 1; track 4 left out 1; track 8 left out 1"},
+        {{{1, badControl}}, true, "track 8 @773; track 2 left out 1"},
     };
     for (const auto& c : cases) {
         // Each bad record goes in after its track's first note; in `skipped`
@@ -192,7 +188,7 @@ TEST_F(EngineTest, EventsLeftOutForAHighDataByteAreNamedWithTheirTracks) {
         }
         const auto [result, file] = ConvertWithResult(song);
         ASSERT_TRUE(result);
-        EXPECT_EQ(result->damage, c.damage);
+        EXPECT_EQ(Brief(result->damage), c.damage);
         EXPECT_EQ(file, ConvertWithResult(skipped).file) << c.damage;
     }
 }

@@ -25,7 +25,7 @@ TEST_F(EngineTest, DemoSongConvertsCleanly) {
     const ConvertResult result = ConvertSong(status, {}, source, song.size(), sink);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->cancelled);
-    EXPECT_EQ(result->damage, "");
+    EXPECT_EQ(Brief(result->damage), "");
 }
 
 } // namespace

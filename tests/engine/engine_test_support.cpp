@@ -52,6 +52,25 @@ SongSpec LongFirstTrack(SongRecord record, std::size_t count, std::vector<SongRe
     return song;
 }
 
+std::string Brief(const DamageList& damage) {
+    std::string text;
+    for (const Damage& d : damage) {
+        if (!text.empty()) text += "; ";
+        switch (d.kind) {
+        case DamageKind::HeaderEndsEarly: text += "header @" + std::to_string(d.offset); break;
+        case DamageKind::MeasureListEndsEarly: text += "measures @" + std::to_string(d.offset); break;
+        case DamageKind::TrackEndsEarly:
+            text += "track " + std::to_string(d.track) + " @" + std::to_string(d.offset);
+            break;
+        case DamageKind::EventsLeftOut:
+            text += "track " + std::to_string(d.track) + " left out " + std::to_string(d.count);
+            break;
+        default: text += "kind " + std::to_string(static_cast<int>(d.kind));
+        }
+    }
+    return text;
+}
+
 Bytes ConvertInMemory(const SongSpec& song, ProgressObserver& progress, StopToken stop) {
     const Bytes songBytes = BuildSongFile(song);
     MemoryByteSource source(songBytes);

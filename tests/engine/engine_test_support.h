@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/progress_observer.h"
 #include "engine/stop_token.h"
 #include "tools/song_writer.h"
@@ -43,6 +44,11 @@ public:
     long stopAtPoll = -1;
     int stopAfterTrack = -1;
 };
+
+// The song's damage in short, "; " between values: "header @20",
+// "measures @512", "track 3 @600" (track 0 the setup track), "track 2 left
+// out 3". The words people read are tested where they are made.
+std::string Brief(const DamageList& damage);
 
 // Names a TEST_P case by its `name` field.
 struct CaseName {

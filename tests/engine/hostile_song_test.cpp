@@ -36,7 +36,7 @@ const HostileSong kSongs[] = {
          bytes.resize(600);
          return bytes;
      },
-     "track 1 ends early, at byte 65535", ""},
+     "track 1 @65535", ""},
     {"TrackAtOffsetFFFFInAFileLongerThan64KiB",
      [] {
          SongSpec song = OneNote();
@@ -52,7 +52,7 @@ const HostileSong kSongs[] = {
          song.trackPlacements[0].length = 0xFFFF;
          return BuildSongFile(song);
      },
-     "track 1 ends early, at byte 65526"},
+     "track 1 @65526"},
     {"TrackListIsTheHeader",
      [] {
          SongSpec song;
@@ -68,7 +68,7 @@ const HostileSong kSongs[] = {
          song.measurePlacement.length = 0x7FFF;
          return BuildSongFile(song);
      },
-     "the measure list ends early"},
+     "measures @"},
     {"EveryListOverTheSameBytes",
      [] {
          SongSpec song = OneNote();
@@ -94,7 +94,7 @@ const HostileSong kSongs[] = {
          song.trackPlacements[0].length = 6;
          return BuildSongFile(song);
      },
-     "track 1 ends early", ""},
+     "track 1 @", ""},
     {"TenThousandNotesOnOneTrackAtOneTick",
      [] {
          // The most records a list's length can count, every one a note.
@@ -119,7 +119,7 @@ TEST_P(HostileSongs, ConvertToWholeFilesAndNameTheirDamage) {
     const ConvertResult result = ConvertSong(status, {}, source, song.size(), sink);
     ASSERT_TRUE(result);
     EXPECT_EQ(!result->damage.empty(), *row.damage != '\0');
-    EXPECT_NE(result->damage.find(row.damage), std::string::npos) << result->damage;
+    EXPECT_NE(Brief(result->damage).find(row.damage), std::string::npos) << Brief(result->damage);
 
     const std::vector<Chunk> chunks = SplitChunks(sink.Bytes());
     ASSERT_EQ(chunks.size(), 10u);

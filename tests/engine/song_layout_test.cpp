@@ -29,12 +29,12 @@ TEST(SongReader, ReadsLittleEndianFieldsAndRecords) {
     const Bytes bytes = Hex("34 12 AA 78 56  90 60 3E 64 30 01");
     MemoryByteSource source(bytes);
     SongReader reader(source, bytes.size());
-    EXPECT_EQ(reader.ReadLe16(0, "x"), 0x1234);
-    const auto pointer = reader.ReadBlockPointer(0, "x");
+    EXPECT_EQ(reader.ReadLe16(0, kSongHeader), 0x1234);
+    const auto pointer = reader.ReadBlockPointer(0, kSongHeader);
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->startOffset, 0x1234);
     EXPECT_EQ(pointer->length, 0x5678);
-    const auto record = reader.ReadSongEvent(5, "x");
+    const auto record = reader.ReadSongEvent(5, kSongHeader);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->status, 0x90);
     EXPECT_EQ(record->delta, 0x60);
@@ -50,18 +50,18 @@ TEST(SongReader, AReadThatFallsShortDeliversNothingAndMarksDamage) {
     SongReader reader(source, bytes.size());
     std::array<std::uint8_t, 6> out{};
     out.fill(0xEE);
-    EXPECT_FALSE(reader.ReadBytes(4, out, "track 2"));
+    EXPECT_FALSE(reader.ReadBytes(4, out, TrackList(2)));
     EXPECT_EQ(ToHex(Bytes(out.begin(), out.end())), "EE EE EE EE EE EE");
-    EXPECT_FALSE(reader.ReadU8(8, "later"));
-    EXPECT_FALSE(reader.ReadU8(~std::uint64_t{0}, "far"));
+    EXPECT_FALSE(reader.ReadU8(8, kMeasureList));
+    EXPECT_FALSE(reader.ReadU8(~std::uint64_t{0}, kMeasureList));
     EXPECT_TRUE(reader.Damaged());
-    EXPECT_EQ(reader.Damage(), "track 2 ends early, at byte 4"); // the first damage stays
+    EXPECT_EQ(reader.EndedEarly(), (Damage{DamageKind::TrackEndsEarly, 2, 4})); // the first damage stays
 }
 
 TEST(SongReader, DoesNotTrustASourceThatDeliversLessThanItsSize) {
     ShortByteSource source(Hex("01 02 03"));
     SongReader reader(source, 100);
-    EXPECT_FALSE(reader.ReadSongEvent(0, "the setup track"));
+    EXPECT_FALSE(reader.ReadSongEvent(0, TrackList(0)));
     EXPECT_TRUE(reader.Damaged());
 }
 
@@ -87,14 +87,14 @@ TEST(SongReader, ReadsWhatAListCanReachOnceAndOnlyTheRestByTheRecord) {
     SongReader reader(source, bytes.size());
     EXPECT_EQ(source.reads, 1);
     for (std::uint64_t offset = 0; offset + kSongEventSize <= kListReachBytes; offset += 1000)
-        ASSERT_TRUE(reader.ReadSongEvent(offset, "x"));
-    EXPECT_EQ(reader.ReadSongEvent(100, "x")->status, 0x90);
+        ASSERT_TRUE(reader.ReadSongEvent(offset, kSongHeader));
+    EXPECT_EQ(reader.ReadSongEvent(100, kSongHeader)->status, 0x90);
     EXPECT_EQ(source.reads, 1);
     // Only a run of step extensions reads this far.
-    EXPECT_EQ(reader.ReadSongEvent(kListReachBytes + 6, "x")->status, 0xFE);
+    EXPECT_EQ(reader.ReadSongEvent(kListReachBytes + 6, kSongHeader)->status, 0xFE);
     EXPECT_EQ(source.reads, 2);
-    EXPECT_FALSE(reader.ReadSongEvent(kListReachBytes + 7, "x"));
-    EXPECT_EQ(reader.Damage(), "x ends early, at byte " + std::to_string(kListReachBytes + 7));
+    EXPECT_FALSE(reader.ReadSongEvent(kListReachBytes + 7, kSongHeader));
+    EXPECT_EQ(reader.EndedEarly(), (Damage{DamageKind::HeaderEndsEarly, 0, kListReachBytes + 7}));
 }
 
 } // namespace

@@ -12,11 +12,11 @@ namespace tembrix {
 void CheckSectors(ImageReader& image) {
     // Only the start: a form may describe a disk far larger than its file.
     std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(image.Size(), 64 * 1024)));
-    Require(image.ReadAt(0, start) || !image.DescribeDamage(0, start.size()).empty(),
+    Require(image.ReadAt(0, start) || !SectorRunTexts(image.DamagedSectors(0, start.size())).empty(),
             "the sectors of an opened image read, but for the damaged ones");
     std::vector<std::uint8_t> past(1);
     Require(!image.ReadAt(image.Size(), past), "nothing reads past the sectors");
-    for (const std::string& damage : image.DescribeDamage(0, image.Size()))
+    for (const std::string& damage : SectorRunTexts(image.DamagedSectors(0, image.Size())))
         Require(damage.starts_with("cylinder "), "damage names a place on the disk");
     const SectorMap map = image.Sectors();
     for (std::size_t i = 0; i < map.size(); ++i) {

@@ -19,7 +19,7 @@ NoteTuple Tuple(const RollNote& n) {
 }
 
 TEST(PianoRoll, HoldsEveryNoteOfTheSongAtItsTicksAndKey) {
-    const PianoRoll roll = BuildPianoRoll(ConvertedMidi(RestingSong()), "");
+    const PianoRoll roll = BuildPianoRoll(ConvertedMidi(RestingSong()), {});
     ASSERT_EQ(roll.problem, "");
     std::vector<NoteTuple> expected, actual;
     for (const SongNote& n : RestingSongNotes())
@@ -38,7 +38,7 @@ TEST(PianoRoll, HoldsEveryNoteOfTheSongAtItsTicksAndKey) {
 }
 
 TEST(PianoRoll, BarsFollowTheTimeSignaturesAndTemposAreMarked) {
-    const PianoRoll roll = BuildPianoRoll(ConvertedMidi(RestingSong()), "");
+    const PianoRoll roll = BuildPianoRoll(ConvertedMidi(RestingSong()), {});
     std::vector<std::pair<std::int64_t, int>> bars;
     for (const RollBar& bar : roll.bars) bars.emplace_back(bar.tick, bar.number);
     EXPECT_EQ(bars,
@@ -59,13 +59,14 @@ TEST(PianoRoll, DamageIsPlacedWhereTheDamagedTrackStops) {
     // claiming five records more than there are, it runs off the end.
     song.tracks[1].pop_back();
     song.trackPlacements[1].length = static_cast<std::uint16_t>((song.tracks[1].size() + 5) * 6);
-    std::string damage;
+    DamageList damage;
     const Bytes midi = ConvertedMidi(song, &damage);
     const PianoRoll roll = BuildPianoRoll(midi, damage);
-    ASSERT_EQ(damage.rfind("track 2 ends early", 0), 0u) << damage;
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].kind, DamageKind::TrackEndsEarly);
     ASSERT_EQ(roll.damage.size(), 1u);
     EXPECT_EQ(roll.damage[0].track, 2);
-    EXPECT_EQ(roll.damage[0].what, damage);
+    EXPECT_EQ(roll.damage[0].what, "track 2 ends early, at byte " + std::to_string(damage[0].offset));
     std::int64_t lastOfTrack2 = 0;
     for (const RollNote& n : roll.notes)
         if (n.track == 2) lastOfTrack2 = std::max(lastOfTrack2, n.end);
@@ -77,7 +78,7 @@ TEST(PianoRoll, NotesLetGoInTheOrderTheyStartedAndHeldOnesEndWithTheirTrack) {
     // Two notes on key 60 overlap; key 64 is never let go.
     const Bytes midi = MidiFile({{0x00, 0x90, 60, 100, 0x10, 0x90, 60, 90, 0x10, 0x80, 60,   0,
                                   0x00, 0x90, 64, 80,  0x10, 0x90, 60, 0,  0x20, 0xFF, 0x2F, 0x00}});
-    const PianoRoll roll = BuildPianoRoll(midi, "");
+    const PianoRoll roll = BuildPianoRoll(midi, {});
     ASSERT_EQ(roll.problem, "");
     std::vector<NoteTuple> notes;
     for (const RollNote& n : roll.notes) notes.push_back(Tuple(n));
@@ -88,33 +89,36 @@ TEST(PianoRoll, NotesLetGoInTheOrderTheyStartedAndHeldOnesEndWithTheirTrack) {
 TEST(PianoRoll, BytesCutShortKeepWhatWasReadAndSayWhy) {
     Bytes midi = MidiFile({{0x00, 0x90, 60, 100, 0x30, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}});
     midi.resize(midi.size() - 3);
-    const PianoRoll roll = BuildPianoRoll(midi, "");
+    const PianoRoll roll = BuildPianoRoll(midi, {});
     EXPECT_EQ(roll.problem, "a chunk is cut short");
-    EXPECT_TRUE(BuildPianoRoll(Bytes{'M', 'T'}, "").problem.find("no MThd") != std::string::npos);
+    EXPECT_TRUE(BuildPianoRoll(Bytes{'M', 'T'}, {}).problem.find("no MThd") != std::string::npos);
 }
 
 TEST(DamagedTracks, PlacesOnlyTheListsThatEndEarly) {
+    const auto track = [](int t) { return Damage{DamageKind::TrackEndsEarly, t, 600}; };
+    Damage leftOut{DamageKind::EventsLeftOut, 1};
+    leftOut.count = 3;
+    Damage cut{DamageKind::ClusterCut};
+    cut.cluster = 7;
     struct Case {
-        const char* damage;
+        const char* name;
+        DamageList damage;
         std::vector<int> tracks;
     };
     const Case cases[] = {
-        {"", {}},
-        {"track 2 ends early, at byte 600", {2}},
-        {"the setup track ends early, at byte 520", {0}},
-        {"the song header ends early, at byte 20", {}},
-        {"the measure list ends early, at byte 512", {}},
-        {"3 events with a data byte of 0x80 or more left out, in tracks 2 and 5", {}},
-        {"cluster 7 is unreadable; track 8 ends early, at byte 900; 1 event with a data byte of 0x80 or more left "
-         "out, in track 1",
-         {8}},
-        {"track 9 ends early, at byte 1", {}},
-        {"track 2x ends early", {}},
+        {"none", {}, {}},
+        {"a track", {track(2)}, {2}},
+        {"the setup track", {track(0)}, {0}},
+        {"the header", {{DamageKind::HeaderEndsEarly, 0, 20}}, {}},
+        {"the measure list", {{DamageKind::MeasureListEndsEarly, 0, 512}}, {}},
+        {"events left out", {leftOut}, {}},
+        {"among the disk's", {cut, track(8), leftOut}, {8}},
+        {"no such track", {track(9)}, {}},
     };
     for (const Case& c : cases) {
         std::vector<int> tracks;
-        for (const DamagedTrack& place : DamagedTracks(c.damage)) tracks.push_back(place.track);
-        EXPECT_EQ(tracks, c.tracks) << c.damage;
+        for (const Damage& place : DamagedTracks(c.damage)) tracks.push_back(place.track);
+        EXPECT_EQ(tracks, c.tracks) << c.name;
     }
 }
 

@@ -43,7 +43,7 @@ TEST(PianoRollPicture, DecodesToItsSizeWithTheNotesInTheirTracksColours) {
     SongSpec song = RestingSong();
     song.tracks[1].pop_back(); // track 2 runs off the end of the file: damaged
     song.trackPlacements[1].length = static_cast<std::uint16_t>((song.tracks[1].size() + 5) * 6);
-    std::string damage;
+    DamageList damage;
     const Bytes midi = ConvertedMidi(song, &damage);
     const PianoRoll roll = BuildPianoRoll(midi, damage);
     ASSERT_EQ(roll.damage.size(), 1u);

@@ -46,7 +46,7 @@ SongSpec RestingSong() {
     return song;
 }
 
-std::vector<std::uint8_t> ConvertedMidi(const SongSpec& song, std::string* damage) {
+std::vector<std::uint8_t> ConvertedMidi(const SongSpec& song, DamageList* damage) {
     const std::vector<std::uint8_t> bytes = BuildSongFile(song);
     MemoryByteSource source(bytes);
     MemoryByteSink sink;

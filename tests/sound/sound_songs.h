@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/damage.h"
 #include "tools/song_writer.h"
 
 namespace tembrix::test {
@@ -30,6 +31,6 @@ inline constexpr std::int32_t kRestFrom = 384;
 inline constexpr std::int32_t kRestTo = 1536;
 
 // The song converted in memory, as `convert` would write it.
-std::vector<std::uint8_t> ConvertedMidi(const SongSpec& song, std::string* damage = nullptr);
+std::vector<std::uint8_t> ConvertedMidi(const SongSpec& song, DamageList* damage = nullptr);
 
 } // namespace tembrix::test

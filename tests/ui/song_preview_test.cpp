@@ -95,7 +95,7 @@ TEST_F(SongPreview, ShowsTheSelectedSongsNotesInTheirTracksColoursAsItsFileHolds
 
     // What the file holds once converted is what was shown.
     Click(ConvertDialog::ConvertButton);
-    EXPECT_EQ(Notes(BuildPianoRoll(ReadBytes(Settings.DefaultPath), "")), Notes(roll));
+    EXPECT_EQ(Notes(BuildPianoRoll(ReadBytes(Settings.DefaultPath), {})), Notes(roll));
 
     List()->setCurrentRow(1);
     EXPECT_EQ(Notes(Preview()->Roll()), (std::vector<NoteTuple>{{3, 90, 0, 48}}));
@@ -108,7 +108,7 @@ TEST_F(SongPreview, InFormatZeroTheTracksKeepTheirOwnColoursAndTheFileHoldsTheSa
     EXPECT_EQ(Notes(Preview()->Roll()), RestingSongNotes());
 
     Click(ConvertDialog::ConvertButton);
-    const PianoRoll file = BuildPianoRoll(ReadBytes(Settings.DefaultPath), "");
+    const PianoRoll file = BuildPianoRoll(ReadBytes(Settings.DefaultPath), {});
     EXPECT_EQ(file.trackNames.size(), 1u) << "one track in the file";
     const auto withoutTracks = [](std::vector<NoteTuple> notes) {
         for (NoteTuple& note : notes) std::get<0>(note) = 0;

@@ -177,7 +177,7 @@ bool AllAlreadyThere(CliContext& context, const DiskConversion& songs, const std
     const std::vector<std::string> names = DiskOutputNames(slots);
     for (std::size_t i = 0; i < slots.size(); ++i) {
         const ConversionResult result =
-            songs.Convert(context.statusWindow, slots[i].slotIndex,
+            songs.Convert(context.progress, context.stop, slots[i].slotIndex,
                           Destination::Resuming(JoinPath(folder, names[i]), options.force, true, options.form));
         if (!result || result->cancelled || result->outcome != FileOutcome::Unchanged) return false;
     }

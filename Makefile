@@ -103,12 +103,15 @@ test-sanitize: deps
 # The whole suite again under ThreadSanitizer: `convert --all -j N` converts
 # disks on threads of its own, and Ctrl-C reaches them through one token.
 THREAD_BUILD ?= build-thread
+# FluidSynth renders on OpenMP threads of a libgomp not built for the
+# sanitizer, whose locking it cannot see: one thread, so none is started.
+# The file-size limit test is left out: the sanitizer's own writes meet it.
 test-thread: deps
 	cmake -S . -B $(THREAD_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBRIX_SANITIZE=thread -DTEMBRIX_WEB_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(THREAD_BUILD) -j $(JOBS)
-	cd $(THREAD_BUILD) && QT_QPA_PLATFORM=offscreen \
+	cd $(THREAD_BUILD) && QT_QPA_PLATFORM=offscreen OMP_NUM_THREADS=1 \
 	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure --timeout 600 -j $(JOBS)
+	  ctest --output-on-failure --timeout 600 -j $(JOBS) -E '^cli_process_limits'
 
 # libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS;
 # fails when one of them finds something (kept in $(FUZZ_BUILD)/fuzz/findings).

@@ -2,6 +2,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
+#include "conversion/zero_sectors.h"
 #include "disk/sector_run_text.h"
 #include "disk/wording.h"
 
@@ -63,7 +64,14 @@ std::string DescribeDamage(const Damage& damage) {
     case DamageKind::SectorsDataError:
     case DamageKind::SectorsConflict:
     case DamageKind::SectorsMisplaced: return SectorRunText(damage);
-    case DamageKind::SectorsZeroFilled: return {};
+    case DamageKind::SectorsZeroFilled:
+        if (damage.count == 1)
+            return fmt::format(
+                "its sector at bytes {} to {} is all zeros, as an imager leaves a sector it could not read",
+                damage.offset, damage.offset + kZeroSectorBytes - 1);
+        return fmt::format(
+            "its {} sectors at bytes {} to {} are all zeros, as an imager leaves sectors it could not read",
+            damage.count, damage.offset, damage.offset + damage.count * kZeroSectorBytes - 1);
     case DamageKind::ImagerTextKept:
         return fmt::format("the imager's bad-sector text stands in for {}; it is converted as it stands",
                            Plural(damage.count, "sector"));
@@ -94,7 +102,10 @@ std::string DescribeDamage(const DamageList& damage, std::string_view file) {
     for (const Damage& d : damage)
         if (d.kind != DamageKind::EventsLeftOut) (FoundOnDisk(d.kind) ? disk : song).push_back(DescribeDamage(d));
     if (std::string left = LeftOut(damage); !left.empty()) song.push_back(std::move(left));
-    std::string text = disk.empty() ? std::string() : fmt::format("{}: {}", file, Join(disk, "; "));
+    // A song file given alone is named by the message around these words.
+    std::string text = disk.empty()   ? std::string()
+                       : file.empty() ? Join(disk, "; ")
+                                      : fmt::format("{}: {}", file, Join(disk, "; "));
     if (!song.empty()) text += (text.empty() ? "" : "; ") + Join(song, "; ");
     return text;
 }

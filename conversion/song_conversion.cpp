@@ -12,6 +12,7 @@
 #include "conversion/resumed_file.h"
 #include "conversion/song_kind.h"
 #include "conversion/whole_stream.h"
+#include "conversion/zero_sectors.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
@@ -165,6 +166,10 @@ ConversionResult ConvertGiven(Platform& platform, ProgressObserver& progress, St
     }
     ConversionResult result =
         ConvertInto(platform, progress, stop, source, size, song.name, song.title, destination, {song.identity});
+    if (result) {
+        const DamageList zeros = ZeroSectors(source, size);
+        result->damage.insert(result->damage.begin(), zeros.begin(), zeros.end());
+    }
     if (!result && result.error().kind == ErrorKind::DestinationIsInput) {
         Error error = result.error();
         error.kind = ErrorKind::DestinationIsSong;
@@ -269,9 +274,14 @@ ConversionResult DiskConversion::Convert(ProgressObserver& progress, StopToken s
         if (failure.kind == ErrorKind::DestinationIsInput) failure.context = disk_->Location();
         return Fail(std::move(failure));
     }
-    if (!song->damage.empty()) {
-        result->damage.insert(result->damage.begin(), song->damage.begin(), song->damage.end());
-        result->damagedFile = song->storedName;
+    DamageList found = song->damage;
+    if (!ExplainsZeros(found)) {
+        const DamageList zeros = ZeroSectors(song->bytes);
+        found.insert(found.end(), zeros.begin(), zeros.end());
+    }
+    if (!found.empty()) {
+        result->damage.insert(result->damage.begin(), found.begin(), found.end());
+        result->damagedFile = song->storedName.empty() ? fileName : song->storedName;
     }
     result->recovered = song->recovered;
     return result;

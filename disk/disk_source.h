@@ -25,7 +25,7 @@ struct DiskFile {
     // order it was found.
     DamageList damage;
     // The file's name as the disk stores it, which words for its damage
-    // name; empty when there is no damage.
+    // name; empty where the disk does not say.
     std::string storedName;
     // The sectors of it that no read gave soundly but merging several
     // revolutions of a flux image did, by place; empty when none.

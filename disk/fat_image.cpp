@@ -133,10 +133,8 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
         placed.total = entry->size;
         problems.push_back(placed);
     }
-    if (!problems.empty()) {
-        file.damage = std::move(problems);
-        file.storedName = entry->name;
-    }
+    file.damage = std::move(problems);
+    file.storedName = entry->name;
     std::vector<std::string> recovered;
     for (const std::uint32_t cluster : std::span(chain.clusters).first(used)) {
         const std::vector<std::string> places =
@@ -180,17 +178,15 @@ std::vector<std::uint8_t> FatImage::ReadClusters(std::span<const std::uint32_t> 
             const SectorState state = inRun && run.Copy(*image_, offset, part) ? StateOf(*image_, offset, part)
                                                                                : ReadSector(*image_, offset, part);
             // A form that can tell where its damage lies names the sector, which is then not counted.
-            const DamageList named = state == SectorState::Damaged || state == SectorState::Failed
-                                         ? image_->DamagedSectors(offset, part.size())
-                                         : DamageList{};
+            const DamageList named =
+                state != SectorState::Sound ? image_->DamagedSectors(offset, part.size()) : DamageList{};
             problems.insert(problems.end(), named.begin(), named.end());
+            // The imager's text is no part of the song, whether or not the form names the sector.
+            if (state == SectorState::Marked) std::fill(part.begin(), part.end(), std::uint8_t{0});
             switch (named.empty() ? state : SectorState::Sound) {
             case SectorState::Sound: break;
             case SectorState::Damaged: ++damagedSectors; break;
-            case SectorState::Marked:
-                ++markedSectors;
-                std::fill(part.begin(), part.end(), std::uint8_t{0});
-                break;
+            case SectorState::Marked: ++markedSectors; break;
             case SectorState::Failed: ++failedSectors; break;
             }
             const auto take = static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(part.size(), size - bytes.size()));

@@ -61,12 +61,11 @@ Expected<DiskFile> FolderDisk::ReadFile(std::string_view name) {
     auto bytes = ReadHostFile(platform_, JoinPath(folder_, stored));
     if (!bytes) return Fail(bytes.error());
     // A damaged disk, mounted or copied, hands over the imager's text as data.
-    DiskFile file{std::move(*bytes), {}, {}};
+    DiskFile file{std::move(*bytes), {}, stored};
     if (const std::size_t marked = CountBadSectorMarkers(file.bytes, kFloppySectorBytes); marked != 0) {
         Damage kept{DamageKind::ImagerTextKept};
         kept.count = marked;
         file.damage.push_back(kept);
-        file.storedName = stored;
     }
     return file;
 }

@@ -117,6 +117,9 @@ Expected<std::unique_ptr<ImageReader>> OpenHfeImage(ImageReader& file) {
                                    found.sizeCode,
                                    found.crcOk ? SectorFault::None : SectorFault::BadCrc,
                                    std::move(found.bytes)};
+                // Filed by its place, as the image stores it; an ID that disagrees is said.
+                if (sector.fault == SectorFault::None && (found.cylinder != cylinder || found.head != side))
+                    sector.fault = SectorFault::Misplaced;
                 if (!collector.Add(std::move(sector))) return UnsoundImage(TooManySectorBytes());
             }
         }

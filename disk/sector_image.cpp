@@ -29,6 +29,7 @@ std::optional<DamageKind> FaultOf(const FoundSector* sector) {
     case SectorFault::BadCrc: return DamageKind::SectorsBadCrc;
     case SectorFault::DataError: return DamageKind::SectorsDataError;
     case SectorFault::Conflict: return DamageKind::SectorsConflict;
+    case SectorFault::Misplaced: return DamageKind::SectorsMisplaced;
     case SectorFault::None: break;
     }
     return std::nullopt;
@@ -50,7 +51,8 @@ SectorStatus StatusOf(const FoundSector* sector) {
         return sector->revolution == kMergedRevolutions ? SectorStatus::Recovered : SectorStatus::Good;
     case SectorFault::Conflict: return SectorStatus::Conflict;
     case SectorFault::BadCrc:
-    case SectorFault::DataError: break;
+    case SectorFault::DataError:
+    case SectorFault::Misplaced: break;
     }
     return SectorStatus::Bad;
 }

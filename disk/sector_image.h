@@ -24,6 +24,7 @@ enum class SectorFault {
     None,
     BadCrc,    // we decoded it and its CRC does not match
     DataError, // the imager that made the file marked it as read with an error
+    Misplaced, // found on one track, its ID field naming another
     Conflict,  // revolutions of a flux image read it soundly, but differently
 };
 

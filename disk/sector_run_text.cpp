@@ -12,6 +12,7 @@ const char* FaultText(DamageKind kind) {
     case DamageKind::SectorsBadCrc: return "bad CRC";
     case DamageKind::SectorsDataError: return "data error";
     case DamageKind::SectorsConflict: return "revolutions read it differently";
+    case DamageKind::SectorsMisplaced: return "its ID field names another track";
     default: return nullptr;
     }
 }

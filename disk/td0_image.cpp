@@ -127,6 +127,9 @@ Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t
                                sizeCode,
                                (flags & kReadWithCrcError) ? SectorFault::DataError : SectorFault::None,
                                {}};
+            // Filed by its place, as the image stores it; an ID that disagrees is said.
+            if (sector.fault == SectorFault::None && ((*id)[0] != cylinder || (*id)[1] != head))
+                sector.fault = SectorFault::Misplaced;
             if (flags & (kSkippedAsUnallocated | kIdWithoutData)) {
                 if (flags & kIdWithoutData) continue; // missing
                 // Teledisk left out what the disk's FAT called free: no file is there.

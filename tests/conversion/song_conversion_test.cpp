@@ -255,6 +255,46 @@ protected:
     std::unique_ptr<DiskSource> source_;
 };
 
+// What a copy made with dd conv=noerror,sync leaves for a sector it could
+// not read: zeros. Said with the sector's place wherever the disk gives no
+// other reason; a song has no such sector of its own.
+TEST_F(DiskSongConversion, AWholeSectorOfZerosIsSaidWithItsPlace) {
+    Bytes song = BuildSongFile(BusySong());
+    ASSERT_GT(song.size(), 512u);
+    const Bytes sound = song;
+    std::fill_n(song.begin(), 512, 0); // its header and first lists
+    WriteFile(disk_ + "/TNB00003.SNG", song);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
+    ASSERT_TRUE(songs);
+    NoProgress status;
+    const ConversionResult result = songs->Convert(status, {}, 3, Destination::Memory());
+    ASSERT_TRUE(result);
+    ASSERT_FALSE(result->damage.empty());
+    EXPECT_EQ(result->damage[0], (Damage{DamageKind::SectorsZeroFilled, 0, 0, {}, 1}));
+    EXPECT_NE(DescribeDamage(*result).find("(TNB00003.SNG: its sector at bytes 0 to 511 is all zeros, as an "
+                                           "imager leaves a sector it could not read"),
+              std::string::npos)
+        << DescribeDamage(*result);
+
+    WriteFile(disk_ + "/TNB00003.SNG", sound);
+    const ConversionResult whole = songs->Convert(status, {}, 3, Destination::Memory());
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->damage.empty()) << DescribeDamage(*whole);
+}
+
+TEST_F(SongFileConversion, ASongFileOfZerosGivenAloneIsSaidToBeZeros) {
+    const std::string zeros = folder_.Write("zeros.sng", Bytes(1024, 0));
+    NoProgress status;
+    const ConversionResult result = ConvertSongFile(NativePlatform(), status, {}, zeros, Destination::Memory());
+    ASSERT_TRUE(result) << Describe(result.error());
+    EXPECT_EQ(result->damage, (DamageList{{DamageKind::SectorsZeroFilled, 0, 0, {}, 2}}));
+    EXPECT_EQ(DescribeDamage(*result).rfind(zeros + " is damaged (its 2 sectors at bytes 0 to 1023 are all zeros, as "
+                                                    "an imager leaves sectors it could not read)",
+                                            0),
+              0u)
+        << DescribeDamage(*result);
+}
+
 TEST_F(DiskSongConversion, ListsTheSongsAndNamesThemForMessages) {
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
     ASSERT_TRUE(songs);

@@ -17,6 +17,7 @@
 #include "tests/disk/error_text.h"
 #include "tests/disk/form_fixture.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/fat_image_builder.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hfe_writer.h"
 #include "tests/support/imd_writer.h"
@@ -196,6 +197,79 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
         EXPECT_EQ(DescribeDamage(result->damage, result->damagedFile).find("TNB00003.SNG: ") != std::string::npos,
                   slot.slotIndex == 3)
             << slot.slotIndex << ": " << DescribeDamage(result->damage, result->damagedFile);
+    }
+}
+
+// The place of a sector of the demo image, as damage names it.
+std::string PlaceOf(std::size_t index) {
+    return fmt::format("cylinder {} head {} sector {}", index / 18, index / 9 % 2, index % 9 + 1);
+}
+
+FixtureSector& SectorAt(std::vector<FixtureTrack>& tracks, std::size_t index) {
+    return SectorOf(tracks, unsigned(index / 18), unsigned(index / 9 % 2), unsigned(index % 9 + 1));
+}
+
+// The imager could not read the sector: it recorded a data error and wrote
+// its text there. Named by its place, as other forms' damage is, and zeros
+// stand in for the text.
+TEST(FormDamage, AnImdSectorRecordedAsADataErrorIsNamedByItsPlace) {
+    const Bytes raw = ReadFile(kDemoImage);
+    const Bytes song = ReadFile(kDemoFolder + "/TNB00003.SNG");
+    ASSERT_GT(song.size(), 512u);
+    const std::size_t lost = SectorHolding(raw, song, 1);
+    std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 9);
+    SectorAt(tracks, lost).harm = SectorHarm::DataError;
+    SectorAt(tracks, lost).bytes = BadSectorMarker(512);
+    TempFolder work;
+    auto opened = OpenDisk(NativePlatform(), work.Write("songs.imd", WriteImd(tracks)));
+    ASSERT_TRUE(opened) << ErrorText(opened);
+    const Expected<DiskFile> file = (*opened)->ReadFile("tnb00003.sng");
+    ASSERT_TRUE(file) << ErrorText(file);
+    EXPECT_EQ(DamageText(*file), "TNB00003.SNG: " + PlaceOf(lost) + ": data error");
+    Bytes expected = song;
+    std::fill_n(expected.begin() + 512, std::min<std::size_t>(512, song.size() - 512), 0);
+    EXPECT_TRUE(file->bytes == expected) << "zeros stand in for the imager's text";
+}
+
+// An image that files a track where another belongs: the sectors' own ID
+// fields name their track, and the disagreement is said as damage.
+TEST(FormDamage, SectorsWhoseIdNamesAnotherTrackAreDamage) {
+    const Bytes raw = ReadFile(kDemoImage);
+    const Bytes song = ReadFile(kDemoFolder + "/TNB00003.SNG");
+    const std::size_t first = SectorHolding(raw, song, 0);
+    const auto cylinder = static_cast<std::uint8_t>(first / 18);
+    const auto head = static_cast<std::uint8_t>(first / 9 % 2);
+    const struct {
+        const char* label;
+        Bytes (*write)(const std::vector<FixtureTrack>&);
+    } forms[] = {
+        {"HFE", [](const std::vector<FixtureTrack>& t) { return WriteHfe(t); }},
+        {"TD0", [](const std::vector<FixtureTrack>& t) { return WriteTd0(t); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.label);
+        std::vector<FixtureTrack> tracks = TracksOfRawImage(raw, 2, 9);
+        // The song's track and the next cylinder's, each stored where the other belongs.
+        for (FixtureTrack& track : tracks) {
+            if (track.head != head) continue;
+            if (track.cylinder == cylinder) track.idCylinder = static_cast<std::uint8_t>(cylinder + 1);
+            if (track.cylinder == cylinder + 1) track.idCylinder = cylinder;
+        }
+        TempFolder work;
+        auto opened = OpenDisk(NativePlatform(), work.Write("songs.img", form.write(tracks)));
+        ASSERT_TRUE(opened) << ErrorText(opened);
+        const Expected<DiskFile> file = (*opened)->ReadFile("tnb00003.sng");
+        ASSERT_TRUE(file) << ErrorText(file);
+        EXPECT_EQ(DamageText(*file).rfind("TNB00003.SNG: " + PlaceOf(first) + ": its ID field names another track", 0),
+                  0u)
+            << DamageText(*file);
+        // A track in its own place is not.
+        const Expected<DiskFile> other = (*opened)->ReadFile("tnb00000.sng");
+        ASSERT_TRUE(other) << ErrorText(other);
+        const std::size_t otherFirst = SectorHolding(raw, ReadFile(kDemoFolder + "/TNB00000.SNG"), 0);
+        if (otherFirst / 18 != cylinder && otherFirst / 18 != cylinder + 1u) {
+            EXPECT_EQ(DamageText(*other).find(PlaceOf(otherFirst)), std::string::npos) << DamageText(*other);
+        }
     }
 }
 

@@ -64,7 +64,8 @@ EncodedMfmTrack EncodeMfmTrackWithPlaces(const FixtureTrack& track, const MfmTra
     out.Bytes(0x4E, 50);
     for (const FixtureSector& sector : track.sectors) {
         if (sector.harm == SectorHarm::Removed) continue;
-        const std::vector<std::uint8_t> id = {track.cylinder, track.head, sector.number, sector.sizeCode};
+        const std::vector<std::uint8_t> id = {track.idCylinder.value_or(track.cylinder),
+                                              track.idHead.value_or(track.head), sector.number, sector.sizeCode};
         Field(out, 0xFE, id, id);
         out.Bytes(0x4E, layout.gap2);
         std::vector<std::uint8_t> written = sector.bytes;

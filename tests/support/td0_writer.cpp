@@ -104,9 +104,10 @@ std::vector<std::uint8_t> WriteTd0(const std::vector<FixtureTrack>& tracks, cons
         for (const FixtureSector* sector : listed) {
             std::vector<std::uint8_t> bytes = sector->bytes;
             if (sector->harm == SectorHarm::FlipDataBit) bytes.at(bytes.size() / 2) ^= 0x08;
-            body.insert(body.end(), {track.cylinder, track.head, sector->number, sector->sizeCode,
-                                     static_cast<std::uint8_t>(sector->harm == SectorHarm::DataError ? 0x02 : 0),
-                                     static_cast<std::uint8_t>(TelediskCrc(sector->bytes) & 0xFF)});
+            body.insert(body.end(),
+                        {track.idCylinder.value_or(track.cylinder), track.idHead.value_or(track.head), sector->number,
+                         sector->sizeCode, static_cast<std::uint8_t>(sector->harm == SectorHarm::DataError ? 0x02 : 0),
+                         static_cast<std::uint8_t>(TelediskCrc(sector->bytes) & 0xFF)});
             const std::vector<std::uint8_t> block = DataBlock(bytes);
             body.insert(body.end(), block.begin(), block.end());
         }

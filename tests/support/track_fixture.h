@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tembrix {
@@ -26,6 +27,9 @@ struct FixtureTrack {
     std::uint8_t cylinder = 0;
     std::uint8_t head = 0;
     std::vector<FixtureSector> sectors;
+    // What its sectors' ID fields name, where not the track itself (an imager that filed a track in the wrong place).
+    std::optional<std::uint8_t> idCylinder{};
+    std::optional<std::uint8_t> idHead{};
 };
 
 // The tracks of the raw image `raw`, cut into 512-byte sectors of

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk/sector_run_text.h"
 #include "tests/fuzz/midi_check.h"
 #include "tests/fuzz/read_every_song.h"
 

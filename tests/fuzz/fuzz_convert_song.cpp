@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoProgress status;
     MemoryByteSource source(song);
     MemoryByteSink sink;
-    const ConvertResult result = ConvertSong(status, status.stop, source, size, sink);
+    const ConvertResult result = ConvertSong(status, StopToken{}, source, size, sink);
     Require((result && !result->cancelled) || result.error().kind == ErrorKind::NotASong,
             "a song in memory either converts or is too short");
     if (!result) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const MidiForm form : {MidiForm{true, false}, MidiForm{false, true}}) {
         MemoryByteSource same(song);
         MemoryByteSink shaped;
-        const ConvertResult reshaped = ConvertSong(status, status.stop, same, size, shaped, form, "Fuzz \xE9");
+        const ConvertResult reshaped = ConvertSong(status, StopToken{}, same, size, shaped, form, "Fuzz \xE9");
         Require(reshaped && IsWholeMidiFile(shaped.Bytes(), form.formatZero ? 1 : 9) &&
                     IsReadableMidiFile(shaped.Bytes()),
                 "format 0 is a header and one closed track; a title keeps the nine");
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same song onto a disk that fills up half way: a failure, never a crash.
     MemoryByteSource again(song);
     MemoryByteSink full(sink.Bytes().size() / 2);
-    const ConvertResult cut = ConvertSong(status, status.stop, again, size, full);
+    const ConvertResult cut = ConvertSong(status, StopToken{}, again, size, full);
     Require(!cut && cut.error().kind == ErrorKind::WriteFailed && cut.error().systemError == ENOSPC,
             "a full destination is a write failure");
     return 0;

@@ -68,7 +68,20 @@ SongSpec LyingLists() {
     return song;
 }
 
+// Long notes, then short ones due before all of them: more than the
+// note-offs' table moves up, so that it turns into a heap.
+SongSpec NotesDueOutOfOrder() {
+    SongSpec song = EveryRecordKind();
+    std::vector<SongRecord>& track = song.tracks[0];
+    track.clear();
+    for (int i = 0; i < 40; ++i) track.push_back(NoteRecord(0, 0, static_cast<std::uint8_t>(20 + i), 100, 60'000));
+    for (int i = 0; i < 40; ++i) track.push_back(NoteRecord(1, 1, static_cast<std::uint8_t>(20 + i), 100, 1));
+    track.push_back(EndRecord());
+    return song;
+}
+
 void WriteSongs(const fs::path& dir) {
+    Save(dir / "notes_out_of_order.sng", BuildSongFile(NotesDueOutOfOrder()));
     Save(dir / "demo.sng", BuildSongFile(DemoSong()));
     Save(dir / "every_record.sng", BuildSongFile(EveryRecordKind()));
     Save(dir / "lying_lists.sng", BuildSongFile(LyingLists()));

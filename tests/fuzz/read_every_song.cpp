@@ -33,7 +33,7 @@ void ReadEverySong(std::unique_ptr<ImageReader> image) {
         NoProgress status;
         MemoryByteSource source(file->bytes);
         MemoryByteSink sink;
-        const ConvertResult result = ConvertSong(status, status.stop, source, file->bytes.size(), sink);
+        const ConvertResult result = ConvertSong(status, StopToken{}, source, file->bytes.size(), sink);
         Require(result || result.error().kind == ErrorKind::NotASong,
                 "a song read off a disk converts or is too short");
     }

@@ -1,5 +1,6 @@
 #include "cli/batch_report.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/disk_text.h"
@@ -9,6 +10,7 @@
 #include "conversion/destination_file.h"
 #include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
+#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -90,6 +92,23 @@ std::string CsvReport(const std::vector<SongRow>& rows) {
     return csv;
 }
 
+std::vector<FileIdentity> DiskFiles(const std::vector<std::string>& disks) {
+    std::vector<FileIdentity> guarded;
+    for (const std::string& disk : disks)
+        for (const FileIdentity& identity : IdentityOf(NativePlatform(), disk)) guarded.push_back(identity);
+    return guarded;
+}
+
+// A report refused over a disk names that disk.
+Expected<void> NamingTheDisk(Expected<void> result, const std::string& path, const std::vector<std::string>& disks) {
+    if (result || result.error().kind != ErrorKind::DestinationIsInput) return result;
+    Error error = result.error();
+    const std::vector<FileIdentity> target = IdentityOf(NativePlatform(), path);
+    for (const std::string& disk : disks)
+        if (!target.empty() && IsOneOf(target.front(), IdentityOf(NativePlatform(), disk))) error.context = disk;
+    return Fail(std::move(error));
+}
+
 } // namespace
 
 bool IsReportPath(const std::string& path) {
@@ -99,18 +118,24 @@ bool IsReportPath(const std::string& path) {
 Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongRow>& rows,
                                 const std::vector<std::string>& disks, StopToken stop) {
     const std::string text = EndsWith(path, ".json") ? JsonReport(rows) : CsvReport(rows);
-    std::vector<FileIdentity> guarded;
-    for (const std::string& disk : disks)
-        for (const FileIdentity& identity : IdentityOf(NativePlatform(), disk)) guarded.push_back(identity);
-    Expected<void> written =
-        WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
-                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), guarded, stop);
-    if (written || written.error().kind != ErrorKind::DestinationIsInput) return written;
-    Error error = written.error();
-    const std::vector<FileIdentity> target = IdentityOf(NativePlatform(), path);
-    for (const std::string& disk : disks)
-        if (!target.empty() && IsOneOf(target.front(), IdentityOf(NativePlatform(), disk))) error.context = disk;
-    return Fail(std::move(error));
+    return NamingTheDisk(WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
+                                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                                        DiskFiles(disks), stop),
+                         path, disks);
+}
+
+Expected<void> CheckBatchReport(const std::string& path, const std::vector<std::string>& disks) {
+    if (Expected<void> usable =
+            DestinationFile::Check(NativePlatform(), path, DestinationPolicy::Replace, DiskFiles(disks));
+        !usable)
+        return NamingTheDisk(std::move(usable), path, disks);
+    // What is there already (a file, a pipe, /dev/stdout) takes the report as it is.
+    if (!IdentityOf(NativePlatform(), path).empty()) return {};
+    const std::filesystem::path folder = PathOf(path).parent_path();
+    if (Expected<void> takes = CheckFolderTakesFiles(NativePlatform(), folder.empty() ? "." : TextOf(folder), true);
+        !takes)
+        return Fail({ErrorKind::DestinationUnavailable, path, takes.error().systemError});
+    return {};
 }
 
 } // namespace tembrix

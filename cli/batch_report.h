@@ -12,6 +12,10 @@ namespace tembrix {
 // Whether `path` names a report we can write: it ends in .json or .csv.
 bool IsReportPath(const std::string& path);
 
+// Whether the report could be written at `path` once the songs are
+// converted: the refusals of writing it, and a folder for it that takes files.
+Expected<void> CheckBatchReport(const std::string& path, const std::vector<std::string>& disks);
+
 // Writes one row per song to `path`: JSON when it ends in .json, CSV with a
 // header row when it ends in .csv. The file is put in place only when whole,
 // and never over one of `disks`.

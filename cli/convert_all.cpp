@@ -1,7 +1,6 @@
 #include "cli/convert_all.h"
 
 #include <deque>
-#include <filesystem>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -10,47 +9,39 @@
 #include "cli/interrupt_guard.h"
 #include "cli/ordered_jobs.h"
 #include "cli/progress_line.h"
-#include "cli/tally.h"
 #include "cli/transcript.h"
 #include "conversion/describe.h"
-#include "conversion/output_name.h"
+#include "conversion/disk_batch.h"
+#include "conversion/native_platform.h"
+#include "disk/wording.h"
 #include "engine/utf8_path.h"
 
 namespace tembrix {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct DiskJob {
-    std::string path;
-    std::string folder;
+    DiskTarget target;
     Transcript transcript; // what it says, when disks are converted side by side
     DiskOutcome outcome;
 };
 
-// The name a disk is known by: its folder's, or its image's without the extension.
-std::string DiskName(const std::string& path, bool isFolder) {
-    fs::path absolute = fs::absolute(PathOf(path)).lexically_normal();
-    if (!absolute.has_filename()) absolute = absolute.parent_path();
-    return TextOf(isFolder ? absolute.filename() : absolute.stem());
-}
-
 // The disks in order, each with the folder its songs go to: `folder` itself
-// for one disk, a folder of its own in it for each of several.
+// for one disk, a folder of its own in it for each of several. Each is kept
+// from harm by the songs of every other.
 std::deque<DiskJob> PlanDisks(const ConvertAllOptions& options) {
     std::deque<DiskJob> jobs;
-    std::vector<std::string> names;
-    for (const std::string& path : options.disks) {
-        std::error_code ec;
-        const bool isFolder = fs::is_directory(PathOf(path), ec);
-        DiskJob& job = jobs.emplace_back();
-        job.path = path;
-        names.push_back(SafeFolderName(DiskName(path, isFolder)));
+    const std::vector<std::string> names = DiskFolderNames(NativePlatform(), options.disks);
+    std::vector<std::vector<FileIdentity>> files;
+    for (const std::string& path : options.disks) files.push_back(DiskFilesAt(NativePlatform(), path));
+    for (std::size_t i = 0; i < options.disks.size(); ++i) {
+        DiskTarget& target = jobs.emplace_back().target;
+        target.path = options.disks[i];
+        target.folderOfItsOwn = options.disks.size() > 1;
+        target.folder = target.folderOfItsOwn ? JoinPath(options.folder, names[i]) : options.folder;
+        for (std::size_t other = 0; other < options.disks.size(); ++other)
+            if (other != i) target.otherDisks.emplace_back(options.disks[other], files[other]);
     }
-    names = UniqueFolderNames(std::move(names));
-    for (std::size_t i = 0; i < jobs.size(); ++i)
-        jobs[i].folder = jobs.size() == 1 ? options.folder : JoinPath(options.folder, names[i]);
     return jobs;
 }
 
@@ -60,18 +51,20 @@ bool Read(const DiskJob& job) {
 
 // A disk that was read has a summary line; one that was not has said why.
 std::string DiskSummary(const DiskJob& job, bool dryRun) {
-    if (!Read(job)) return fmt::format("{}: not started, interrupted", job.folder);
-    return fmt::format("{}: {}{}", job.folder, TallyText(TallyOf(job.outcome.rows), dryRun),
+    if (!Read(job)) return fmt::format("{}: not started, interrupted", job.target.folder);
+    return fmt::format("{}: {}{}", job.target.folder,
+                       DescribeTally(job.outcome.tally, dryRun ? "to convert" : "converted"),
                        job.outcome.interrupted ? ", interrupted" : "");
-}
-
-std::string Plural(std::size_t count, const char* one) {
-    return fmt::format("{} {}{}", count, one, count == 1 ? "" : "s");
 }
 
 } // namespace
 
 int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
+    if (!options.report.empty())
+        if (const Expected<void> reportable = CheckBatchReport(options.report, options.disks); !reportable) {
+            context.Error(Describe(reportable.error()));
+            return kExitUnusable;
+        }
     std::deque<DiskJob> jobs = PlanDisks(options);
     const bool several = jobs.size() > 1;
     const unsigned threads = several ? options.jobs : 1;
@@ -88,20 +81,20 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
         ProgressObserver& watcher = own ? *own : context.progress;
         CliContext said = several ? context.For(job.transcript.Out(), job.transcript.Err(), watcher)
                                   : context.For(context.out, context.err, watcher);
-        job.outcome = ConvertDiskInto(said, job.path, job.folder, options.batch);
+        job.outcome = ConvertDiskInto(said, job.target, options.batch);
     });
 
     ProgressLine progress(context.err, several && context.ShowsProgress());
-    Tally total;
+    BatchTally total;
     std::size_t unread = 0, unstarted = 0;
     bool interrupted = false, unusable = false;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        progress.Show(fmt::format("[{}/{}] {}", i + 1, jobs.size(), jobs[i].path));
+        progress.Show(fmt::format("[{}/{}] {}", i + 1, jobs.size(), jobs[i].target.path));
         run.Wait(i);
         progress.Clear();
         const DiskJob& job = jobs[i];
         job.transcript.PlayBack(context.out, context.err);
-        total += TallyOf(job.outcome.rows);
+        total += job.outcome.tally;
         interrupted = interrupted || job.outcome.interrupted;
         unusable = unusable || job.outcome.status == kExitUnusable;
         if (!Read(job)) (job.outcome.interrupted ? unstarted : unread) += 1;
@@ -111,7 +104,8 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
     if (several && !context.Quiet())
         context.out << fmt::format("total of {}{}: {}{}\n", Plural(jobs.size(), "disk"),
                                    unread > 0 ? fmt::format(" ({} not read)", unread) : "",
-                                   TallyText(total, options.batch.dryRun), interrupted ? ", interrupted" : "");
+                                   DescribeTally(total, options.batch.dryRun ? "to convert" : "converted"),
+                                   interrupted ? ", interrupted" : "");
 
     bool reported = true;
     if (!options.report.empty()) {
@@ -133,7 +127,7 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
         return InterruptedExitStatus();
     }
     if (unusable) return kExitUnusable;
-    return total.failed > 0 || !reported ? kExitFailed : kExitOk;
+    return total.failed > 0 || total.kept > 0 || !reported ? kExitFailed : kExitOk;
 }
 
 } // namespace tembrix

@@ -80,7 +80,7 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     ClearInterrupt();
     return Report(context, options, report,
                   songs->Convert(context.progress, {}, slot->slotIndex, Destination::Memory(options.form.Form())),
-                  GuardedFiles(*songs, slot->slotIndex));
+                  songs->GuardedFor(slot->slotIndex));
 }
 
 int Info(CliContext& context, const InfoOptions& options) {

@@ -1,103 +1,102 @@
 #include "cli/render_all.h"
 
-#include <filesystem>
-
 #include <fmt/format.h>
 
 #include "cli/conversion_words.h"
-#include "cli/disk_songs.h"
+#include "cli/input_kind.h"
 #include "cli/interrupt_guard.h"
-#include "cli/output_folder.h"
+#include "cli/play_position.h"
 #include "cli/progress_line.h"
-#include "cli/render_song.h"
-#include "conversion/output_name.h"
-#include "engine/utf8_path.h"
+#include "cli/sound_words.h"
+#include "conversion/describe.h"
+#include "conversion/disk_batch.h"
+#include "conversion/native_platform.h"
+#include "disk/wording.h"
+#include "sound/song_synth.h"
 
 namespace tembrix {
 
 namespace {
 
-std::vector<std::string> AudioNames(const std::vector<UsedSlot>& slots, AudioFormat format) {
-    std::vector<std::string> names;
-    for (const UsedSlot& slot : slots) {
-        const std::string name = SafeOutputName(slot.slotIndex, slot.name);
-        names.push_back(name.substr(0, name.rfind('.')) + "." + ExtensionOf(format));
-    }
-    return UniqueOutputNames(std::move(names));
-}
+// Says each song as it ends, and shows the one being rendered.
+class RenderWords final : public BatchObserver {
+public:
+    explicit RenderWords(const CliContext& context)
+        : context_(context), progress_(context.err, context.ShowsProgress()) {}
 
-struct RenderTally {
-    int rendered = 0;
-    int damaged = 0;
-    int failed = 0;
-    bool interrupted = false;
+    void SongStarted(std::size_t index, std::size_t count, const PlannedSong& song) override {
+        progress_.Show(fmt::format("[{}/{}] {}", index + 1, count, song.fileName));
+    }
+
+    void SongEnded(const SongOutcome& outcome) override {
+        progress_.Clear();
+        if (outcome.error) {
+            context_.Error(outcome.error->kind == ErrorKind::SynthUnavailable ? SoundMessage(*outcome.error)
+                                                                              : CliMessage(*outcome.error));
+            return;
+        }
+        if (outcome.fate == SongFate::Cancelled) {
+            context_.Error(fmt::format("interrupted: {} was not written", outcome.path));
+            return;
+        }
+        if (const std::string damage = DescribeDamage(outcome.report); !damage.empty()) context_.Warning(damage);
+        context_.Detail(
+            fmt::format("{} {}", outcome.fate == SongFate::Unchanged ? "unchanged" : "wrote", outcome.path));
+    }
+
+private:
+    const CliContext& context_;
+    ProgressLine progress_;
 };
-
-// Converts one song in memory and renders it; the exit status of the song.
-int RenderOne(const CliContext& context, const DiskConversion& songs, const UsedSlot& slot, const std::string& path,
-              AudioFormat format, bool force, const std::string& soundFont, bool& damaged) {
-    ConversionResult converted = songs.Convert(context.progress, context.stop, slot.slotIndex, Destination::Memory());
-    if (!converted) return ReportConversion(context, converted);
-    damaged = !converted->damage.empty();
-    const SongInMemory song{std::move(*converted), GuardedFiles(songs, slot.slotIndex), songs.Disk().Location()};
-    return RenderSong(context, song, soundFont, path, format,
-                      force ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew);
-}
-
-RenderTally RenderAll(const CliContext& context, const DiskConversion& songs, const std::string& folder,
-                      AudioFormat format, bool force, const std::string& soundFont) {
-    RenderTally tally;
-    const std::vector<UsedSlot>& slots = songs.Songs();
-    const std::vector<std::string> names = AudioNames(slots, format);
-    ProgressLine progress(context.err, context.ShowsProgress());
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        if (context.stop.StopRequested()) {
-            progress.Clear();
-            context.Error(
-                fmt::format("interrupted before {}; the songs before it are complete", DescribeSlot(slots[i])));
-            tally.interrupted = true;
-            return tally;
-        }
-        progress.Show(fmt::format("[{}/{}] {}", i + 1, slots.size(), names[i]));
-        const std::string path = JoinPath(folder, names[i]);
-        bool damaged = false;
-        const int status = RenderOne(context, songs, slots[i], path, format, force, soundFont, damaged);
-        progress.Clear();
-        if (status == InterruptedExitStatus()) {
-            tally.interrupted = true;
-            return tally;
-        }
-        if (status != kExitOk)
-            ++tally.failed;
-        else if (damaged)
-            ++tally.damaged;
-        else
-            ++tally.rendered;
-    }
-    return tally;
-}
 
 } // namespace
 
-int RenderWholeDisk(CliContext& context, DiskSource& disk, const std::string& folder, AudioFormat format, bool force,
-                    const std::string& soundFont) {
-    const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
-    if (!songs) return kExitUnusable;
-    if (const std::string problem = OutputFolderProblem(folder, false); !problem.empty()) {
-        context.Error(problem);
+int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std::string& folder, AudioFormat format,
+                    bool force, const std::string& soundFont) {
+    Input input = OpenInput(diskPath, true);
+    if (!input.disk) {
+        context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    ClearInterrupt();
-    RenderTally tally;
-    {
-        InterruptGuard interrupts;
-        tally = RenderAll(context, *songs, folder, format, force, soundFont);
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *input.disk);
+    if (!songs) {
+        context.Error(Describe(songs.error()));
+        return kExitUnusable;
     }
+    for (const std::string& warning : songs->Warnings()) context.Warning(warning);
+    if (const Expected<void> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false); !usable) {
+        context.Error(Describe(usable.error()));
+        return kExitUnusable;
+    }
+
+    const SongFileMaker render =
+        [&](const ConversionReport& song) -> Expected<std::optional<std::vector<std::uint8_t>>> {
+        Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(song.midi, soundFont);
+        if (!synth) return Fail(synth.error());
+        Expected<RenderedAudio> rendered = RenderAudio(**synth, format, context.stop);
+        if (!rendered) return Fail(rendered.error());
+        if (rendered->cancelled) return std::optional<std::vector<std::uint8_t>>();
+        return std::optional(std::move(rendered->bytes));
+    };
+    ClearInterrupt();
+    std::vector<SongOutcome> outcomes;
+    {
+        const InterruptGuard interrupts;
+        RenderWords words(context);
+        outcomes = RunDiskBatch(context.progress, context.stop, *songs, PlanSongs(songs->Songs(), ExtensionOf(format)),
+                                folder, BatchRules{force, false}, words, render);
+    }
+    const BatchTally tally = TallyOf(outcomes);
+    const bool interrupted = context.stop.StopRequested();
     if (!context.Quiet())
-        context.out << fmt::format("{}: {} rendered, {} damaged, {} failed{}\n", folder, tally.rendered, tally.damaged,
-                                   tally.failed, tally.interrupted ? ", interrupted" : "");
-    if (tally.interrupted) return InterruptedExitStatus();
-    return tally.failed > 0 ? kExitFailed : kExitOk;
+        context.out << fmt::format("{}: {}{}\n", folder, DescribeTally(tally, "rendered"),
+                                   interrupted ? ", interrupted" : "");
+    if (interrupted) {
+        context.Error(fmt::format("interrupted: {} not rendered; the same command again finishes the job",
+                                  Plural(static_cast<std::uint64_t>(tally.skipped), "song")));
+        return InterruptedExitStatus();
+    }
+    return tally.failed > 0 || tally.kept > 0 ? kExitFailed : kExitOk;
 }
 
 } // namespace tembrix

@@ -27,13 +27,8 @@ struct RenderOptions {
 };
 
 int RenderWholeDiskAt(CliContext& context, const RenderOptions& options, const std::string& soundFont) {
-    Input input = OpenInput(options.input, true);
-    if (!input.disk) {
-        context.Error(Describe(input.error));
-        return kExitUnusable;
-    }
     const AudioFormat format = options.format == "flac" ? AudioFormat::Flac : AudioFormat::Wav;
-    return RenderWholeDisk(context, *input.disk, options.output, format, options.force, soundFont);
+    return RenderWholeDisk(context, options.input, options.output, format, options.force, soundFont);
 }
 
 int Render(CliContext& context, const RenderOptions& options) {
@@ -78,7 +73,8 @@ std::function<int()> AddRenderCommand(CLI::App& app, CliContext& context) {
     song->excludes(all);
     command->add_option("--audio-format", options->format, "With --all: wav (the default) or flac")
         ->check(CLI::IsMember({"wav", "flac"}));
-    command->add_flag("--force", options->force, "With --all: replace files that are already in the folder");
+    command->add_flag("--force", options->force,
+                      "With --all: replace files in the folder that differ from this rendering");
     command->add_option("--soundfont", options->soundFont,
                         "The SoundFont file to play with (default: a General MIDI one installed on the system)");
     return [&context, options, song] {

@@ -5,8 +5,6 @@
 #include "cli/interrupt_guard.h"
 #include "cli/standard_streams.h"
 #include "conversion/describe.h"
-#include "conversion/native_platform.h"
-#include "disk/song_list.h"
 
 namespace tembrix {
 
@@ -55,14 +53,7 @@ std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::str
     }
     return Converted(context, opened.disk->Location(),
                      songs->Convert(context.progress, {}, slot->slotIndex, Destination::Memory()),
-                     GuardedFiles(*songs, slot->slotIndex), status);
-}
-
-std::vector<FileIdentity> GuardedFiles(const DiskConversion& songs, int slotIndex) {
-    std::vector<FileIdentity> guarded = songs.Guarded();
-    for (const FileIdentity& file : IdentityOf(NativePlatform(), songs.Disk().HostPath(SongFileName(slotIndex))))
-        guarded.push_back(file);
-    return guarded;
+                     songs->GuardedFor(slot->slotIndex), status);
 }
 
 Error AsWriteOfSong(Error error, const std::string& songName, const std::string& input) {

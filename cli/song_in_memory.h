@@ -24,10 +24,6 @@ struct SongInMemory {
 std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::string& input,
                                              const std::optional<std::string>& song, int& status);
 
-// The files of `songs` and of the song in `slotIndex`: what nothing made
-// from that song may be written over.
-std::vector<FileIdentity> GuardedFiles(const DiskConversion& songs, int slotIndex);
-
 // `error`, from writing something made of the song `songName` read from
 // `input`, as a conversion says it: a guarded destination is refused as
 // part of the disk or as the song file itself.

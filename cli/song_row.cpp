@@ -8,6 +8,7 @@ const char* StatusWord(SongStatus status) {
     case SongStatus::Unchanged: return "unchanged";
     case SongStatus::WouldConvert: return "would convert";
     case SongStatus::WouldReplace: return "would replace";
+    case SongStatus::Kept: return "kept";
     case SongStatus::Failed: return "failed";
     case SongStatus::Skipped: return "skipped";
     }

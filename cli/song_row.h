@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "disk/directory_file.h"
+#include "conversion/disk_batch.h"
 
 namespace tembrix {
 
@@ -14,6 +14,7 @@ enum class SongStatus {
     Unchanged,    // its file held these very bytes already
     WouldConvert, // a dry run: would be written
     WouldReplace, // a dry run: would be written over a file that differs
+    Kept,         // its file holds other bytes, left as it was; `error` says so
     Failed,       // not written; `error` says why
     Skipped,      // not reached, or stopped part way: the run was interrupted
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/cli_context.h"
 #include "cli/song_row.h"
-
-#include "engine/convert.h"
+#include "conversion/disk_batch.h"
 
 namespace tembrix {
 
@@ -18,18 +18,27 @@ struct BatchOptions {
     MidiForm form{};      // the files' format and title
 };
 
+// One disk of a run, and where its songs go.
+struct DiskTarget {
+    std::string path; // as named
+    std::string folder;
+    bool folderOfItsOwn = false; // made for this disk inside the run's folder
+    // The files of the run's other disks, by their paths, kept from harm too.
+    std::vector<std::pair<std::string, std::vector<FileIdentity>>> otherDisks{};
+};
+
 // What converting one disk into one folder came to.
 struct DiskOutcome {
     std::vector<SongRow> rows; // one per song, or one for the disk when it was not read
-    int status = kExitOk;      // kExitUnusable: the disk or the folder cannot be used; kExitFailed: a song failed
-    bool interrupted = false;  // the interrupt stopped it; what it had not done is skipped
+    BatchTally tally;
+    int status =
+        kExitOk; // kExitUnusable: the disk or the folder cannot be used; kExitFailed: a song failed or was kept
+    bool interrupted = false; // the interrupt stopped it; what it had not done is skipped
 };
 
-// Converts every song of the disk at `diskPath` into `folder` (made when
-// missing, unless a dry run), one "NNN Name.mid" each, as a resuming
-// destination: a file that already holds the song's bytes is unchanged,
-// one that differs is kept unless `force`. Says what goes wrong on `context`.
-DiskOutcome ConvertDiskInto(CliContext& context, const std::string& diskPath, const std::string& folder,
-                            const BatchOptions& options);
+// Converts every song of the disk into its folder (made when missing,
+// unless a dry run), one "NNN Name.mid" each, as the disk batch does. Says
+// what goes wrong on `context`.
+DiskOutcome ConvertDiskInto(CliContext& context, const DiskTarget& disk, const BatchOptions& options);
 
 } // namespace tembrix

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "conversion/disk_batch.h"
 #include "conversion/song_conversion.h"
 #include "conversion/song_kind.h"
 #include "disk/song_list.h"
@@ -78,6 +79,12 @@ std::string Describe(const Error& error) {
     case ErrorKind::DestinationNotAFile:
         if (!error.detail.empty()) return fmt::format("{} is {}", path, error.detail);
         return fmt::format("refusing to write {}: something other than a file is there", path);
+    case ErrorKind::FolderUnusable: return fmt::format("cannot use the folder {}: {}", path, FullReason(error));
+    case ErrorKind::FolderRefusesFiles: return fmt::format("cannot write into the folder {}: {}", path, Reason(error));
+    case ErrorKind::FolderInsideDisk:
+        if (error.detail.empty())
+            return fmt::format("refusing to write into {}: it is the disk {}", path, error.context);
+        return fmt::format("refusing to write into {}: it is inside the disk {}", path, error.context);
     case ErrorKind::WriteFailed:
         return fmt::format("writing {} failed: {}; {}", path, std::strerror(error.systemError), error.detail);
     case ErrorKind::SoundFontUnusable:
@@ -90,6 +97,11 @@ std::string Describe(const Error& error) {
         return fmt::format("cannot make sound: the library {} could not be loaded ({})", path, Reason(error));
     }
     return fmt::format("{}: {}", path, Reason(error));
+}
+
+std::string DescribeTally(const BatchTally& tally, std::string_view made) {
+    return fmt::format("{} {}, {} unchanged, {} damaged, {} kept, {} failed, {} skipped", tally.converted, made,
+                       tally.unchanged, tally.damaged, tally.kept, tally.failed, tally.skipped);
 }
 
 std::string DescribePortClash(const std::string& song, const PortClash& clash) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-
 #include <string_view>
 
 #include "engine/damage.h"
@@ -10,6 +9,7 @@
 
 namespace tembrix {
 
+struct BatchTally;
 struct ConversionReport;
 
 // One line for people: what went wrong, with which file, and the system's
@@ -30,6 +30,11 @@ std::string DescribeDamage(const DamageList& damage, std::string_view file);
 // "SONG is damaged (WHAT): FILE holds what could be converted"; empty when
 // the song read soundly.
 std::string DescribeDamage(const ConversionReport& report);
+
+// "3 converted, 0 unchanged, 1 damaged, 1 kept, 0 failed, 2 skipped", with
+// `made` ("converted", "to convert" in a dry run, "rendered") first: how
+// every front-end sums up a disk's batch.
+std::string DescribeTally(const BatchTally& tally, std::string_view made);
 
 // "SONG: format 0 cannot keep Track 1 (port 0) and Track 5 (port 1) apart:
 // both play on channel 4".

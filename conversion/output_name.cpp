@@ -105,12 +105,6 @@ std::vector<std::string> UniqueOutputNames(std::vector<std::string> names) {
     return Unique(std::move(names), true);
 }
 
-std::vector<std::string> DiskOutputNames(const std::vector<UsedSlot>& songs) {
-    std::vector<std::string> names;
-    for (const UsedSlot& slot : songs) names.push_back(SafeOutputName(slot.slotIndex, slot.name));
-    return UniqueOutputNames(std::move(names));
-}
-
 std::string SafeFolderName(std::string_view diskName) {
     std::string clean = CleanName(diskName, kMaxNameBytes - 1);
     if (clean.empty()) return std::string(kFallbackFolder);

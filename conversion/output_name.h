@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/directory_file.h"
-
 namespace tembrix {
 
 // The file name a song gets when a whole disk is converted: "NNN Name.mid",
@@ -17,10 +15,6 @@ std::string SafeOutputName(int slotIndex, std::string_view songName);
 // `names` with later repeats (compared ignoring ASCII case, as FAT and most
 // desktop file systems do) renamed "Name (2).mid", "Name (3).mid", ...
 std::vector<std::string> UniqueOutputNames(std::vector<std::string> names);
-
-// The files a whole disk's songs go to, one for each of `songs` in its
-// order: their SafeOutputName, made unique.
-std::vector<std::string> DiskOutputNames(const std::vector<UsedSlot>& songs);
 
 // The folder a disk's songs go to when several disks are converted at once,
 // from the disk's name (its folder's, or its image's without the

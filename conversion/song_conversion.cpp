@@ -287,6 +287,13 @@ ConversionResult DiskConversion::Convert(ProgressObserver& progress, StopToken s
     return result;
 }
 
+std::vector<FileIdentity> DiskConversion::GuardedFor(int slotIndex) const {
+    std::vector<FileIdentity> guarded = guarded_;
+    for (const FileIdentity& file : IdentityOf(*platform_, disk_->HostPath(SongFileName(slotIndex))))
+        guarded.push_back(file);
+    return guarded;
+}
+
 std::string DiskConversion::SongName(int slotIndex) const {
     return fmt::format("{} {}", disk_->Location(), DescribeSlot(ListedSlot(songs_, slotIndex)));
 }

@@ -109,6 +109,11 @@ public:
     DiskSource& Disk() const { return *disk_; }
     // The disk's files, for another destination to be kept off them too.
     const std::vector<FileIdentity>& Guarded() const { return guarded_; }
+    // Those and the song file of `slotIndex`: what nothing made from that
+    // song may be written over.
+    std::vector<FileIdentity> GuardedFor(int slotIndex) const;
+    // What its files are reached through, for what is made of its songs.
+    Platform& OnPlatform() const { return *platform_; }
 
     // Converts the song in `slotIndex` (listed or not: the disk may have
     // changed since its list was read). Its title, where the form wants one,

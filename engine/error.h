@@ -25,6 +25,9 @@ enum class ErrorKind {
     DestinationExists,      // kept: a file of that name is there already
     DestinationDiffers,     // kept: a file of that name holds other bytes than this conversion
     DestinationNotAFile,    // refused: a folder, a device or a pipe is there
+    FolderUnusable,         // a folder to write into is not one, cannot be made, or is a link not followed
+    FolderRefusesFiles,     // a folder to write into takes no new files
+    FolderInsideDisk,       // refused: a folder to write into is the disk being read, or inside it
     WriteFailed,            // a write to the destination failed part-way
     SoundFontUnusable,      // no sound font to play with: missing, unreadable or not one
     SynthUnavailable,       // the synthesizer could not be set up for the song

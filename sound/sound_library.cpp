@@ -99,7 +99,8 @@ Expected<const FluidSynthLibrary*> LoadFluidSynth(const char* soname) {
 
 Expected<const SndfileLibrary*> LoadSndfile(const char* soname) {
     return LoadOnce<SndfileLibrary>(soname, [](OpenLibrary& library, SndfileLibrary& f) {
-        library.Find(f.openFd, "sf_open_fd");
+        library.Find(f.openVirtual, "sf_open_virtual");
+        library.Find(f.strerror, "sf_strerror");
         library.Find(f.writefShort, "sf_writef_short");
         library.Find(f.close, "sf_close");
     });

@@ -37,7 +37,8 @@ struct FluidSynthLibrary {
 
 // What we call of libsndfile.
 struct SndfileLibrary {
-    decltype(&::sf_open_fd) openFd;
+    decltype(&::sf_open_virtual) openVirtual;
+    decltype(&::sf_strerror) strerror;
     decltype(&::sf_writef_short) writefShort;
     decltype(&::sf_close) close;
 };

@@ -1,16 +1,13 @@
 #include "whole_disk_conversion.h"
 
-#include <cerrno>
-#include <filesystem>
 #include <memory>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "conversion/describe.h"
+#include "conversion/disk_batch.h"
 #include "conversion/native_platform.h"
-#include "conversion/output_name.h"
-#include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
 #include "disk/song_list.h"
 #include "list_song_list.h"
@@ -19,28 +16,35 @@
 namespace tembrix {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Puts one song, by its file `name`, where its result says it belongs.
-void Sort(WholeDiskOutcome& outcome, const ConversionResult& result, const std::string& name) {
-    if (!result && result.error().kind == ErrorKind::DestinationDiffers) {
-        outcome.kept.push_back(name);
-        return;
+// Puts one song where its outcome says it belongs.
+void Sort(WholeDiskOutcome& sorted, const SongOutcome& song) {
+    const std::string& name = song.song.fileName;
+    switch (song.fate) {
+    case SongFate::Kept: sorted.kept.push_back(name); return;
+    case SongFate::Failed: sorted.failed.push_back(Describe(*song.error)); return;
+    case SongFate::Skipped:
+    case SongFate::Cancelled: sorted.skipped.push_back(name); return;
+    case SongFate::Converted:
+    case SongFate::Unchanged: break;
     }
-    if (!result) {
-        outcome.failed.push_back(Describe(result.error()));
-        return;
-    }
-    if (result->cancelled) {
-        outcome.skipped.push_back(name);
-        return;
-    }
-    outcome.warnings.insert(outcome.warnings.end(), result->warnings.begin(), result->warnings.end());
-    if (!result->damage.empty())
-        outcome.damaged.push_back(DescribeDamage(*result));
+    sorted.warnings.insert(sorted.warnings.end(), song.report.warnings.begin(), song.report.warnings.end());
+    if (song.Damaged())
+        sorted.damaged.push_back(DescribeDamage(song.report));
     else
-        (result->outcome == FileOutcome::Unchanged ? outcome.unchanged : outcome.converted).push_back(name);
+        (song.fate == SongFate::Unchanged ? sorted.unchanged : sorted.converted).push_back(name);
 }
+
+// Shows each song on the status dialog as it begins.
+class StatusOfSongs final : public BatchObserver {
+public:
+    explicit StatusOfSongs(StatusDialog& status) : status_(status) {}
+    void SongStarted(std::size_t index, std::size_t count, const PlannedSong& song) override {
+        status_.ShowSong(static_cast<int>(index + 1), static_cast<int>(count), ListedName(song.slot.name));
+    }
+
+private:
+    StatusDialog& status_;
+};
 
 // "Converted: 000 Waltz.mid, 001 March.mid" for names, or a heading over
 // one sentence a line; nothing for none.
@@ -74,38 +78,28 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const st
         return outcome;
     }
     // A folder gone since it was picked is made again, as the command line makes one.
-    std::error_code made;
-    if (!fs::is_directory(folder) && (fs::exists(folder) || !fs::create_directories(folder, made))) {
-        outcome.unusable = Describe({ErrorKind::DestinationUnavailable, folder, made ? made.value() : ENOTDIR});
+    if (const Expected<void> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false); !usable) {
+        outcome.unusable = Describe(usable.error());
         return outcome;
     }
     outcome.warnings = songs->Warnings();
 
-    const std::vector<UsedSlot>& listed = songs->Songs();
-    const std::vector<std::string> names = DiskOutputNames(listed);
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (stop.StopRequested()) {
-            outcome.skipped.push_back(names[i]);
-            continue;
-        }
-        status.ShowSong(static_cast<int>(i + 1), static_cast<int>(listed.size()), ListedName(listed[i].name));
-        const std::string path = (fs::path(folder) / names[i]).string();
-        Sort(outcome,
-             songs->Convert(status, stop, listed[i].slotIndex, Destination::Resuming(path, false, false, form)),
-             names[i]);
-    }
+    StatusOfSongs shown(status);
+    const std::vector<SongOutcome> songOutcomes =
+        RunDiskBatch(status, stop, *songs, PlanSongs(songs->Songs()), folder, BatchRules{false, false, form}, shown);
+    for (const SongOutcome& song : songOutcomes) Sort(outcome, song);
+    outcome.tally = TallyOf(songOutcomes);
     return outcome;
 }
 
 Telling TellWholeDisk(const WholeDiskOutcome& outcome, const std::string& folder) {
     if (!outcome.unusable.empty()) return {outcome.unusable, MessageIcon::Stop};
-    if (outcome.damaged.empty() && outcome.kept.empty() && outcome.failed.empty() && outcome.warnings.empty())
+    if (outcome.damaged.empty() && outcome.kept.empty() && outcome.failed.empty() && outcome.warnings.empty() &&
+        outcome.skipped.empty())
         return {};
     Telling telling;
     telling.icon = outcome.damaged.empty() && outcome.failed.empty() ? MessageIcon::Exclamation : MessageIcon::Stop;
-    telling.text = fmt::format("{}: {} converted, {} unchanged, {} damaged, {} kept, {} failed, {} skipped\n", folder,
-                               outcome.converted.size(), outcome.unchanged.size(), outcome.damaged.size(),
-                               outcome.kept.size(), outcome.failed.size(), outcome.skipped.size());
+    telling.text = fmt::format("{}: {}\n", folder, DescribeTally(outcome.tally, "converted"));
     AddSection(telling.text, "Converted", outcome.converted, false);
     AddSection(telling.text, "Unchanged", outcome.unchanged, false);
     AddSection(telling.text, "Damaged", outcome.damaged, true);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/convert.h"
+#include "conversion/disk_batch.h"
 #include "telling.h"
 
 namespace tembrix {
@@ -21,6 +21,7 @@ struct WholeDiskOutcome {
     std::vector<std::string> failed;    // why each was not written
     std::vector<std::string> skipped;   // Cancel came first: the song it stopped and those after it
     std::vector<std::string> warnings;  // the disk's, and what a file's form could not keep
+    BatchTally tally;
 };
 
 // Converts every song of the disk at `diskPath` into `folder` (made when
@@ -32,8 +33,8 @@ struct WholeDiskOutcome {
 WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const std::string& diskPath,
                                   const std::string& folder, const MidiForm& form);
 
-// Nothing when every song converted cleanly or was unchanged (or Cancel
-// stopped it first); otherwise what became of each song, in `folder`.
+// Nothing when every song converted cleanly or was unchanged; otherwise
+// (Cancel included) what became of each song, in `folder`.
 Telling TellWholeDisk(const WholeDiskOutcome& outcome, const std::string& folder);
 
 } // namespace tembrix

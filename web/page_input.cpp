@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "conversion/describe.h"
+#include "conversion/disk_batch.h"
 #include "conversion/output_name.h"
 #include "conversion/printable_text.h"
 #include "disk/image_form.h"
@@ -45,10 +46,8 @@ Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& folderNa
         Expected<DiskConversion> conversion = DiskConversion::Open(input->files_, *input->disk_);
         if (!conversion) return Fail(conversion.error());
         input->conversion_.emplace(std::move(*conversion));
-        const std::vector<UsedSlot>& slots = input->conversion_->Songs();
-        const std::vector<std::string> names = DiskOutputNames(slots);
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            input->songs_.push_back({slots[i].slotIndex, PrintableText(slots[i].name), names[i]});
+        for (const PlannedSong& song : PlanSongs(input->conversion_->Songs()))
+            input->songs_.push_back({song.slot.slotIndex, PrintableText(song.slot.name), song.fileName});
         return input;
     }
     // A song file is known by converting it: what is not one says so here.

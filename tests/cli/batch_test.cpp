@@ -32,37 +32,48 @@ Tree FilesBelow(const fs::path& folder) {
     return tree;
 }
 
-// Each file's inode and modification time: a file written again gets others.
-std::map<std::string, std::pair<ino_t, std::int64_t>> Stamps(const fs::path& folder) {
-    std::map<std::string, std::pair<ino_t, std::int64_t>> stamps;
+// Each file's inode and whole modification time: a file written again gets others.
+struct Stamp {
+    ino_t inode = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+std::map<std::string, Stamp> Stamps(const fs::path& folder) {
+    std::map<std::string, Stamp> stamps;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        stamps[fs::relative(entry.path(), folder).string()] = {info.st_ino, info.st_mtim.tv_nsec};
+        EXPECT_EQ(::lstat(entry.path().c_str(), &info), 0) << entry.path();
+        stamps[fs::relative(entry.path(), folder).string()] = {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
     }
     return stamps;
 }
 
-std::string Counted(std::size_t count, const char* thing) {
-    return fmt::format("{} {}{}", count, thing, count == 1 ? "" : "s");
+// "N converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, M skipped".
+std::string Counts(int converted, int skipped, int unchanged = 0) {
+    return fmt::format("{} converted, {} unchanged, 0 damaged, 0 kept, 0 failed, {} skipped", converted, unchanged,
+                       skipped);
 }
 
 // Checks at every poll that every file below `out` is one the run should
-// write, whole; and raises `signal` at the first poll of the conversion
-// numbered `at` (1 is the first).
+// write, whole; and raises `signal` at the first poll of the song after the
+// first `done` (a disk's files are put in place together, so they cannot be
+// counted as they come).
 class WatchingInterrupter final : public ProgressObserver {
 public:
-    WatchingInterrupter(fs::path out, const Tree& expected, int at, int signal)
-        : out_(std::move(out)), expected_(expected), at_(at), signal_(signal) {}
+    WatchingInterrupter(fs::path out, const Tree& expected, std::size_t done, int signal)
+        : out_(std::move(out)), expected_(expected), done_(done), signal_(signal) {}
     void SongStarted() override { ++started_; }
     void Poll() override {
         ++polls_;
-        for (const auto& [name, bytes] : FilesBelow(out_)) {
+        const Tree files = FilesBelow(out_);
+        for (const auto& [name, bytes] : files) {
             const auto wanted = expected_.find(name);
             if (wanted == expected_.end() || wanted->second != bytes)
                 ADD_FAILURE() << name << " is there, and not as the run writes it";
         }
-        if (raised_ || started_ != at_) return;
+        if (raised_ || started_ != done_ + 1) return;
         raised_ = true;
         std::raise(signal_);
     }
@@ -71,9 +82,9 @@ public:
 private:
     fs::path out_;
     const Tree& expected_;
-    int at_;
+    std::size_t done_;
     int signal_;
-    int started_ = 0;
+    std::size_t started_ = 0;
     long polls_ = 0;
     bool raised_ = false;
 };
@@ -158,20 +169,6 @@ protected:
         return out_ + "/" + folder + ": " + counts + "\n";
     }
 
-    // What a run over the box says, when the first `done` songs were there already.
-    std::string Finished(std::size_t done) const {
-        std::string text;
-        std::size_t before = 0;
-        for (const BoxDisk& disk : disks_) {
-            const std::size_t unchanged = std::min(disk.songs.size(), done - std::min(done, before));
-            text += Line(disk.folder, fmt::format("{} converted, {} unchanged, 0 damaged, 0 failed, 0 skipped",
-                                                  disk.songs.size() - unchanged, unchanged));
-            before += disk.songs.size();
-        }
-        return text + fmt::format("total of 3 disks: {} converted, {} unchanged, 0 damaged, 0 failed, 0 skipped\n",
-                                  order_.size() - done, done);
-    }
-
     std::vector<BoxDisk> disks_;
     std::vector<std::string> order_; // the files in the order a run writes them
     Tree expected_;
@@ -182,53 +179,54 @@ TEST_F(Box, ARunAgainFindsEverySongUnchangedAndWritesNothing) {
     EXPECT_EQ(Run(Args({"-j", "1"})), 0) << Err();
     EXPECT_EQ(Err(), "");
     EXPECT_EQ(FilesBelow(out_), expected_);
-    EXPECT_EQ(Out(), Finished(0));
+    EXPECT_EQ(Out(), Line("disk1", Counts(3, 0)) + Line("disk2", Counts(2, 0)) + Line("disk3", Counts(3, 0)) +
+                         "total of 3 disks: " + Counts(8, 0) + "\n");
 
     const auto stamps = Stamps(out_);
     EXPECT_EQ(Run(Args()), 0) << Err(); // as many disks at once as there are cores
     EXPECT_EQ(Err(), "");
-    EXPECT_EQ(Out(), Finished(order_.size()));
+    EXPECT_EQ(Out(), Line("disk1", Counts(0, 0, 3)) + Line("disk2", Counts(0, 0, 2)) + Line("disk3", Counts(0, 0, 3)) +
+                         "total of 3 disks: " + Counts(0, 0, 8) + "\n");
     EXPECT_EQ(Stamps(out_), stamps) << "no file written again";
     EXPECT_EQ(FilesBelow(out_), expected_);
 }
 
 TEST_F(Box, InterruptedAtEverySongInTurnLeavesOnlyWholeFilesAndTheNextRunFinishes) {
-    for (std::size_t done = 0; done < order_.size(); ++done) {
-        SCOPED_TRACE("interrupted at song " + std::to_string(done + 1));
+    const std::string notStarted = "not started, interrupted";
+    const std::string cut = ", interrupted";
+    const struct {
+        std::size_t done; // songs written before the interruption
+        std::string disks[3];
+        std::string total;
+        std::string left;
+    } cases[] = {
+        {0, {Counts(0, 3) + cut, notStarted, notStarted}, Counts(0, 3), "3 songs and 2 disks"},
+        {1, {Counts(1, 2) + cut, notStarted, notStarted}, Counts(1, 2), "2 songs and 2 disks"},
+        {2, {Counts(2, 1) + cut, notStarted, notStarted}, Counts(2, 1), "1 song and 2 disks"},
+        {3, {Counts(3, 0), Counts(0, 2) + cut, notStarted}, Counts(3, 2), "2 songs and 1 disk"},
+        {4, {Counts(3, 0), Counts(1, 1) + cut, notStarted}, Counts(4, 1), "1 song and 1 disk"},
+        {5, {Counts(3, 0), Counts(2, 0), Counts(0, 3) + cut}, Counts(5, 3), "3 songs"},
+        {6, {Counts(3, 0), Counts(2, 0), Counts(1, 2) + cut}, Counts(6, 2), "2 songs"},
+        {7, {Counts(3, 0), Counts(2, 0), Counts(2, 1) + cut}, Counts(7, 1), "1 song"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("interrupted after " + std::to_string(c.done) + " songs");
         fs::remove_all(out_);
-        WatchingInterrupter interrupter(out_, expected_, static_cast<int>(done + 1), SIGINT);
+        WatchingInterrupter interrupter(out_, expected_, c.done, SIGINT);
         EXPECT_EQ(Run(Args({"-j", "1"}), &interrupter), 130);
         EXPECT_GT(interrupter.Polls(), 0);
-        EXPECT_EQ(FilesBelow(out_), FirstFiles(done)) << "nothing incomplete, nothing temporary";
-
-        std::string summary;
-        std::size_t before = 0, skipped = 0, unstarted = 0;
-        for (const BoxDisk& disk : disks_) {
-            if (before > done) {
-                summary += Line(disk.folder, "not started, interrupted");
-                ++unstarted;
-            } else {
-                const std::size_t converted = std::min(disk.songs.size(), done - before);
-                const std::size_t left = disk.songs.size() - converted;
-                summary += Line(disk.folder, fmt::format("{} converted, 0 unchanged, 0 damaged, 0 failed, {} skipped{}",
-                                                         converted, left, left > 0 ? ", interrupted" : ""));
-                skipped += left;
-            }
-            before += disk.songs.size();
-        }
-        summary += fmt::format("total of 3 disks: {} converted, 0 unchanged, 0 damaged, 0 failed, {} skipped, "
-                               "interrupted\n",
-                               done, skipped);
-        EXPECT_EQ(Out(), summary);
-        EXPECT_EQ(Err(),
-                  fmt::format("tembrix: error: interrupted: {}{} not converted; the same command again "
-                              "finishes the job\n",
-                              Counted(skipped, "song"), unstarted == 0 ? "" : " and " + Counted(unstarted, "disk")));
+        EXPECT_EQ(FilesBelow(out_), FirstFiles(c.done)) << "nothing incomplete, nothing temporary";
+        EXPECT_EQ(Out(), Line("disk1", c.disks[0]) + Line("disk2", c.disks[1]) + Line("disk3", c.disks[2]) +
+                             "total of 3 disks: " + c.total + ", interrupted\n");
+        EXPECT_EQ(Err(), "tembrix: error: interrupted: " + c.left +
+                             " not converted; the same command again finishes the job\n");
 
         EXPECT_EQ(Run(Args({"-j", "1"})), 0) << Err();
-        EXPECT_EQ(Out(), Finished(done));
         EXPECT_EQ(FilesBelow(out_), expected_);
     }
+    // What the last run found is said disk by disk.
+    EXPECT_EQ(Out(), Line("disk1", Counts(0, 0, 3)) + Line("disk2", Counts(0, 0, 2)) + Line("disk3", Counts(1, 0, 2)) +
+                         "total of 3 disks: " + Counts(1, 0, 7) + "\n");
 }
 
 TEST_F(Box, EachSignalGivesItsExitStatusAndTheHandlersGoAway) {
@@ -238,7 +236,7 @@ TEST_F(Box, EachSignalGivesItsExitStatusAndTheHandlersGoAway) {
     } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
     for (const auto& c : cases) {
         fs::remove_all(out_);
-        WatchingInterrupter interrupter(out_, expected_, 4, c.signal);
+        WatchingInterrupter interrupter(out_, expected_, 3, c.signal);
         EXPECT_EQ(Run(Args({"-j", "1"}), &interrupter), c.status) << c.signal;
         EXPECT_EQ(FilesBelow(out_), FirstFiles(3)) << c.signal;
         struct sigaction current {};
@@ -255,7 +253,7 @@ TEST_F(Box, InterruptedBetweenDisksLeavesOnlyDisksToDo) {
     EXPECT_EQ(Run(Args({"-j", "1"}), nullptr, {}, windows), 130);
     EXPECT_EQ(FilesBelow(out_), FirstFiles(3));
     EXPECT_EQ(Err(), "tembrix: error: interrupted: 2 disks not converted; the same command again finishes the job\n");
-    EXPECT_TRUE(Contains(Out(), "total of 3 disks: 3 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped, "
+    EXPECT_TRUE(Contains(Out(), "total of 3 disks: 3 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped, "
                                 "interrupted\n"))
         << Out();
 }
@@ -288,10 +286,11 @@ TEST_F(Box, CtrlCStopsEveryDiskBeingConvertedAtOnce) {
     };
     EXPECT_EQ(Run(Args({"-j", "3", "--report", Path("report.json")}), nullptr, {}, windows), 130);
     EXPECT_EQ(FilesBelow(out_), (Tree{{order_[3], expected_.at(order_[3])}}));
-    EXPECT_EQ(Out(), Line("disk1", "0 converted, 0 unchanged, 0 damaged, 0 failed, 3 skipped, interrupted") +
-                         Line("disk2", "1 converted, 0 unchanged, 0 damaged, 0 failed, 1 skipped, interrupted") +
-                         Line("disk3", "0 converted, 0 unchanged, 0 damaged, 0 failed, 3 skipped, interrupted") +
-                         "total of 3 disks: 1 converted, 0 unchanged, 0 damaged, 0 failed, 7 skipped, interrupted\n");
+    EXPECT_EQ(Out(),
+              Line("disk1", "0 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 3 skipped, interrupted") +
+                  Line("disk2", "1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 1 skipped, interrupted") +
+                  Line("disk3", "0 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 3 skipped, interrupted") +
+                  "total of 3 disks: 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 7 skipped, interrupted\n");
     const nlohmann::json report = nlohmann::json::parse(ReadFile(Path("report.json")));
     std::vector<std::string> statuses;
     for (const auto& row : report["songs"]) statuses.push_back(row["status"]);
@@ -314,10 +313,10 @@ TEST_F(Box, WhatEachDiskSaysComesInTheOrderGivenWhateverOrderTheyEndIn) {
     prepare();
     EXPECT_EQ(Run(Args({"-j", "1", "--verbose"})), 1);
     const std::string out = Out(), err = Err();
-    EXPECT_EQ(out, Line("disk1", "2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
-                       Line("disk2", "1 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
-                       Line("disk3", "2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped") +
-                       "total of 3 disks: 5 converted, 0 unchanged, 0 damaged, 3 failed, 0 skipped\n");
+    EXPECT_EQ(out, Line("disk1", "2 converted, 0 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped") +
+                       Line("disk2", "1 converted, 0 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped") +
+                       Line("disk3", "2 converted, 0 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped") +
+                       "total of 3 disks: 5 converted, 0 unchanged, 0 damaged, 3 kept, 0 failed, 0 skipped\n");
     const std::string differs = " differs from this conversion; --force replaces it\n";
     const auto wrote = [&](const std::string& file) { return "tembrix: wrote " + out_ + "/" + file + "\n"; };
     EXPECT_EQ(err, "tembrix: error: " + out_ + "/disk1/000 First.mid" + differs + wrote("disk1/001 Second.mid") +
@@ -354,13 +353,13 @@ TEST_F(Box, ADryRunSaysWhatItWouldDoAndLeavesTheFolderAsItWas) {
     EXPECT_EQ(Run(Args({"--dry-run", "-j", "1"})), 1);
     EXPECT_EQ(Out(), "unchanged " + out_ + "/disk1/000 First.mid\nunchanged " + out_ + "/disk1/001 Second.mid\n" +
                          "unchanged " + out_ + "/disk1/002 Third.mid\n" +
-                         Line("disk1", "0 to convert, 3 unchanged, 0 damaged, 0 failed, 0 skipped") + "unchanged " +
-                         out_ + "/disk2/110 Late.mid\n" +
-                         Line("disk2", "0 to convert, 1 unchanged, 0 damaged, 1 failed, 0 skipped") + "would write " +
-                         out_ + "/disk3/000 Alpha.mid\nwould write " + out_ + "/disk3/005 Beta.mid\nwould write " +
-                         out_ + "/disk3/119 Omega.mid\n" +
-                         Line("disk3", "3 to convert, 0 unchanged, 0 damaged, 0 failed, 0 skipped") +
-                         "total of 3 disks: 3 to convert, 4 unchanged, 0 damaged, 1 failed, 0 skipped\n");
+                         Line("disk1", "0 to convert, 3 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped") +
+                         "unchanged " + out_ + "/disk2/110 Late.mid\n" +
+                         Line("disk2", "0 to convert, 1 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped") +
+                         "would write " + out_ + "/disk3/000 Alpha.mid\nwould write " + out_ +
+                         "/disk3/005 Beta.mid\nwould write " + out_ + "/disk3/119 Omega.mid\n" +
+                         Line("disk3", "3 to convert, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped") +
+                         "total of 3 disks: 3 to convert, 4 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped\n");
     EXPECT_EQ(Err(),
               "tembrix: error: " + out_ + "/disk2/003 Waltz.mid differs from this conversion; --force replaces it\n");
 
@@ -415,7 +414,7 @@ TEST_F(Box, TheReportHasARowForEverySongAndForADiskNotRead) {
     EXPECT_GT(first["seconds"].get<double>(), 0);
     EXPECT_TRUE(first["damage"].is_null() && first["error"].is_null()) << first;
     const auto& kept = report["songs"][1];
-    EXPECT_EQ(kept["status"], "failed");
+    EXPECT_EQ(kept["status"], "kept");
     EXPECT_EQ(kept["error"], out_ + "/disk1/001 Second.mid differs from this conversion; --force replaces it");
     EXPECT_TRUE(kept["size"].is_null()) << kept;
     const auto& missing = report["songs"][3];
@@ -435,6 +434,58 @@ TEST_F(Box, TheReportHasARowForEverySongAndForADiskNotRead) {
         << csv;
     EXPECT_TRUE(Contains(csv, ",1,Second," + out_ + "/disk1/001 Second.mid,converted,,,")) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 9);
+}
+
+TEST_F(Box, AnOutputFolderThatIsADiskOrInsideItIsRefusedBeforeAnythingIsWritten) {
+    const std::string disk = disks_[1].path; // a folder
+    const std::set<std::string> before = Names(disk);
+    for (const std::string& folder : {disk, disk + "/midi"}) {
+        EXPECT_EQ(Run({"convert", disk, "--all", "-o", folder}), 3) << folder;
+        EXPECT_TRUE(Contains(Err(), "error: refusing to write into " + folder + ": it is ")) << Err();
+        EXPECT_EQ(Names(disk), before) << folder;
+    }
+    // Several disks, the folder inside one of them: that disk is refused, the others convert.
+    EXPECT_EQ(Run({"convert", disks_[0].path, disk, "--all", "-o", disk + "/midi"}), 3);
+    EXPECT_TRUE(Contains(Err(), "refusing to write into " + disk + "/midi/disk2: it is inside the disk " + disk))
+        << Err();
+    EXPECT_EQ(Names(disk + "/midi/disk1").size(), 3u);
+    EXPECT_FALSE(fs::exists(disk + "/midi/disk2"));
+}
+
+TEST_F(Box, ForceNeverReplacesAnotherDiskOfTheSameRun) {
+    // Disk 3 kept where disk 1's first song would go.
+    fs::create_directories(out_ + "/disk1");
+    const std::string kept = out_ + "/disk1/000 First.mid";
+    fs::copy_file(disks_[2].path, kept);
+    const Bytes image = ReadFile(kept);
+    EXPECT_EQ(Run({"convert", disks_[0].path, kept, "--all", "-o", out_, "--force", "-j", "1"}), 1);
+    EXPECT_EQ(ReadFile(kept), image);
+    EXPECT_TRUE(Contains(Err(), "error: refusing to write " + kept + ": it is part of the disk " + kept + "\n"))
+        << Err();
+    EXPECT_EQ(ReadFile(out_ + "/000 First/119 Omega.mid"), expected_.at("disk3/119 Omega.mid"));
+}
+
+TEST_F(Box, ALinkPlantedWhereADisksFolderGoesIsNotFollowed) {
+    fs::create_directories(out_);
+    fs::create_directories(Path("elsewhere"));
+    fs::create_directory_symlink(Path("elsewhere"), out_ + "/disk2");
+    EXPECT_EQ(Run(Args({"-j", "1"})), 3);
+    EXPECT_TRUE(fs::is_empty(Path("elsewhere")));
+    EXPECT_TRUE(
+        Contains(Err(), "error: cannot use the folder " + out_ + "/disk2: a link is there, and is not followed\n"))
+        << Err();
+    EXPECT_EQ(Names(out_ + "/disk1").size(), 3u) << "the other disks still convert";
+    EXPECT_EQ(Names(out_ + "/disk3").size(), 3u);
+}
+
+TEST_F(Box, AReportThatCannotBeWrittenIsRefusedBeforeTheFirstSong) {
+    for (const std::string& report : {Path("missing/report.json"), Path("box/disk1.img.csv/x.csv")}) {
+        EXPECT_EQ(Run(Args({"--report", report})), 3) << report;
+        EXPECT_TRUE(Contains(Err(), "error: cannot create " + report + ": ")) << Err();
+        EXPECT_FALSE(fs::exists(out_)) << "nothing converted";
+    }
+    EXPECT_EQ(Run(Args({"--report", disks_[1].path + "/MC500DIR.TNB.json"})), 0) << Err();
+    EXPECT_EQ(Run(Args({"--report", disks_[0].path + ".json"})), 0) << Err();
 }
 
 } // namespace

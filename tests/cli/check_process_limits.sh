@@ -31,7 +31,7 @@ said=$( (ulimit -f 0 && exec "$tembrix" convert "$work/disk.img" --all -o "$work
 rc=$?
 [ "$rc" = 1 ] || fail "--all: exit $rc, said: $said"
 [ "$(grep -c "File too large; no file was made" <<<"$said")" = 4 ] || fail "--all said: $said"
-grep -q "0 converted, 0 unchanged, 0 damaged, 4 failed" <<<"$said" || fail "--all summed up: $said"
+grep -q "0 converted, 0 unchanged, 0 damaged, 0 kept, 4 failed" <<<"$said" || fail "--all summed up: $said"
 
 "$write_test_disk" "$work/many" "$work/many.img" $(seq -f 'Song %g' 1 40)
 "$tembrix" convert "$work/many.img" --all -o "$work/plenty" >/dev/null || fail "40 songs: exit $?"

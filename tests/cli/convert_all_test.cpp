@@ -65,7 +65,7 @@ TEST_F(ConvertAll, NamesThatTryToEscapeStayInsideTheFolder) {
     EXPECT_EQ(Names(Path("nested")), std::set<std::string>{"out"});
     WriteFile(Path("direct.sng"), hostile[4].bytes);
     EXPECT_EQ(ReadFile(out + "/004 CON.mid"), ConvertedDirectly(Path("direct.sng"), Path("direct.mid")));
-    EXPECT_EQ(Out(), out + ": 10 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out + ": 10 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, TheDemoImageConvertsAsItsFolderAndItsSongFiles) {
@@ -112,11 +112,11 @@ TEST_F(ConvertAll, AFileThatDiffersStaysUnlessForced) {
     EXPECT_TRUE(Contains(Err(), out_ + "/001 Second.mid differs from this conversion; --force replaces it")) << Err();
     EXPECT_EQ(ErrLines(), 1) << Err();
     EXPECT_EQ(ReadFile(out_ + "/002 Third.mid"), Direct(2)) << "the others still convert";
-    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped\n");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 0) << Err();
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, WhatARunCutShortLeftIsReplacedAndSaidSo) {
@@ -134,7 +134,7 @@ TEST_F(ConvertAll, WhatARunCutShortLeftIsReplacedAndSaidSo) {
                   "tembrix: warning: " +
                   out_ +
                   "/001 Second.mid was not a complete MIDI file, as a run cut short leaves one; it is replaced\n");
-    EXPECT_EQ(Out(), out_ + ": 3 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 3 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
 }
 
 TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
@@ -148,7 +148,7 @@ TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
     EXPECT_FALSE(fs::exists(Path("would-be-new")));
     EXPECT_TRUE(fs::is_symlink(out_ + "/000 First.mid"));
-    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 unchanged, 0 damaged, 3 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 0 converted, 0 unchanged, 0 damaged, 0 kept, 3 failed, 0 skipped\n");
 
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--force"}), 1);
     EXPECT_EQ(ReadFile(Path("victim")), (Bytes{'m', 'i', 'n', 'e'}));
@@ -158,7 +158,7 @@ TEST_F(ConvertAll, APlantedLinkIsNeverFollowed) {
     EXPECT_EQ(ReadFile(out_ + "/001 Second.mid"), Direct(1));
     EXPECT_TRUE(fs::is_directory(out_ + "/002 Third.mid"));
     EXPECT_TRUE(Contains(Err(), out_ + "/002 Third.mid is a folder\n")) << Err();
-    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 1 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 2 converted, 0 unchanged, 0 damaged, 0 kept, 1 failed, 0 skipped\n");
 }
 
 // --force is offered only where it would help: over a file, never over a
@@ -213,7 +213,7 @@ TEST_F(ConvertAll, CountsDamagedAndFailedSongsAndGoesOn) {
         }
     WriteFile(Path("disk.img"), bytes);
     EXPECT_EQ(Run({"convert", Path("disk.img"), "--all", "-o", out_}), 1);
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 1 damaged, 1 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 1 damaged, 0 kept, 1 failed, 0 skipped\n");
     EXPECT_TRUE(Contains(Err(), "warning: " + Path("disk.img") + " slot 0 \"First\" (tnb00000.sng) is damaged"))
         << Err();
     EXPECT_TRUE(Contains(Err(), "error: cannot read " + Path("disk.img") + " slot 1 \"Second\"")) << Err();
@@ -228,7 +228,7 @@ TEST_F(ConvertAll, CtrlCDiscardsTheSongBeingConvertedAndSaysWhatIsLeft) {
     ClearInterrupt(); // left set for whoever runs next, as after any Ctrl-C
     EXPECT_EQ(Names(out_), std::set<std::string>{"000 First.mid"}) << "nothing incomplete, nothing temporary";
     EXPECT_EQ(ReadFile(out_ + "/000 First.mid"), Direct(0));
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 failed, 2 skipped, interrupted\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 2 skipped, interrupted\n");
 }
 
 TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
@@ -238,7 +238,7 @@ TEST_F(ConvertAll, QuietVerboseAndProgressOnlyOnATerminal) {
 
     fs::remove(out_ + "/001 Second.mid");
     EXPECT_EQ(Run({"convert", disk_, "--all", "-o", out_, "--verbose"}), 0);
-    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out_ + ": 1 converted, 2 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
     EXPECT_EQ(Err(), "tembrix: unchanged " + out_ + "/000 First.mid\ntembrix: wrote " + out_ +
                          "/001 Second.mid\ntembrix: unchanged " + out_ + "/002 Third.mid\n")
         << "details on standard error, as in every command, and no progress where nobody watches";

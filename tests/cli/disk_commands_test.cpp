@@ -360,7 +360,8 @@ TEST_F(CliTest, AReportThatWouldReplaceADiskNamesIt) {
     fs::create_symlink(Path("two.img"), Path("report.csv"));
     EXPECT_EQ(
         Run({"convert", Path("one.img"), Path("two.img"), "--all", "-o", Path("out"), "--report", Path("report.csv")}),
-        1);
+        3);
+    EXPECT_FALSE(fs::exists(Path("out"))) << "refused before the first song";
     EXPECT_TRUE(Contains(Err(), "tembrix: error: refusing to write " + Path("report.csv") +
                                     ": it is part of the disk " + Path("two.img") + "\n"))
         << Err();
@@ -478,7 +479,7 @@ TEST_F(DiskProblems, EventsLeftOutForAHighDataByteAreNamed) {
                                     "): " + Path("f.mid") + " holds what could be converted"))
         << Err();
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", Path("all")}), 0);
-    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 0 unchanged, 1 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), Path("all") + ": 0 converted, 0 unchanged, 1 damaged, 0 kept, 0 failed, 0 skipped\n");
     EXPECT_EQ(Run({"info", Path("disk"), "--song", "First"}), 0);
     EXPECT_TRUE(Contains(Out(), "Damage:      " + damage + "\n")) << Out();
 }

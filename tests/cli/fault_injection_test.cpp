@@ -153,7 +153,7 @@ TEST_F(DestinationFaults, AFullDiskUnderAWholeDiskLeavesNoFileAndTheNextRunFinis
     EXPECT_TRUE(fs::is_empty(out)) << "no file under its name, no temporary file";
 
     EXPECT_EQ(Run({"convert", Path("disk"), "--all", "-o", out}), 0) << Err();
-    EXPECT_EQ(Out(), out + ": 2 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n");
+    EXPECT_EQ(Out(), out + ": 2 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
 }
 
 TEST_F(DestinationFaults, AFolderItMayNotWriteKeepsItsFiles) {

@@ -84,7 +84,7 @@ TEST_F(MidiForms, APortClashInFormatZeroIsAWarningAndTheFileIsWritten) {
 TEST_F(MidiForms, ConvertAllTakesThemToo) {
     EXPECT_EQ(Run({"convert", disk_, "--all", "--format", "0", "--title", "-o", Path("out")}), 0);
     EXPECT_EQ(Err(), "tembrix: warning: " + disk_ + " slot 5 \"Clash\" (tnb00005.sng): " + kClash + "\n");
-    EXPECT_EQ(Out(), Path("out") + ": 4 converted, 0 unchanged, 0 damaged, 0 failed, 0 skipped\n")
+    EXPECT_EQ(Out(), Path("out") + ": 4 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n")
         << "a warning is no damage";
     const std::pair<std::string, std::string> files[] = {{"003 Sixteen Chars!!!.mid", "Sixteen Chars!!!"},
                                                          {"004 Caf_ _.mid", "Caf\xE9 \xFF"},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 
 #include "cli/midi_summary.h"
 #include "conversion/native_platform.h"
@@ -16,6 +17,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/sound/sound_songs.h"
 #include "tests/sound/wav_reader.h"
+#include "tests/support/folder_names.h"
 
 namespace tembrix {
 namespace {
@@ -103,7 +105,7 @@ protected:
 
 TEST_F(RenderCommand, DemoDiskSongsSoundWhereTheirNotesAreAndLastAsLongAsInfoSaysPlusTheirRing) {
     ASSERT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--soundfont", kTestSoundFont}), 0) << Err();
-    EXPECT_EQ(Out(), Path("audio") + ": 5 rendered, 0 damaged, 0 failed\n");
+    EXPECT_EQ(Out(), Path("audio") + ": 5 rendered, 0 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
     for (const DemoSong& song : DemoSongs()) {
         std::string name = SafeOutputName(song.slot.slotIndex, song.slot.name);
         name = name.substr(0, name.rfind('.')) + ".wav";
@@ -152,19 +154,49 @@ TEST_F(RenderCommand, TheSameSongGivesTheSameBytesEveryTime) {
     EXPECT_EQ(std::string(flac.begin(), flac.begin() + 4), "fLaC");
 }
 
-TEST_F(RenderCommand, KeepsFilesAlreadyThereUnlessForced) {
-    ASSERT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont",
-                   kTestSoundFont}),
-              0);
-    EXPECT_TRUE(fs::exists(Path("audio/003 Waltz.flac")));
-    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--soundfont",
-                   kTestSoundFont}),
-              1);
-    EXPECT_EQ(Out(), Path("audio") + ": 0 rendered, 0 damaged, 5 failed\n");
-    EXPECT_TRUE(Contains(Err(), "003 Waltz.flac already exists; --force replaces it")) << Err();
-    EXPECT_EQ(Run({"render", kDemoImage, "--all", "-o", Path("audio"), "--audio-format", "flac", "--force",
-                   "--soundfont", kTestSoundFont}),
-              0);
+// Raises SIGINT at the first poll once `done` files are in `folder`.
+class InterruptAfterFiles final : public ProgressObserver {
+public:
+    InterruptAfterFiles(fs::path folder, std::size_t done) : folder_(std::move(folder)), done_(done) {}
+    void Poll() override {
+        if (raised_ || Names(folder_).size() != done_) return;
+        raised_ = true;
+        std::raise(SIGINT);
+    }
+
+private:
+    fs::path folder_;
+    std::size_t done_;
+    bool raised_ = false;
+};
+
+TEST_F(RenderCommand, ResumesAsConvertDoesKeepingAFileThatDiffersUnlessForced) {
+    const std::vector<std::string> args = {"render",         kDemoImage, "--all",       "-o",          Path("audio"),
+                                           "--audio-format", "flac",     "--soundfont", kTestSoundFont};
+    InterruptAfterFiles interrupter(Path("audio"), 2);
+    EXPECT_EQ(Run(args, &interrupter), 130);
+    EXPECT_EQ(Names(Path("audio")), (std::set<std::string>{"000 Demo Song.flac", "002 C Major Scale.flac"}));
+    EXPECT_EQ(Out(),
+              Path("audio") + ": 2 rendered, 0 unchanged, 0 damaged, 0 kept, 0 failed, 3 skipped, interrupted\n");
+    EXPECT_TRUE(Contains(Err(), "error: interrupted: 3 songs not rendered; the same command again finishes the job\n"))
+        << Err();
+
+    ASSERT_EQ(Run(args), 0) << Err();
+    EXPECT_EQ(Out(), Path("audio") + ": 3 rendered, 2 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
+    const Bytes waltz = ReadFile(Path("audio/003 Waltz.flac"));
+    EXPECT_EQ(Run(args), 0) << Err();
+    EXPECT_EQ(Out(), Path("audio") + ": 0 rendered, 5 unchanged, 0 damaged, 0 kept, 0 failed, 0 skipped\n");
+
+    WriteFile(Path("audio/003 Waltz.flac"), {'m', 'i', 'n', 'e'});
+    EXPECT_EQ(Run(args), 1);
+    EXPECT_EQ(Out(), Path("audio") + ": 0 rendered, 4 unchanged, 0 damaged, 1 kept, 0 failed, 0 skipped\n");
+    EXPECT_TRUE(Contains(Err(), "003 Waltz.flac differs from this conversion; --force replaces it")) << Err();
+    EXPECT_EQ(ReadFile(Path("audio/003 Waltz.flac")), (Bytes{'m', 'i', 'n', 'e'}));
+
+    std::vector<std::string> forced = args;
+    forced.push_back("--force");
+    EXPECT_EQ(Run(forced), 0) << Err();
+    EXPECT_EQ(ReadFile(Path("audio/003 Waltz.flac")), waltz);
 }
 
 TEST_F(RenderCommand, SaysWhatIsWrongAndExitsAsConvertDoes) {

@@ -14,7 +14,7 @@ TEST(SoundLibrary, InstalledOnesOpenOnce) {
     EXPECT_EQ(*LoadFluidSynth(), *synth);
     const Expected<const SndfileLibrary*> files = LoadSndfile();
     ASSERT_TRUE(files) << files.error().detail;
-    EXPECT_NE((*files)->openFd, nullptr);
+    EXPECT_NE((*files)->openVirtual, nullptr);
     EXPECT_TRUE(CheckSoundLibraries({}, true));
 }
 
@@ -32,7 +32,8 @@ TEST(SoundLibrary, AbsentOrWrongLibraryIsSaidByName) {
     const Expected<const SndfileLibrary*> wrong = LoadSndfile("libz.so.1");
     ASSERT_FALSE(wrong);
     EXPECT_EQ(wrong.error().path, "libz.so.1");
-    EXPECT_NE(wrong.error().detail.find("undefined symbol: sf_open_fd"), std::string::npos) << wrong.error().detail;
+    EXPECT_NE(wrong.error().detail.find("undefined symbol: sf_open_virtual"), std::string::npos)
+        << wrong.error().detail;
 
     const Expected<void> checked =
         CheckSoundLibraries({.fluidSynth = "libfluidsynth.so.3", .sndfile = "libz.so.1"}, false);

@@ -960,7 +960,12 @@ TEST_P(ConvertDialogTest, CancelDuringConvertAllLeavesWholeFilesOnlyAndNothingUn
     EXPECT_EQ(watch.songLine, songAtCancel) << "the last song was never begun";
     EXPECT_EQ(FilesIn(out),
               (std::map<QString, Bytes>{{"000 First.mid", ConvertedByTheEngine(LongInTheMiddle[0].file)}}));
-    EXPECT_EQ(messages.size(), 1u) << "Cancel needs no word";
+    ASSERT_EQ(messages.size(), 2u) << "what was converted and what was not";
+    EXPECT_EQ(messages[1].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(messages[1].text.toStdString(),
+              out.toStdString() + ": 1 converted, 0 unchanged, 0 damaged, 0 kept, 0 failed, 2 skipped\n\n"
+                                  "Converted: 000 First.mid\n"
+                                  "Skipped, as Cancel came first: 002 Long.mid, 005 Last.mid");
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -1007,9 +1012,9 @@ TEST_P(ConvertDialogTest, ConvertAllNeedsSongsAndSaysWhyTheDiskOrTheFolderCannot
         QString expected;
     } cases[] = {
         {"folder is a file", work.filePath("a file"), [] {},
-         "Cannot create " + work.filePath("a file") + ": Not a directory"},
+         "Cannot use the folder " + work.filePath("a file") + ": Not a directory"},
         {"folder inside a file", work.filePath("a file/all"), [] {},
-         "Cannot create " + work.filePath("a file/all") + ": "},
+         "Cannot use the folder " + work.filePath("a file/all") + ": "},
         {"disk gone", work.filePath("all"), [&] { SetDriveLocation("A", work.filePath("gone")); }, "Cannot open "},
         {"no drive location", work.filePath("all"), [&] { SetDriveLocation("A", ""); },
          "Cannot locate MRC format disk"},

@@ -1,5 +1,7 @@
 #include "conversion/posix_platform.h"
 
+#include "conversion/temporary_name.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -114,16 +116,16 @@ private:
     const PosixCalls& calls_;
 };
 
-std::string TemporaryName(const std::string& folder) {
+std::string TemporaryPath(const std::string& folder) {
     static std::atomic<unsigned> counter{0};
-    return fmt::format("{}/.tembrix-{}-{}.part", folder, ::getpid(), counter++);
+    return fmt::format("{}/{}", folder, TemporaryName(static_cast<std::uint64_t>(::getpid()), counter++));
 }
 
 // A name of our own. Created with O_EXCL and mode 0666, so the user's
 // umask decides the mode as for any new file.
 int CreateNamed(const PosixCalls& calls, const std::string& folder, std::string& name) {
     for (int attempt = 0;; ++attempt) {
-        name = TemporaryName(folder);
+        name = TemporaryPath(folder);
         const int fd = calls.open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
     }
@@ -184,7 +186,7 @@ private:
             return Calls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
         // rename() alone replaces in one step: the file needs a name first.
         for (int attempt = 0;; ++attempt) {
-            const std::string name = TemporaryName(folder_);
+            const std::string name = TemporaryPath(folder_);
             if (Calls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 const int renamed = Rename(name, target);
                 if (renamed != 0) ::unlink(name.c_str());
@@ -253,17 +255,6 @@ bool AllDigits(std::string_view text) {
     return true;
 }
 
-// The process id in one of our temporary names, or 0.
-pid_t OwnerOfTemporary(std::string_view name) {
-    constexpr std::string_view prefix = ".tembrix-", suffix = ".part";
-    if (!name.starts_with(prefix) || !name.ends_with(suffix)) return 0;
-    name = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    const std::size_t dash = name.find('-');
-    if (dash == std::string_view::npos || !AllDigits(name.substr(0, dash)) || !AllDigits(name.substr(dash + 1)))
-        return 0;
-    return static_cast<pid_t>(std::atoi(std::string(name.substr(0, dash)).c_str()));
-}
-
 } // namespace
 
 int PosixCalls::OpenPath(const char* path, int flags, mode_t mode) {
@@ -324,17 +315,13 @@ SystemResult<std::unique_ptr<TemporaryFile>> PosixPlatform::CreateTemporary(cons
 }
 
 void PosixPlatform::RemoveDeadTemporaries(const std::string& folder) {
-    {
-        const std::lock_guard lock(swept_);
-        if (!sweptFolders_.insert(folder).second) return;
-    }
-    const SystemResult<std::vector<std::string>> names = ListFolder(folder);
-    for (const std::string& name : names.value) {
-        const pid_t owner = OwnerOfTemporary(name);
-        // Only a process that is gone: another run may be writing this very moment.
-        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    if (!swept_.FirstVisit(folder)) return;
+    const auto gone = [](std::uint64_t process) {
+        return process <= INT_MAX && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+    };
+    for (const std::string& name :
+         DeadTemporaries(ListFolder(folder).value, static_cast<std::uint64_t>(::getpid()), gone))
         ::unlink(fmt::format("{}/{}", folder, name).c_str());
-    }
 }
 
 int PosixPlatform::DescriptorNamed(const std::string& path) {

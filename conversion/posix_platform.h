@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <mutex>
-#include <set>
 #include <string>
 
+#include "conversion/temporary_name.h"
 #include "engine/platform_interface.h"
 
 namespace tembrix {
@@ -50,8 +49,7 @@ private:
     void RemoveDeadTemporaries(const std::string& folder);
 
     PosixCalls calls_;
-    std::mutex swept_;
-    std::set<std::string> sweptFolders_;
+    SweptFolders swept_;
 };
 
 } // namespace tembrix

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -192,8 +191,18 @@ private:
 
 std::atomic<unsigned> temporaryCounter{0};
 
-std::string TemporaryName(const std::string& folder, unsigned long process, unsigned counter) {
-    return fmt::format("{}/.tembrix-{}-{}.part", folder, process, counter);
+std::string TemporaryPath(const std::string& folder) {
+    return fmt::format("{}/{}", folder, TemporaryName(::GetCurrentProcessId(), temporaryCounter++));
+}
+
+// Whether no process `process` runs: a live one, or one we may not look at, keeps its files.
+bool Gone(std::uint64_t process) {
+    if (process > MAXDWORD) return false;
+    if (const HANDLE running = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process))) {
+        ::CloseHandle(running);
+        return false;
+    }
+    return ::GetLastError() == ERROR_INVALID_PARAMETER;
 }
 
 class WindowsTemporary final : public WindowsFile, public TemporaryFile {
@@ -327,34 +336,15 @@ SystemResult<std::unique_ptr<OpenFile>> WindowsPlatform::OpenForWriting(const st
 }
 
 void WindowsPlatform::RemoveDeadTemporaries(const std::string& folder) {
-    {
-        const std::lock_guard<std::mutex> lock(swept_);
-        if (!sweptFolders_.insert(folder).second) return;
-    }
-    const SystemResult<std::vector<std::string>> names = ListFolder(folder);
-    if (!names) return;
-    for (const std::string& name : names.value) {
-        unsigned long owner = 0;
-        unsigned counter = 0;
-        char end[8] = {};
-        if (std::sscanf(name.c_str(), ".tembrix-%lu-%u%7s", &owner, &counter, end) != 3 ||
-            std::string_view(end) != ".part" || TemporaryName(folder, owner, counter) != folder + "/" + name)
-            continue;
-        if (owner == ::GetCurrentProcessId()) continue;
-        // Only a process that is gone: a live one, or one we may not look at, keeps its file.
-        if (const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner)) {
-            ::CloseHandle(process);
-            continue;
-        }
-        if (::GetLastError() != ERROR_INVALID_PARAMETER) continue;
+    if (!swept_.FirstVisit(folder)) return;
+    for (const std::string& name : DeadTemporaries(ListFolder(folder).value, ::GetCurrentProcessId(), Gone))
         ::DeleteFileW(WideText(folder + "/" + name).c_str());
-    }
 }
 
 SystemResult<std::unique_ptr<TemporaryFile>> WindowsPlatform::CreateTemporary(const std::string& folder) {
     RemoveDeadTemporaries(folder);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = TemporaryName(folder, ::GetCurrentProcessId(), temporaryCounter++);
+        const std::string path = TemporaryPath(folder);
         const HANDLE handle =
             OpenHandle(WideText(path), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
         if (handle != INVALID_HANDLE_VALUE) return {std::make_unique<WindowsTemporary>(handle, path)};

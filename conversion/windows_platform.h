@@ -1,9 +1,8 @@
 #pragma once
 
-#include <mutex>
-#include <set>
 #include <string>
 
+#include "conversion/temporary_name.h"
 #include "engine/platform_interface.h"
 
 namespace tembrix {
@@ -32,8 +31,7 @@ private:
     // the first time this process makes one there.
     void RemoveDeadTemporaries(const std::string& folder);
 
-    std::mutex swept_;
-    std::set<std::string> sweptFolders_;
+    SweptFolders swept_;
 };
 
 // UTF-8 to the system's UTF-16 and back; empty for bytes that are not UTF-8.

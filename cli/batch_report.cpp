@@ -9,8 +9,7 @@
 #include "cli/rounded_number.h"
 #include "conversion/destination_file.h"
 #include "conversion/native_platform.h"
-#include "disk/ascii_case.h"
-#include "engine/utf8_path.h"
+#include "conversion/output_name.h"
 
 namespace tembrix {
 
@@ -19,10 +18,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kSecondsDecimals = 3;
-
-bool EndsWith(const std::string& path, std::string_view extension) {
-    return path.size() > extension.size() && AsciiLower(path.substr(path.size() - extension.size())) == extension;
-}
 
 // Text of ours (paths, names off the disk, messages) as UTF-8, as --json writes it.
 struct RowText {
@@ -112,12 +107,12 @@ Expected<void> NamingTheDisk(Expected<void> result, const std::string& path, con
 } // namespace
 
 bool IsReportPath(const std::string& path) {
-    return EndsWith(path, ".json") || EndsWith(path, ".csv");
+    return HasExtension(path, ".json") || HasExtension(path, ".csv");
 }
 
 Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongRow>& rows,
                                 const std::vector<std::string>& disks, StopToken stop) {
-    const std::string text = EndsWith(path, ".json") ? JsonReport(rows) : CsvReport(rows);
+    const std::string text = HasExtension(path, ".json") ? JsonReport(rows) : CsvReport(rows);
     return NamingTheDisk(WriteWholeFile(NativePlatform(), path, DestinationPolicy::Replace,
                                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                                         DiskFiles(disks), stop),
@@ -131,9 +126,7 @@ Expected<void> CheckBatchReport(const std::string& path, const std::vector<std::
         return NamingTheDisk(std::move(usable), path, disks);
     // What is there already (a file, a pipe, /dev/stdout) takes the report as it is.
     if (!IdentityOf(NativePlatform(), path).empty()) return {};
-    const std::filesystem::path folder = PathOf(path).parent_path();
-    if (Expected<void> takes = CheckFolderTakesFiles(NativePlatform(), folder.empty() ? "." : TextOf(folder), true);
-        !takes)
+    if (Expected<void> takes = CheckFolderTakesFiles(NativePlatform(), FolderOf(path), true); !takes)
         return Fail({ErrorKind::DestinationUnavailable, path, takes.error().systemError});
     return {};
 }

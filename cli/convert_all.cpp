@@ -14,7 +14,6 @@
 #include "conversion/disk_batch.h"
 #include "conversion/native_platform.h"
 #include "disk/wording.h"
-#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -38,7 +37,7 @@ std::deque<DiskJob> PlanDisks(const ConvertAllOptions& options) {
         DiskTarget& target = jobs.emplace_back().target;
         target.path = options.disks[i];
         target.folderOfItsOwn = options.disks.size() > 1;
-        target.folder = target.folderOfItsOwn ? JoinPath(options.folder, names[i]) : options.folder;
+        target.folder = target.folderOfItsOwn ? PathInFolder(options.folder, names[i]) : options.folder;
         for (std::size_t other = 0; other < options.disks.size(); ++other)
             if (other != i) target.otherDisks.emplace_back(options.disks[other], files[other]);
     }

@@ -63,7 +63,7 @@ int ConvertOneSongFile(CliContext& context, const std::string& song, const Conve
     return Delivered(context, options, ConvertGivenSongFile(context, song, options.To()));
 }
 
-int ConvertOneDiskSong(CliContext& context, DiskSource& disk, const ConvertOptions& options) {
+int ConvertOneDiskSong(CliContext& context, const OpenedDisk& disk, const ConvertOptions& options) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
     const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);

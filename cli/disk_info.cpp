@@ -11,8 +11,8 @@
 #include "cli/song_report.h"
 #include "cli/text_table.h"
 #include "conversion/describe.h"
+#include "conversion/disk_names.h"
 #include "conversion/printable_text.h"
-#include "disk/song_list.h"
 
 namespace tembrix {
 
@@ -48,7 +48,7 @@ std::vector<SongFigures> Figures(const CliContext& context, const DiskConversion
             song.damage =
                 fmt::format("cannot be converted: {}", result ? song.midi->problem : Describe(result.error()));
             song.midi.reset();
-            context.Warning(fmt::format("{}: {} {}", songs.Disk().Location(), DescribeSlot(slot), song.damage));
+            context.Warning(fmt::format("{}: {} {}", songs.Location(), DescribeSlot(slot), song.damage));
         }
         figures.push_back(std::move(song));
     }
@@ -82,7 +82,7 @@ TextTable Table(const std::vector<SongFigures>& figures) {
     return table;
 }
 
-void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<SongFigures>& figures) {
+void WriteJson(std::ostream& out, const OpenedDisk& disk, const std::vector<SongFigures>& figures) {
     Json document = JsonDocument();
     document["disk"] = PathAsUtf8(disk.Location());
     document["warning"] = MessageOrNull(disk.Warning());
@@ -91,7 +91,7 @@ void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<Song
         const bool read = song.midi.has_value();
         songs.push_back({{"slot", song.slot.slotIndex},
                          {"name", DiskTextAsUtf8(song.slot.name)},
-                         {"file", PathAsUtf8(SongFileName(song.slot.slotIndex))},
+                         {"file", PathAsUtf8(SongFileNameOf(song.slot.slotIndex))},
                          {"length", read ? LengthJson(*song.midi) : Json()},
                          {"base_tempo", read ? BaseTempoJson(*song.midi) : Json()},
                          {"tracks_used", read ? Json(TracksUsed(*song.midi)) : Json()},
@@ -102,7 +102,7 @@ void WriteJson(std::ostream& out, const DiskSource& disk, const std::vector<Song
 
 } // namespace
 
-int InfoOfDisk(const CliContext& context, DiskSource& disk, bool json) {
+int InfoOfDisk(const CliContext& context, const OpenedDisk& disk, bool json) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
     ClearInterrupt();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/cli_context.h"
-#include "disk/disk_source.h"
+#include "conversion/opened_disk.h"
 
 namespace tembrix {
 
@@ -9,6 +9,6 @@ namespace tembrix {
 // be: slot, name, length in bars and seconds, base tempo, the tracks that
 // play, damage. A table on a terminal, tab-separated otherwise, or JSON.
 // Returns the exit status.
-int InfoOfDisk(const CliContext& context, DiskSource& disk, bool json);
+int InfoOfDisk(const CliContext& context, const OpenedDisk& disk, bool json);
 
 } // namespace tembrix

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -10,11 +9,8 @@
 #include "cli/nearest_word.h"
 
 #include "conversion/describe.h"
-#include "conversion/native_platform.h"
+#include "conversion/disk_names.h"
 #include "conversion/printable_text.h"
-#include "disk/ascii_case.h"
-#include "disk/song_list.h"
-#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -42,20 +38,14 @@ std::vector<UsedSlot> Matching(const std::vector<UsedSlot>& slots, Match match) 
     return found;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // What to ask for instead of a name that names no song: the nearest name,
 // else the songs there are, when they are few enough to read in a line.
 std::string NoSuchSong(const std::vector<UsedSlot>& slots, const std::string& choice) {
     constexpr std::size_t kFewSongs = 8;
     std::vector<std::string> names;
-    for (const UsedSlot& slot : slots) names.push_back(AsciiLower(slot.name));
+    for (const UsedSlot& slot : slots) names.push_back(FoldedSongName(slot.name));
     const std::string error = "no song is named \"" + PrintableText(choice) + "\"";
-    if (const std::optional<std::string> nearest = NearestWord(AsciiLower(choice), names)) {
+    if (const std::optional<std::string> nearest = NearestWord(FoldedSongName(choice), names)) {
         const std::size_t at =
             static_cast<std::size_t>(std::find(names.begin(), names.end(), *nearest) - names.begin());
         return error + "; did you mean \"" + PrintableText(slots[at].name) + "\"?";
@@ -70,8 +60,8 @@ std::string NoSuchSong(const std::vector<UsedSlot>& slots, const std::string& ch
 
 } // namespace
 
-std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSource& disk) {
-    Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), disk);
+std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const OpenedDisk& disk) {
+    Expected<DiskConversion> songs = disk.Songs();
     if (!songs) {
         context.Error(Describe(songs.error()));
         return std::nullopt;
@@ -80,16 +70,10 @@ std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSourc
     return std::move(*songs);
 }
 
-std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk) {
+std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, const OpenedDisk& disk) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return std::nullopt;
     return songs->Songs();
-}
-
-std::string ShownSongFileName(DiskSource& disk, int slotIndex) {
-    const std::string name = SongFileName(slotIndex);
-    const std::string stored = disk.HostPath(name);
-    return stored.empty() ? name : TextOf(PathOf(stored).filename());
 }
 
 std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error) {
@@ -105,15 +89,12 @@ std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std
         }
         if (!bySlot.empty()) return bySlot.front();
         if (exact.empty()) {
-            error = *number < kSlotCount ? "slot " + std::to_string(*number) + " holds no song"
-                                         : "there is no slot " + std::to_string(*number) + " (slots are 0 to 119)";
+            error = IsSongSlot(*number) ? "slot " + std::to_string(*number) + " holds no song"
+                                        : "there is no slot " + std::to_string(*number) + " (slots are 0 to 119)";
             return std::nullopt;
         }
     }
-    const auto named =
-        exact.empty()
-            ? Matching(slots, [&](const UsedSlot& slot) { return EqualsIgnoringAsciiCase(slot.name, choice); })
-            : exact;
+    const auto named = SongsNamed(slots, choice);
     if (named.size() == 1) return named.front();
     if (named.empty())
         error = NoSuchSong(slots, choice);
@@ -127,7 +108,7 @@ std::optional<UsedSlot> ChooseDiskSong(const CliContext& context, const DiskConv
                                        const std::string& choice) {
     std::string error;
     std::optional<UsedSlot> slot = ChooseSong(songs.Songs(), choice, error);
-    if (!slot) context.Error(songs.Disk().Location() + ": " + error);
+    if (!slot) context.Error(songs.Location() + ": " + error);
     return slot;
 }
 

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "cli/cli_context.h"
+#include "conversion/opened_disk.h"
 #include "conversion/song_conversion.h"
-#include "disk/directory_file.h"
-#include "disk/disk_source.h"
 
 namespace tembrix {
 
@@ -15,15 +14,10 @@ namespace tembrix {
 // "Cannot locate MRC format disk" with the disk's location and returns
 // nothing. The disk's own warnings and damage to the directory file are
 // passed on as warnings.
-std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, DiskSource& disk);
+std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const OpenedDisk& disk);
 
 // The same, for a caller that needs only the list.
-std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, DiskSource& disk);
-
-// The name of the song file of `slotIndex` as the disk shows it: the name a
-// folder stores it under (TNB00003.SNG), else the sequencer's own
-// (tnb00003.sng).
-std::string ShownSongFileName(DiskSource& disk, int slotIndex);
+std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, const OpenedDisk& disk);
 
 // The slot that `choice` names: the decimal number of a used slot, else a
 // song name matched exactly, then ignoring ASCII case. Nothing, with `error`

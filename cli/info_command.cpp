@@ -67,7 +67,7 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
                   GivenSongFileIdentity(context, options.input));
 }
 
-int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& options) {
+int InfoOfDiskSong(CliContext& context, const OpenedDisk& disk, const InfoOptions& options) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
     const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);
@@ -75,7 +75,7 @@ int InfoOfDiskSong(CliContext& context, DiskSource& disk, const InfoOptions& opt
     SongReport report;
     report.source = disk.Location();
     report.slot = *slot;
-    report.file = ShownSongFileName(disk, slot->slotIndex);
+    report.file = disk.ShownSongFileName(slot->slotIndex);
     report.form = disk.Form();
     ClearInterrupt();
     return Report(context, options, report,

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "disk/disk_source.h"
+#include "conversion/opened_disk.h"
+#include "engine/error.h"
 
 namespace tembrix {
 
@@ -15,8 +16,8 @@ enum class InputKind {
 
 struct Input {
     InputKind kind = InputKind::SongFile;
-    std::unique_ptr<DiskSource> disk; // set for a disk that opened
-    Error error;                      // why a disk did not open
+    std::optional<OpenedDisk> disk; // set for a disk that opened
+    Error error;                    // why a disk did not open
 };
 
 // A folder or a block device is a disk, and so is a regular file that holds a

@@ -12,7 +12,6 @@
 #include "cli/text_table.h"
 #include "conversion/describe.h"
 #include "conversion/printable_text.h"
-#include "disk/song_list.h"
 
 namespace tembrix {
 
@@ -31,11 +30,12 @@ struct ListedSong {
 
 // Each song is read too, so that a list warns of the songs that will not
 // convert whole.
-std::vector<ListedSong> CheckSongs(const CliContext& context, DiskSource& disk, const std::vector<UsedSlot>& slots) {
+std::vector<ListedSong> CheckSongs(const CliContext& context, const OpenedDisk& disk,
+                                   const std::vector<UsedSlot>& slots) {
     std::vector<ListedSong> songs;
     for (const UsedSlot& slot : slots) {
-        ListedSong song{slot, ShownSongFileName(disk, slot.slotIndex), {}};
-        if (const Expected<DiskFile> file = disk.ReadFile(SongFileName(slot.slotIndex)); !file)
+        ListedSong song{slot, disk.ShownSongFileName(slot.slotIndex), {}};
+        if (const Expected<SongFileState> file = disk.CheckSongFile(slot.slotIndex); !file)
             song.damage = fmt::format("cannot be read: {}", Describe(file.error()));
         else if (!file->damage.empty())
             song.damage = fmt::format("damaged: {}", DescribeDamage(file->damage, file->storedName));
@@ -53,7 +53,7 @@ TextTable Table(const std::vector<ListedSong>& songs) {
     return table;
 }
 
-void WriteListJson(std::ostream& out, const DiskSource& disk, const std::vector<ListedSong>& songs) {
+void WriteListJson(std::ostream& out, const OpenedDisk& disk, const std::vector<ListedSong>& songs) {
     nlohmann::ordered_json document = JsonDocument();
     document["disk"] = PathAsUtf8(disk.Location());
     document["warning"] = MessageOrNull(disk.Warning());
@@ -72,7 +72,7 @@ int List(CliContext& context, const ListOptions& options) {
         context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    DiskSource& disk = *input.disk;
+    const OpenedDisk& disk = *input.disk;
     const auto slots = ReadDiskSongs(context, disk);
     if (!slots) return kExitUnusable;
     const std::vector<ListedSong> songs = CheckSongs(context, disk, *slots);

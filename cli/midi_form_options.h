@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/convert.h"
+#include "engine/midi_form.h"
 
 namespace tembrix {
 

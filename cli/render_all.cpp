@@ -58,7 +58,7 @@ int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std:
         context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *input.disk);
+    const Expected<DiskConversion> songs = input.disk->Songs();
     if (!songs) {
         context.Error(Describe(songs.error()));
         return kExitUnusable;

@@ -39,7 +39,7 @@ Json RevolutionJson(int revolution) {
     return revolution;
 }
 
-void WriteText(std::ostream& out, const DiskSource& disk, const SectorMap& map) {
+void WriteText(std::ostream& out, const OpenedDisk& disk, const SectorMap& map) {
     out << "Form: " << disk.Form() << '\n'
         << "Marks: . good, + recovered by merging revolutions, X bad, ! revolutions disagree, - missing\n";
     std::size_t counts[5] = {};
@@ -56,7 +56,7 @@ void WriteText(std::ostream& out, const DiskSource& disk, const SectorMap& map) 
                        counts[3], counts[4]);
 }
 
-void WriteJson(std::ostream& out, const DiskSource& disk, const SectorMap& map) {
+void WriteJson(std::ostream& out, const OpenedDisk& disk, const SectorMap& map) {
     Json document = JsonDocument();
     document["disk"] = PathAsUtf8(disk.Location());
     document["form"] = disk.Form();
@@ -72,7 +72,7 @@ void WriteJson(std::ostream& out, const DiskSource& disk, const SectorMap& map) 
 
 } // namespace
 
-int InfoOfSectors(const CliContext& context, const DiskSource& disk, bool json) {
+int InfoOfSectors(const CliContext& context, const OpenedDisk& disk, bool json) {
     const SectorMap map = disk.Sectors();
     if (map.empty()) {
         const std::string form = disk.Form().empty() ? "folder" : disk.Form();

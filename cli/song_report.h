@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/midi_summary.h"
-#include "disk/directory_file.h"
+#include "conversion/song_conversion.h"
 
 namespace tembrix {
 

@@ -8,7 +8,6 @@
 #include "cli/progress_line.h"
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
-#include "engine/utf8_path.h"
 
 namespace tembrix {
 
@@ -80,9 +79,9 @@ private:
 bool AllAlreadyThere(CliContext& context, const DiskConversion& songs, const std::string& folder,
                      const BatchOptions& options) {
     for (const PlannedSong& song : PlanSongs(songs.Songs())) {
-        const ConversionResult result =
-            songs.Convert(context.progress, context.stop, song.slot.slotIndex,
-                          Destination::Resuming(JoinPath(folder, song.fileName), options.force, true, options.form));
+        const ConversionResult result = songs.Convert(
+            context.progress, context.stop, song.slot.slotIndex,
+            Destination::Resuming(PathInFolder(folder, song.fileName), options.force, true, options.form));
         if (!result || result->cancelled || result->outcome != FileOutcome::Unchanged) return false;
     }
     return true;
@@ -129,7 +128,7 @@ DiskOutcome ConvertDiskInto(CliContext& context, const DiskTarget& target, const
     Input input = OpenInput(target.path, true);
     if (!input.disk) return unusable(Describe(input.error));
     disk.form = input.disk->Form();
-    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *input.disk);
+    const Expected<DiskConversion> songs = input.disk->Songs();
     if (!songs) return unusable(Describe(songs.error()));
     for (const std::string& warning : songs->Warnings()) context.Warning(warning);
 

@@ -15,11 +15,6 @@ Unexpected Refused(ErrorKind kind, const std::string& path, int systemError = 0)
     return Fail({kind, path, systemError});
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::filesystem::path parent = PathOf(path).parent_path();
-    return parent.empty() ? std::string(".") : TextOf(parent);
-}
-
 // What is in the way of a file, said as such: no --force could replace it.
 std::string KindOf(FileKind kind) {
     switch (kind) {
@@ -61,6 +56,11 @@ Expected<Found> Examine(Platform& platform, const std::string& path, Destination
 }
 
 } // namespace
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path parent = PathOf(path).parent_path();
+    return parent.empty() ? std::string(".") : TextOf(parent);
+}
 
 std::vector<FileIdentity> IdentityOf(Platform& platform, const std::string& path) {
     if (path.empty()) return {};

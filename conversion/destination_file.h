@@ -96,6 +96,9 @@ private:
     bool straightThrough_ = false;
 };
 
+// The folder the file `path` is in: "." for a bare name.
+std::string FolderOf(const std::string& path);
+
 // Whether files can be made in `folder`: a file is made there and removed
 // again (one without a name where the file system allows, so that not even
 // the folder's time changes), or, when `createNothing`, the platform is asked.

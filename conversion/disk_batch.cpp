@@ -155,6 +155,10 @@ std::vector<PlannedSong> PlanSongs(const std::vector<UsedSlot>& songs, const std
     return plan;
 }
 
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+    return JoinPath(folder, name);
+}
+
 std::vector<std::string> DiskFolderNames(Platform& platform, const std::vector<std::string>& diskPaths) {
     std::vector<std::string> names;
     for (const std::string& path : diskPaths) names.push_back(SafeFolderName(DiskName(platform, path)));
@@ -237,7 +241,7 @@ std::vector<SongOutcome> RunDiskBatch(ProgressObserver& progress, StopToken stop
     for (std::size_t i = 0; i < plan.size(); ++i) {
         SongOutcome& outcome = outcomes[i];
         outcome.song = plan[i];
-        outcome.path = JoinPath(folder, plan[i].fileName);
+        outcome.path = PathInFolder(folder, plan[i].fileName);
         if (stop.StopRequested()) continue;
         observer.SongStarted(i, plan.size(), plan[i]);
         MakeOne(progress, stop, songs, rules, makeFile, together, outcome);

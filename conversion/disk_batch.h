@@ -23,6 +23,9 @@ struct PlannedSong {
 // folder: a host without files names its downloads by it too.
 std::vector<PlannedSong> PlanSongs(const std::vector<UsedSlot>& songs, const std::string& extension = "mid");
 
+// The path of the file `name` in `folder`, as the batch makes it.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+
 // The folder each disk's songs go to when several are converted at once,
 // from its name (its folder's, or its image's without the compression
 // extension and the image extension), made safe and unique.

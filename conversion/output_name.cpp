@@ -120,4 +120,9 @@ std::vector<std::string> UniqueFolderNames(std::vector<std::string> names) {
     return Unique(std::move(names), false);
 }
 
+bool HasExtension(std::string_view path, std::string_view extension) {
+    return path.size() > extension.size() &&
+           EqualsIgnoringAsciiCase(path.substr(path.size() - extension.size()), extension);
+}
+
 } // namespace tembrix

@@ -25,4 +25,8 @@ std::string SafeFolderName(std::string_view diskName);
 // The same as UniqueOutputNames, for names without an extension: "Disk (2)".
 std::vector<std::string> UniqueFolderNames(std::vector<std::string> names);
 
+// Whether `path` ends in `extension` (".json"), whatever its ASCII case,
+// after a name of at least one character.
+bool HasExtension(std::string_view path, std::string_view extension);
+
 } // namespace tembrix

@@ -107,6 +107,8 @@ public:
     // What is wrong with the disk as a whole or its directory file, one line each.
     const std::vector<std::string>& Warnings() const { return warnings_; }
     DiskSource& Disk() const { return *disk_; }
+    // Where the disk is, as messages name it.
+    const std::string& Location() const { return disk_->Location(); }
     // The disk's files, for another destination to be kept off them too.
     const std::vector<FileIdentity>& Guarded() const { return guarded_; }
     // Those and the song file of `slotIndex`: what nothing made from that

@@ -9,6 +9,7 @@
 #include "engine/damage.h"
 #include "engine/expected.h"
 #include "engine/format0.h"
+#include "engine/midi_form.h"
 #include "engine/progress_observer.h"
 #include "engine/stop_token.h"
 
@@ -25,13 +26,6 @@ struct ConvertedSong {
     DamageList damage;
     // Format 0 only: the channels that tracks on different ports share.
     std::vector<PortClash> portClashes;
-};
-
-// What the file is to be beyond what every conversion writes first: format
-// 1, "Setup" and "Track 1" to "Track 8".
-struct MidiForm {
-    bool formatZero = false; // one track holding every event, for players that read nothing else
-    bool songTitle = false;  // the first track named after the song rather than "Setup"
 };
 
 // A conversion that could not start (NotASong, SongUnreadable) or whose

@@ -52,6 +52,10 @@ std::string NotASongFile(const Error& error) {
 
 } // namespace
 
+std::string DescribeMissingDisk() {
+    return std::string(kMissingDiskMessage);
+}
+
 std::string Describe(const Error& error) {
     const std::string& path = error.path;
     switch (error.kind) {

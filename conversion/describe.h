@@ -16,6 +16,9 @@ struct ConversionReport;
 // reason. Both front-ends say every error this way.
 std::string Describe(const Error& error);
 
+// What a host says when its drive holds no sequencer disk.
+std::string DescribeMissingDisk();
+
 // One phrase for one value: "track 2 ends early, at byte 600", "cylinder 3
 // head 1 sector 5: bad CRC". Events left out of several tracks are said
 // together by the list's words below.

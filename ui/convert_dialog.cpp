@@ -15,10 +15,9 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
+#include "conversion/opened_disk.h"
 #include "conversion_guard.h"
 #include "destination_picker.h"
-#include "disk/disk_source.h"
-#include "disk/song_list.h"
 #include "disk_drop.h"
 #include "disk_song_conversion.h"
 #include "drive_location.h"
@@ -109,8 +108,9 @@ void ConvertDialog::ChangeDisk() {
     auto* songs = FindControlAs<QListWidget>(this, SongList);
     const QString location = ResolveDrivePath(Settings.DriveLetter);
     // Why it did not open goes unsaid: the list's own message says the disk is missing.
-    Expected<std::unique_ptr<DiskSource>> disk =
-        location.isEmpty() ? std::unique_ptr<DiskSource>() : OpenDisk(NativePlatform(), LocalPath(location));
+    const Expected<OpenedDisk> disk = location.isEmpty() ? Fail({ErrorKind::DiskUnreadable})
+                                                         : OpenedDisk::Open(NativePlatform(), LocalPath(location));
+    const Expected<DiskConversion> listed = disk ? disk->Songs() : Fail(disk.error());
     // The song of the disk before goes with the list, before a missing disk is told.
     previewMidi_.clear();
     FindControlAs<PianoRollView>(this, Preview)->ShowMessage({});
@@ -118,8 +118,8 @@ void ConvertDialog::ChangeDisk() {
     {
         // The preview is of the song selected at the end, once.
         const QSignalBlocker quiet(songs);
-        ListSongList list(songs, this);
-        FillSongList(list, disk ? disk->get() : nullptr);
+        ShowSongs(songs, listed ? listed->Songs() : std::vector<UsedSlot>{});
+        if (!listed) ShowMessageBox(this, QString::fromStdString(DescribeMissingDisk()), QString(), MessageIcon::Stop);
 
         const bool any = songs->count() > 0;
         FindControl(this, ConvertButton)->setEnabled(any);

@@ -9,7 +9,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
-#include "disk/disk_source.h"
+#include "conversion/opened_disk.h"
 #include "drive_location.h"
 #include "message_box.h"
 #include "settings.h"
@@ -36,8 +36,7 @@ void TakeDisk(const QString& disk, QWidget* owner, std::function<void()> next) {
     const auto later = [owner](std::function<void()> work) {
         QMetaObject::invokeMethod(owner, std::move(work), Qt::QueuedConnection);
     };
-    const Expected<std::unique_ptr<DiskSource>> opened =
-        OpenDisk(NativePlatform(), QFile::encodeName(disk).toStdString());
+    const Expected<OpenedDisk> opened = OpenedDisk::Open(NativePlatform(), QFile::encodeName(disk).toStdString());
     if (!opened) {
         const QString why = QString::fromStdString(Sentence(Describe(opened.error())));
         later([owner, why] { ShowMessageBox(owner, why, owner->windowTitle(), MessageIcon::Stop); });

@@ -8,8 +8,7 @@
 #include "conversion/describe.h"
 #include "conversion/disk_batch.h"
 #include "conversion/native_platform.h"
-#include "disk/disk_source.h"
-#include "disk/song_list.h"
+#include "conversion/opened_disk.h"
 #include "list_song_list.h"
 #include "status_dialog.h"
 
@@ -64,15 +63,15 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const st
                                   const std::string& folder, const MidiForm& form) {
     WholeDiskOutcome outcome;
     if (diskPath.empty()) {
-        outcome.unusable = kMissingDiskMessage;
+        outcome.unusable = DescribeMissingDisk();
         return outcome;
     }
-    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
+    const Expected<OpenedDisk> disk = OpenedDisk::Open(NativePlatform(), diskPath);
     if (!disk) {
         outcome.unusable = Describe(disk.error());
         return outcome;
     }
-    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
+    const Expected<DiskConversion> songs = disk->Songs();
     if (!songs) {
         outcome.unusable = Describe(songs.error());
         return outcome;

@@ -133,7 +133,17 @@ void ConvertDialog::ConvertSelectedSong() {
     const QList<QListWidgetItem*> selected = FindControlAs<QListWidget>(this, SongList)->selectedItems();
     if (selected.isEmpty() || converting_) return;
     const int slotIndex = selected.first()->data(SlotIndexRole).toInt();
-    const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text().left(DestinationLimit);
+    const QString destination = FindControlAs<QLineEdit>(this, DestinationField)->text();
+    // Cut short, it would write a file under a name nobody typed.
+    if (destination.size() > DestinationLimit) {
+        ShowMessageBox(this,
+                       QString("The destination is %1 characters long; it can have at most %2. Choose a shorter "
+                               "name or folder.")
+                           .arg(destination.size())
+                           .arg(DestinationLimit),
+                       windowTitle(), MessageIcon::Stop);
+        return;
+    }
     RunConversion([&](StatusDialog& status, StopToken stop) {
         return WhatToTell(ConvertDiskSong(status, stop, LocalPath(ResolveDrivePath(Settings.DriveLetter)), slotIndex,
                                           {LocalPath(destination), DestinationPolicy::Replace, false, FileForm()}));

@@ -39,7 +39,7 @@ public:
         ConvertAllButton = 110,
     };
 
-    // The destination is cut to this many characters.
+    // The longest destination the dialog takes; a longer one is refused, never cut.
     static constexpr int DestinationLimit = 255;
 
     explicit ConvertDialog(QWidget* owner, DiskPrompt prompt = DiskPrompt::Ask);

@@ -258,16 +258,37 @@ TEST_P(ConvertDialogTest, ConvertAndDoubleClickWriteWhatTheEngineWritesForTheSel
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(dialog->findChild<StatusDialog*>(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
-    // Converting again replaces the file, and a long destination is cut to 255.
+TEST_P(ConvertDialogTest, ADestinationOfAtMost255CharactersConvertsALongerOneIsRefusedAndNothingIsWritten) {
+    PutDisk(ThreeSongs);
+    Open();
+    messages.clear();
     const QString folder = work.filePath("d");
     QDir().mkpath(folder);
-    const QString cut =
+    const QString longest =
         folder + "/" + QString(ConvertDialog::DestinationLimit - 1 - static_cast<int>(folder.size()), 'n');
-    Destination()->setText(cut + "-past-the-limit.mid");
+    ASSERT_EQ(longest.size(), 255);
+
+    Destination()->setText(longest);
     Click(ConvertDialog::ConvertButton);
-    EXPECT_EQ(ReadBytes(cut), ConvertedByTheEngine(ThreeSongs[1].file));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(ReadBytes(longest), ConvertedByTheEngine(ThreeSongs[0].file));
+    EXPECT_TRUE(messages.empty());
+
+    const QString tooLong = longest + "-past-the-limit.mid";
+    Destination()->setText(tooLong);
+    List()->setCurrentRow(1);
+    Click(ConvertDialog::ConvertButton);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].owner, dialog.get());
+    EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+    EXPECT_TRUE(messages[0].text.contains("274 characters long")) << messages[0].text.toStdString();
+    EXPECT_TRUE(messages[0].text.contains("at most 255")) << messages[0].text.toStdString();
+    EXPECT_EQ(ReadBytes(longest), ConvertedByTheEngine(ThreeSongs[0].file)) << "the cut name is not written over";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(longest).fileName()});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(Destination()->text(), tooLong) << "the name stays as typed, to be shortened";
 }
 
 // Tracks 1 and 2 on channel 1, through ports 0 and 1.

@@ -4,17 +4,14 @@
 #include <cerrno>
 #include <optional>
 
+#include "conversion/midi_file_reader.h"
+
 namespace tembrix {
 
 namespace {
 
 // Larger than any file a song converts to: read no further.
 constexpr std::uint64_t kMostRead = 64u << 20;
-
-std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
-}
 
 // The whole open file, or nothing when it cannot be read whole.
 std::optional<std::vector<std::uint8_t>> ReadWhole(OpenFile& file, std::uint64_t size) {
@@ -35,15 +32,11 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(OpenFile& file, std::uint64_t
 } // namespace
 
 bool IsCompleteMidiFile(std::span<const std::uint8_t> bytes) {
-    constexpr std::uint8_t kHeader[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
-    if (bytes.size() < 14 || !std::equal(std::begin(kHeader), std::end(kHeader), bytes.begin())) return false;
-    std::size_t at = 14;
-    while (bytes.size() - at >= 8) {
-        const std::size_t length = BigEndian32(bytes, at + 4);
-        if (length > bytes.size() - at - 8) return false;
-        at += 8 + length;
-    }
-    return at == bytes.size();
+    ByteCursor file(bytes);
+    if (!ReadMidiHeader(file)) return false;
+    while (file.Left() > 0)
+        if (!ReadMidiChunk(file)) return false;
+    return true;
 }
 
 ExistingFile CompareExisting(Platform& platform, const std::string& path, std::span<const std::uint8_t> bytes,

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "engine/byte_cursor.h"
-
 namespace tembrix {
 
 namespace {
@@ -86,20 +84,33 @@ std::string ReadTrack(int track, std::span<const std::uint8_t> body, MidiFileVis
 
 } // namespace
 
+std::optional<MidiHeader> ReadMidiHeader(ByteCursor& file) {
+    if (file.Be32() != kHeaderType || file.Be32() != 6u) return std::nullopt;
+    const std::optional<std::uint16_t> format = file.Be16(), declaredTracks = file.Be16(), division = file.Be16();
+    if (!format || !declaredTracks || !division) return std::nullopt;
+    return MidiHeader{*format, *declaredTracks, *division};
+}
+
+std::optional<MidiChunk> ReadMidiChunk(ByteCursor& file) {
+    const std::optional<std::uint32_t> type = file.Be32();
+    const std::optional<std::uint32_t> length = type ? file.Be32() : std::nullopt;
+    const auto body = length ? file.Take(*length) : std::nullopt;
+    if (!body) return std::nullopt;
+    return MidiChunk{*type, *body};
+}
+
 std::string ReadMidiFile(std::span<const std::uint8_t> bytes, MidiFileVisitor& visitor) {
     ByteCursor file(bytes);
-    if (file.Be32() != kHeaderType || file.Be32() != 6u) return kNoHeader;
-    const std::optional<std::uint16_t> format = file.Be16(), declaredTracks = file.Be16(), division = file.Be16();
-    if (!format || !declaredTracks || !division) return kNoHeader;
-    visitor.Header(*format, *declaredTracks, *division);
-    if (*division == 0 || *division >= 0x8000) return "the division is not in ticks per quarter note";
+    const std::optional<MidiHeader> header = ReadMidiHeader(file);
+    if (!header) return kNoHeader;
+    visitor.Header(header->format, header->declaredTracks, header->ticksPerQuarter);
+    if (header->ticksPerQuarter == 0 || header->ticksPerQuarter >= 0x8000)
+        return "the division is not in ticks per quarter note";
     for (int track = 0; file.Left() > 0;) {
-        const std::optional<std::uint32_t> type = file.Be32();
-        const std::optional<std::uint32_t> length = type ? file.Be32() : std::nullopt;
-        const auto body = length ? file.Take(*length) : std::nullopt;
-        if (!body) return "a chunk is cut short";
-        if (*type != kTrackType) continue; // chunks of other types are skipped, as readers must
-        if (std::string problem = ReadTrack(track++, *body, visitor); !problem.empty()) return problem;
+        const std::optional<MidiChunk> chunk = ReadMidiChunk(file);
+        if (!chunk) return "a chunk is cut short";
+        if (chunk->type != kTrackType) continue; // chunks of other types are skipped, as readers must
+        if (std::string problem = ReadTrack(track++, chunk->body, visitor); !problem.empty()) return problem;
     }
     return {};
 }

@@ -1,10 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "engine/byte_cursor.h"
+
 namespace tembrix {
+
+struct MidiHeader {
+    int format = 0;
+    int declaredTracks = 0;
+    int ticksPerQuarter = 0; // the division as stored, not yet checked
+};
+
+struct MidiChunk {
+    std::uint32_t type = 0;
+    std::span<const std::uint8_t> body;
+};
+
+// A header chunk of six bytes at the front of `file`, the cursor left after
+// it; nothing when there is none.
+std::optional<MidiHeader> ReadMidiHeader(ByteCursor& file);
+
+// The chunk at the cursor, the cursor left after it; nothing when its
+// length passes the end or fewer than eight bytes are left.
+std::optional<MidiChunk> ReadMidiChunk(ByteCursor& file);
 
 // What a walk through a Standard MIDI File meets, track by track, each
 // event at its absolute tick.

@@ -249,6 +249,15 @@ protected:
         source_ = std::move(*opened);
     }
 
+    // Slot 3 holding `song`, converted into memory.
+    ConversionResult ConvertedWith(const Bytes& song) {
+        WriteFile(disk_ + "/TNB00003.SNG", song);
+        const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
+        if (!songs) return Fail(songs.error());
+        NoProgress status;
+        return songs->Convert(status, {}, 3, Destination::Memory());
+    }
+
     TempFolder folder_;
     const std::string disk_ = folder_.PathOf("disk");
     const Bytes directory_ = MakeDirectoryFile({{3, 1, "Waltz"}, {5, 1, "Gone"}});
@@ -263,12 +272,8 @@ TEST_F(DiskSongConversion, AWholeSectorOfZerosIsSaidWithItsPlace) {
     ASSERT_GT(song.size(), 512u);
     const Bytes sound = song;
     std::fill_n(song.begin(), 512, 0); // its header and first lists
-    WriteFile(disk_ + "/TNB00003.SNG", song);
-    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
-    ASSERT_TRUE(songs);
-    NoProgress status;
-    const ConversionResult result = songs->Convert(status, {}, 3, Destination::Memory());
-    ASSERT_TRUE(result);
+    const ConversionResult result = ConvertedWith(song);
+    ASSERT_TRUE(result) << Describe(result.error());
     ASSERT_FALSE(result->damage.empty());
     EXPECT_EQ(result->damage[0], (Damage{DamageKind::SectorsZeroFilled, 0, 0, {}, 1}));
     EXPECT_NE(DescribeDamage(*result).find("(TNB00003.SNG: its sector at bytes 0 to 511 is all zeros, as an "
@@ -276,9 +281,8 @@ TEST_F(DiskSongConversion, AWholeSectorOfZerosIsSaidWithItsPlace) {
               std::string::npos)
         << DescribeDamage(*result);
 
-    WriteFile(disk_ + "/TNB00003.SNG", sound);
-    const ConversionResult whole = songs->Convert(status, {}, 3, Destination::Memory());
-    ASSERT_TRUE(whole);
+    const ConversionResult whole = ConvertedWith(sound);
+    ASSERT_TRUE(whole) << Describe(whole.error());
     EXPECT_TRUE(whole->damage.empty()) << DescribeDamage(*whole);
 }
 
@@ -367,13 +371,8 @@ TEST_F(DiskSongConversion, TheDisksDamageAndTheSongsAreTogether) {
     SongSpec cut = BusySong();
     cut.tracks[7].pop_back();
     cut.trackPlacements[7].length = 600;
-    const Bytes song = BuildSongFile(cut);
-    WriteFile(disk_ + "/TNB00003.SNG", song);
-    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
-    ASSERT_TRUE(songs);
-    NoProgress status;
-    const ConversionResult result = songs->Convert(status, {}, 3, Destination::Memory());
-    ASSERT_TRUE(result);
+    const ConversionResult result = ConvertedWith(BuildSongFile(cut));
+    ASSERT_TRUE(result) << Describe(result.error());
     ASSERT_EQ(result->damage.size(), 1u);
     EXPECT_EQ(result->damage[0].kind, DamageKind::TrackEndsEarly);
     EXPECT_EQ(result->damage[0].track, 8);

@@ -4,9 +4,9 @@
 
 #include "conversion/describe.h"
 #include "conversion/disk_batch.h"
+#include "conversion/disk_names.h"
 #include "conversion/output_name.h"
 #include "conversion/printable_text.h"
-#include "disk/image_form.h"
 
 namespace tembrix {
 
@@ -21,11 +21,6 @@ std::string PlainName(const std::string& given) {
     return name.empty() || name == "." || name == ".." ? std::string("file") : name;
 }
 
-bool LooksLikeImage(const std::vector<std::uint8_t>& bytes) {
-    const std::size_t head = std::min(bytes.size(), kFormSignatureBytes);
-    return HasImageFormSignature(std::span(bytes.data(), head));
-}
-
 } // namespace
 
 Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& folderName, std::vector<UploadedFile> files) {
@@ -33,17 +28,15 @@ Expected<std::unique_ptr<PageInput>> PageInput::Open(const std::string& folderNa
     const std::string location = folder ? PlainName(folderName) : PlainName(files.front().name);
     std::unique_ptr<PageInput> input(new PageInput(location));
     if (folder) input->files_.AddFolder(location);
-    bool image = false;
-    for (UploadedFile& file : files) {
-        image = !folder && LooksLikeImage(file.bytes);
+    for (UploadedFile& file : files)
         input->files_.AddFile(folder ? location + "/" + PlainName(file.name) : location, std::move(file.bytes));
-    }
+    const bool image = !folder && LooksLikeDiskImage(input->files_, location);
 
-    Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(input->files_, location);
+    Expected<OpenedDisk> disk = OpenedDisk::Open(input->files_, location);
     if (disk || folder || image) {
         if (!disk) return Fail(disk.error());
-        input->disk_ = std::move(*disk);
-        Expected<DiskConversion> conversion = DiskConversion::Open(input->files_, *input->disk_);
+        input->disk_.emplace(std::move(*disk));
+        Expected<DiskConversion> conversion = input->disk_->Songs();
         if (!conversion) return Fail(conversion.error());
         input->conversion_.emplace(std::move(*conversion));
         for (const PlannedSong& song : PlanSongs(input->conversion_->Songs()))

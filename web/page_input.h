@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "conversion/opened_disk.h"
 #include "conversion/song_conversion.h"
-#include "engine/convert.h"
 #include "engine/expected.h"
 #include "engine/memory_platform.h"
+#include "engine/midi_form.h"
 
 namespace tembrix {
 
@@ -54,7 +55,7 @@ private:
 
     mutable MemoryPlatform files_;
     std::string location_;
-    std::unique_ptr<DiskSource> disk_;
+    std::optional<OpenedDisk> disk_;
     std::optional<DiskConversion> conversion_;
     std::vector<PageSong> songs_;
 };

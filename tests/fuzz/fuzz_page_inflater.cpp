@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "disk/bounded_inflate.h"
+#include "disk/inflater.h"
 #include "tests/fuzz/midi_check.h"
-#include "web/page_inflater.h"
 
 using namespace tembrix;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> packed(data, size);
     std::vector<std::uint8_t> ours, theirs;
-    const Expected<Deflated> page = PageInflateRaw(packed, ours, "gzip");
+    const Expected<Deflated> page = InflateRawWithoutZlib(packed, ours, "gzip");
     const Expected<Deflated> zlib = InflateRaw(packed, theirs, "gzip");
     Require(ours.size() <= kMaxInflatedBytes, "nothing inflates past the bound");
     if (zlib && page) {

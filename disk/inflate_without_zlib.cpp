@@ -1,8 +1,8 @@
-// The disk layer's inflater for the page, whose build has no zlib.
+// The disk layer's inflater where the build has no zlib (the page).
 #include <array>
 
 #include "disk/bounded_inflate.h"
-#include "web/page_inflater.h"
+#include "disk/inflater.h"
 
 namespace tembrix {
 
@@ -22,7 +22,7 @@ constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
 
 Expected<Deflated> InflateRaw(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out,
                               const std::string& container) {
-    return PageInflateRaw(packed, out, container);
+    return InflateRawWithoutZlib(packed, out, container);
 }
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {

@@ -1,4 +1,4 @@
-#include "web/page_inflater.h"
+#include "disk/inflater.h"
 
 #include <zlib.h>
 
@@ -61,7 +61,7 @@ constexpr Packing kPackings[] = {{"stored", 0, Z_DEFAULT_STRATEGY},   {"fast", 1
                                  {"best", 9, Z_DEFAULT_STRATEGY},     {"fixed", 6, Z_FIXED},
                                  {"huffman only", 6, Z_HUFFMAN_ONLY}, {"runs", 6, Z_RLE}};
 
-TEST(PageInflater, GivesBackWhatZlibPackedAndTheBytesItTookInEveryKindOfBlock) {
+TEST(Inflater, GivesBackWhatZlibPackedAndTheBytesItTookInEveryKindOfBlock) {
     for (const Plain& plain : Plains()) {
         for (const Packing& packing : kPackings) {
             SCOPED_TRACE(std::string(plain.name) + ", " + packing.name);
@@ -69,7 +69,7 @@ TEST(PageInflater, GivesBackWhatZlibPackedAndTheBytesItTookInEveryKindOfBlock) {
             const std::size_t streamBytes = packed.size();
             packed.insert(packed.end(), {0xDE, 0xAD}); // what follows the stream, as a gzip trailer does
             Bytes out = {'x'};                         // what an earlier member left
-            const auto inflated = PageInflateRaw(packed, out, "gzip");
+            const auto inflated = InflateRawWithoutZlib(packed, out, "gzip");
             ASSERT_TRUE(inflated) << inflated.error().detail;
             EXPECT_EQ(inflated->consumed, streamBytes);
             ASSERT_EQ(out.size(), plain.bytes.size() + 1);
@@ -79,7 +79,7 @@ TEST(PageInflater, GivesBackWhatZlibPackedAndTheBytesItTookInEveryKindOfBlock) {
 }
 
 // Each refusal beside zlib's own, through the disk layer's inflater.
-TEST(PageInflater, RefusesWhatZlibRefusesInTheSameWordsWhereTheyAreOurs) {
+TEST(Inflater, RefusesWhatZlibRefusesInTheSameWordsWhereTheyAreOurs) {
     const Bytes packed = Deflate(Noise(50000, 3), 6, Z_DEFAULT_STRATEGY);
     Bytes spoilt = packed;
     spoilt[spoilt.size() / 2] ^= 0x5A;
@@ -99,7 +99,7 @@ TEST(PageInflater, RefusesWhatZlibRefusesInTheSameWordsWhereTheyAreOurs) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes ours, theirs;
-        const auto page = PageInflateRaw(c.packed, ours, "zip");
+        const auto page = InflateRawWithoutZlib(c.packed, ours, "zip");
         const auto zlib = InflateRaw(c.packed, theirs, "zip");
         if (zlib) {
             // A spoilt stream may still decode: then both must agree on it.

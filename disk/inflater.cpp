@@ -1,4 +1,4 @@
-#include "web/page_inflater.h"
+#include "disk/inflater.h"
 
 #include <array>
 
@@ -229,8 +229,8 @@ private:
 
 } // namespace
 
-Expected<Deflated> PageInflateRaw(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out,
-                                  const std::string& container) {
+Expected<Deflated> InflateRawWithoutZlib(std::span<const std::uint8_t> packed, std::vector<std::uint8_t>& out,
+                                         const std::string& container) {
     Inflater inflater(packed, out);
     switch (inflater.Run()) {
     case Step::Done: return Deflated{inflater.Taken()};

@@ -85,7 +85,7 @@ TextTable Table(const std::vector<SongFigures>& figures) {
 void WriteJson(std::ostream& out, const OpenedDisk& disk, const std::vector<SongFigures>& figures) {
     Json document = JsonDocument();
     document["disk"] = PathAsUtf8(disk.Location());
-    document["warning"] = MessageOrNull(disk.Warning());
+    document["warning"] = MessageOrNull(DescribeDiskWarning(disk.Warnings(), disk.Location()));
     Json& songs = document["songs"] = Json::array();
     for (const SongFigures& song : figures) {
         const bool read = song.midi.has_value();

@@ -66,7 +66,7 @@ std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const Ope
         context.Error(Describe(songs.error()));
         return std::nullopt;
     }
-    for (const std::string& warning : songs->Warnings()) context.Warning(warning);
+    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
     return std::move(*songs);
 }
 

@@ -56,7 +56,7 @@ TextTable Table(const std::vector<ListedSong>& songs) {
 void WriteListJson(std::ostream& out, const OpenedDisk& disk, const std::vector<ListedSong>& songs) {
     nlohmann::ordered_json document = JsonDocument();
     document["disk"] = PathAsUtf8(disk.Location());
-    document["warning"] = MessageOrNull(disk.Warning());
+    document["warning"] = MessageOrNull(DescribeDiskWarning(disk.Warnings(), disk.Location()));
     document["songs"] = nlohmann::ordered_json::array();
     for (const ListedSong& song : songs)
         document["songs"].push_back({{"slot", song.slot.slotIndex},

@@ -63,7 +63,7 @@ int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std:
         context.Error(Describe(songs.error()));
         return kExitUnusable;
     }
-    for (const std::string& warning : songs->Warnings()) context.Warning(warning);
+    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
     if (const Expected<void> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false); !usable) {
         context.Error(Describe(usable.error()));
         return kExitUnusable;

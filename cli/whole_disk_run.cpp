@@ -95,7 +95,7 @@ SongRow RowOf(const SongRow& disk, const SongOutcome& outcome, bool measure) {
     if (outcome.error) row.error = CliMessage(*outcome.error);
     if (outcome.fate != SongFate::Converted && outcome.fate != SongFate::Unchanged) return row;
     row.damage = DescribeDamage(outcome.report.damage, outcome.report.damagedFile);
-    row.recovered = outcome.report.recovered;
+    row.recovered = DescribeRecovered(outcome.report);
     if (measure) {
         const MidiSummary midi = SummarizeMidi(outcome.report.midi);
         row.size = outcome.report.midi.size();
@@ -130,7 +130,7 @@ DiskOutcome ConvertDiskInto(CliContext& context, const DiskTarget& target, const
     disk.form = input.disk->Form();
     const Expected<DiskConversion> songs = input.disk->Songs();
     if (!songs) return unusable(Describe(songs.error()));
-    for (const std::string& warning : songs->Warnings()) context.Warning(warning);
+    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
 
     if (const Expected<void> folder =
             PrepareBatchFolder(NativePlatform(), target.folder, target.path, options.dryRun, target.folderOfItsOwn);

@@ -64,7 +64,12 @@ std::string Describe(const Error& error) {
         return fmt::format("{} is not a song file: it is shorter than a song header ({} bytes)", path, kSongHeaderSize);
     case ErrorKind::NotASongFile: return NotASongFile(error);
     case ErrorKind::DiskUnreadable: return fmt::format("cannot open {}: {}", path, FullReason(error));
-    case ErrorKind::NotADiskImage: return fmt::format("not a FAT disk image: {}: {}", path, Reason(error));
+    case ErrorKind::NotADiskImage:
+        // A boot sector that was lost says so, not only that its fields are wrong.
+        if (!error.damage.empty())
+            return fmt::format("not a FAT disk image: {}: {} ({}, its boot sector is damaged: {})", path, Reason(error),
+                               error.context, DescribeSectorRun(error.damage.front()));
+        return fmt::format("not a FAT disk image: {}: {}", path, Reason(error));
     case ErrorKind::FileSystemUnreadable: return fmt::format("cannot read {}: {}", path, Reason(error));
     case ErrorKind::NoDirectoryFile:
         return fmt::format("{}: {} (no {} in {})", path, kMissingDiskMessage, error.detail, path);

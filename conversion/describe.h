@@ -2,14 +2,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/damage.h"
+#include "engine/disk_warning.h"
 #include "engine/error.h"
 #include "engine/format0.h"
 
 namespace tembrix {
 
 struct BatchTally;
+class DiskConversion;
 struct ConversionReport;
 
 // One line for people: what went wrong, with which file, and the system's
@@ -33,6 +36,33 @@ std::string DescribeDamage(const DamageList& damage, std::string_view file);
 // "SONG is damaged (WHAT): FILE holds what could be converted"; empty when
 // the song read soundly.
 std::string DescribeDamage(const ConversionReport& report);
+
+// "cylinder 3 head 1 sector 5".
+std::string DescribeSector(SectorAddress sector);
+
+// A run of damaged sectors by its place on the disk: "cylinder 3 head 1
+// sector 5: bad CRC", "cylinder 0 head 0 sectors 2 to 4: missing"; empty
+// for a value that is no run of sectors.
+std::string DescribeSectorRun(const Damage& run);
+
+// Each of `runs` so, leaving out what is no run of sectors.
+std::vector<std::string> DescribeSectorRuns(const DamageList& runs);
+
+// "TNB00001.SNG: cylinder 3 head 1 sector 5, cylinder 3 head 1 sector 6":
+// the sectors of the song that only merging revolutions gave; empty when none.
+std::string DescribeRecovered(const ConversionReport& report);
+
+// One phrase for one warning: "2 sectors of its second FAT could not be
+// read (the first is sound there)".
+std::string DescribeWarning(const DiskWarning& warning);
+
+// The disk's own warnings in one line after its `location`, "disk.img: A;
+// B", as a disk's listing gives them; empty when none.
+std::string DescribeDiskWarning(const DiskWarnings& warnings, std::string_view location);
+
+// The lines a disk opened for conversion warns with: its own warnings in one,
+// then one for a damaged directory file.
+std::vector<std::string> DescribeWarnings(const DiskConversion& disk);
 
 // "3 converted, 0 unchanged, 1 damaged, 1 kept, 0 failed, 2 skipped", with
 // `made` ("converted", "to convert" in a dry run, "rendered") first: how

@@ -3,7 +3,6 @@
 #include "conversion/describe.h"
 #include "conversion/song_conversion.h"
 #include "conversion/zero_sectors.h"
-#include "disk/sector_run_text.h"
 #include "disk/wording.h"
 
 namespace tembrix {
@@ -63,7 +62,7 @@ std::string DescribeDamage(const Damage& damage) {
     case DamageKind::SectorsBadCrc:
     case DamageKind::SectorsDataError:
     case DamageKind::SectorsConflict:
-    case DamageKind::SectorsMisplaced: return SectorRunText(damage);
+    case DamageKind::SectorsMisplaced: return DescribeSectorRun(damage);
     case DamageKind::SectorsZeroFilled:
         if (damage.count == 1)
             return fmt::format(
@@ -114,6 +113,13 @@ std::string DescribeDamage(const ConversionReport& report) {
     if (report.damage.empty()) return {};
     return fmt::format("{} is damaged ({}): {} holds what could be converted", report.song,
                        DescribeDamage(report.damage, report.damagedFile), report.destination);
+}
+
+std::string DescribeRecovered(const ConversionReport& report) {
+    if (report.recovered.empty()) return {};
+    std::vector<std::string> places;
+    for (const SectorAddress sector : report.recovered) places.push_back(DescribeSector(sector));
+    return fmt::format("{}: {}", report.damagedFile, Join(places, ", "));
 }
 
 } // namespace tembrix

@@ -29,8 +29,8 @@ std::string OpenedDisk::Form() const {
     return source_->Form();
 }
 
-std::string OpenedDisk::Warning() const {
-    return source_->Warning();
+DiskWarnings OpenedDisk::Warnings() const {
+    return source_->Warnings();
 }
 
 SectorMap OpenedDisk::Sectors() const {

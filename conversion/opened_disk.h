@@ -7,6 +7,7 @@
 #include "conversion/song_conversion.h"
 #include "disk/sector_map.h"
 #include "engine/damage.h"
+#include "engine/disk_warning.h"
 #include "engine/expected.h"
 #include "engine/platform_interface.h"
 
@@ -39,7 +40,7 @@ public:
     // "folder", "raw image", "HFE v1", ...; empty when the disk does not say.
     std::string Form() const;
     // What is wrong with the disk as a whole; empty when nothing is.
-    std::string Warning() const;
+    DiskWarnings Warnings() const;
     // How each sector of a track-based image was read; empty for folders and
     // forms that keep no such record.
     SectorMap Sectors() const;

@@ -222,7 +222,7 @@ ConversionResult ConvertSongStream(Platform& platform, ProgressObserver& progres
 
 Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& disk) {
     DiskConversion conversion(platform, disk);
-    if (std::string warning = disk.Warning(); !warning.empty()) conversion.warnings_.push_back(std::move(warning));
+    conversion.warnings_ = disk.Warnings();
     const Expected<DiskFile> directory = disk.ReadFile(kDirectoryFileName);
     if (!directory) {
         // A directory file that is there but unreadable is said as such.
@@ -231,10 +231,9 @@ Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& di
         return Fail(std::move(error));
     }
     if (!directory->damage.empty())
-        conversion.warnings_.push_back(fmt::format("{}: the directory file is damaged ({}); its songs may be "
-                                                   "missing from the list",
-                                                   disk.Location(),
-                                                   DescribeDamage(directory->damage, directory->storedName)));
+        conversion.warnings_.push_back({.kind = DiskWarningKind::DirectoryFileDamaged,
+                                        .damage = directory->damage,
+                                        .file = directory->storedName});
     conversion.songs_ = ListUsedSlots(directory->bytes);
 
     const auto guard = [&](const std::string& path) {
@@ -279,11 +278,10 @@ ConversionResult DiskConversion::Convert(ProgressObserver& progress, StopToken s
         const DamageList zeros = ZeroSectors(song->bytes);
         found.insert(found.end(), zeros.begin(), zeros.end());
     }
-    if (!found.empty()) {
-        result->damage.insert(result->damage.begin(), found.begin(), found.end());
-        result->damagedFile = song->storedName.empty() ? fileName : song->storedName;
-    }
+    if (!found.empty()) result->damage.insert(result->damage.begin(), found.begin(), found.end());
     result->recovered = song->recovered;
+    if (!found.empty() || !song->recovered.empty())
+        result->damagedFile = song->storedName.empty() ? fileName : song->storedName;
     return result;
 }
 

@@ -66,13 +66,13 @@ struct ConversionReport {
     // while the song was still being read, it has no destination at all.
     bool cancelled = false;
     DamageList damage;              // what the disk and then the conversion found damaged; empty when none
-    std::string damagedFile;        // the disk's file the disk's damage was found in, as the disk stores it
+    std::string damagedFile;        // the disk's file the damage or the recovered sectors lie in, as the disk stores it
     std::vector<std::uint8_t> midi; // the file, for a memory or resuming destination
     // What the form asked for could not keep, one line each; not damage:
     // the file holds the whole song.
     std::vector<std::string> warnings{};
     FileOutcome outcome = FileOutcome::Written;
-    std::string recovered{}; // the song's sectors got back by merging revolutions; empty when none
+    std::vector<SectorAddress> recovered{}; // the song's sectors got back by merging revolutions; empty when none
     // What was there was not a complete MIDI file (what a crash or a power
     // cut leaves of an earlier run): it was replaced, whatever the policy.
     bool replacedIncomplete = false;
@@ -104,8 +104,8 @@ public:
     static Expected<DiskConversion> Open(Platform& platform, DiskSource& disk);
 
     const std::vector<UsedSlot>& Songs() const { return songs_; }
-    // What is wrong with the disk as a whole or its directory file, one line each.
-    const std::vector<std::string>& Warnings() const { return warnings_; }
+    // What is wrong with the disk as a whole or its directory file.
+    const DiskWarnings& Warnings() const { return warnings_; }
     DiskSource& Disk() const { return *disk_; }
     // Where the disk is, as messages name it.
     const std::string& Location() const { return disk_->Location(); }
@@ -132,7 +132,7 @@ private:
     Platform* platform_;
     DiskSource* disk_;
     std::vector<UsedSlot> songs_;
-    std::vector<std::string> warnings_;
+    DiskWarnings warnings_;
     std::vector<FileIdentity> guarded_;
     std::vector<FileIdentity> directoryFile_; // on a folder: a song file may be a link to it
 };

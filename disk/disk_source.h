@@ -8,6 +8,7 @@
 
 #include "disk/sector_map.h"
 #include "engine/damage.h"
+#include "engine/disk_warning.h"
 #include "engine/expected.h"
 #include "engine/platform_interface.h"
 
@@ -28,8 +29,8 @@ struct DiskFile {
     // name; empty where the disk does not say.
     std::string storedName;
     // The sectors of it that no read gave soundly but merging several
-    // revolutions of a flux image did, by place; empty when none.
-    std::string recovered{};
+    // revolutions of a flux image did; empty when none.
+    std::vector<SectorAddress> recovered{};
 };
 
 // Read-only access to the files in the root folder of a sequencer disk: a
@@ -51,8 +52,8 @@ public:
     virtual const std::string& Location() const = 0;
 
     // Problems of the disk as a whole (e.g. an image shorter than its boot
-    // sector says); empty when none.
-    virtual std::string Warning() const { return {}; }
+    // sector says), in the order they were found; empty when none.
+    virtual DiskWarnings Warnings() const { return {}; }
 
     // What form the disk came in, for people: "folder", "raw image", "HFE v1";
     // empty when the source does not say.

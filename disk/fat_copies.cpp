@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-
-#include <fmt/format.h>
+#include <utility>
 
 #include "disk/image_sectors.h"
-#include "disk/wording.h"
 
 namespace tembrix {
 
@@ -20,26 +18,16 @@ struct Tally {
     std::uint64_t differing = 0;   // both sound, not alike
 };
 
-std::vector<std::string> Notes(const Tally& tally, bool hasCopy) {
-    std::vector<std::string> notes;
-    if (tally.fromCopy != 0)
-        notes.push_back(
-            fmt::format("{} of its first FAT could not be read, so the entries there come from its second FAT",
-                        Plural(tally.fromCopy, "sector")));
-    if (tally.asDamaged != 0)
-        notes.push_back(fmt::format("{} of its FAT came off the disk damaged in every copy, as the image records; the "
-                                    "entries there are used as read",
-                                    Plural(tally.asDamaged, "sector")));
-    if (tally.lost != 0)
-        notes.push_back(fmt::format("{} of its FAT could not be read{}, so files whose clusters they list stop there",
-                                    Plural(tally.lost, "sector"), hasCopy ? " in any copy" : ", and it has no copy"));
-    if (tally.copyUnsound != 0)
-        notes.push_back(fmt::format("{} of its second FAT could not be read (the first is sound there)",
-                                    Plural(tally.copyUnsound, "sector")));
-    if (tally.differing != 0)
-        notes.push_back(fmt::format("its first and second FATs differ in {}; the first is used",
-                                    Plural(tally.differing, "sector")));
-    return notes;
+DiskWarnings Warnings(const Tally& tally, bool hasCopy) {
+    DiskWarnings warnings;
+    for (const auto& [kind, count] :
+         {std::pair{DiskWarningKind::FatFromSecondCopy, tally.fromCopy},
+          {DiskWarningKind::FatDamagedInEveryCopy, tally.asDamaged},
+          {hasCopy ? DiskWarningKind::FatLost : DiskWarningKind::FatLostWithoutCopy, tally.lost},
+          {DiskWarningKind::SecondFatUnreadable, tally.copyUnsound},
+          {DiskWarningKind::FatCopiesDiffer, tally.differing}})
+        if (count != 0) warnings.push_back({.kind = kind, .count = count});
+    return warnings;
 }
 
 // Every FAT starts with the media byte (0xF0 or more) in an entry whose other
@@ -102,7 +90,7 @@ Expected<MergedFat> ReadFatCopies(ImageReader& image, const FatGeometry& geometr
             ++tally.lost;
         }
     }
-    fat.notes = Notes(tally, geometry.fatCount >= 2);
+    fat.warnings = Warnings(tally, geometry.fatCount >= 2);
     return fat;
 }
 

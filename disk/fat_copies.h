@@ -6,6 +6,7 @@
 
 #include "disk/fat_boot_sector.h"
 #include "disk/image_reader.h"
+#include "engine/disk_warning.h"
 #include "engine/expected.h"
 
 namespace tembrix {
@@ -16,7 +17,7 @@ namespace tembrix {
 struct MergedFat {
     std::vector<std::uint8_t> bytes; // the part that the clusters use
     std::vector<bool> lost;          // one a sector: no copy could give it
-    std::vector<std::string> notes;  // what was wrong, for the disk's warning
+    DiskWarnings warnings;           // what was wrong
 };
 
 // FileSystemUnreadable when the image ends inside the first copy.

@@ -8,8 +8,6 @@
 #include "disk/fat_volume.h"
 #include "disk/image_sectors.h"
 #include "disk/image_slice.h"
-#include "disk/sector_run_text.h"
-#include "disk/wording.h"
 
 namespace tembrix {
 
@@ -32,7 +30,7 @@ Damage ClusterDamage(DamageKind kind, std::uint32_t cluster) {
 }
 
 Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const FatGeometry& geometry,
-                                                      std::vector<std::string>& notes) {
+                                                      DiskWarnings& warnings) {
     auto root = ReadSectors(image, geometry.rootOffset, geometry.rootBytes, geometry.bytesPerSector, "root directory");
     if (!root) return Fail(root.error());
     std::uint64_t lost = 0;
@@ -50,22 +48,17 @@ Expected<std::vector<std::uint8_t>> ReadRootDirectory(ImageReader& image, const 
                   root->bytes.begin() + static_cast<std::ptrdiff_t>(to), 0);
         for (std::size_t entry = from; entry < to; entry += kEntryBytes) root->bytes[entry] = kDeletedEntry;
     }
-    if (lost != 0)
-        notes.push_back(fmt::format("{} of its root directory could not be read, so files listed there are missing",
-                                    Plural(lost, "sector")));
-    if (damaged != 0)
-        notes.push_back(fmt::format("{} of its root directory came off the disk damaged, as the image records; the "
-                                    "entries there are used as read",
-                                    Plural(damaged, "sector")));
+    if (lost != 0) warnings.push_back({.kind = DiskWarningKind::RootUnreadable, .count = lost});
+    if (damaged != 0) warnings.push_back({.kind = DiskWarningKind::RootDamaged, .count = damaged});
     return std::move(root->bytes);
 }
 
 } // namespace
 
 FatImage::FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry,
-                   FatTable table, std::vector<FatFileEntry> files, std::string warning)
+                   FatTable table, std::vector<FatFileEntry> files, DiskWarnings warnings)
     : image_(std::move(image)), location_(std::move(location)), geometry_(geometry), table_(std::move(table)),
-      files_(std::move(files)), warning_(std::move(warning)) {}
+      files_(std::move(files)), warnings_(std::move(warnings)) {}
 
 Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> image, std::string location) {
     auto volume = LocateVolume(*image);
@@ -73,23 +66,21 @@ Expected<std::unique_ptr<FatImage>> FatImage::Open(std::unique_ptr<ImageReader> 
     if (volume->offset != 0 || volume->bytes != image->Size())
         image = std::make_unique<ImageSlice>(std::move(image), volume->offset, volume->bytes, volume->partition);
     const FatGeometry& geometry = volume->geometry;
-    std::vector<std::string> notes = std::move(volume->notes);
+    DiskWarnings warnings = std::move(volume->warnings);
 
     // Only the part the clusters use: a boot sector may declare a FAT of 256 MiB.
     auto fat = ReadFatCopies(*image, geometry);
     if (!fat) return Named(fat.error(), location);
-    notes.insert(notes.end(), fat->notes.begin(), fat->notes.end());
-    auto root = ReadRootDirectory(*image, geometry, notes);
+    warnings.insert(warnings.end(), fat->warnings.begin(), fat->warnings.end());
+    auto root = ReadRootDirectory(*image, geometry, warnings);
     if (!root) return Named(root.error(), location);
     // A form that can tell where its damage lies names the sectors under the file system.
-    if (const DamageList named = image->DamagedSectors(0, geometry.dataOffset); !named.empty())
-        notes.push_back("its boot sector, FAT or root directory lies in damaged sectors: " +
-                        Join(SectorRunTexts(named), ", "));
-    std::string warning = notes.empty() ? std::string() : location + ": " + Join(notes, "; ");
+    if (DamageList named = image->DamagedSectors(0, geometry.dataOffset); !named.empty())
+        warnings.push_back({.kind = DiskWarningKind::SystemAreaDamaged, .damage = std::move(named)});
     FatTable table(geometry.type, geometry.LastCluster(), std::move(fat->bytes), std::move(fat->lost),
                    geometry.bytesPerSector);
     return std::unique_ptr<FatImage>(new FatImage(std::move(image), std::move(location), geometry, std::move(table),
-                                                  ListRootFiles(*root), std::move(warning)));
+                                                  ListRootFiles(*root), std::move(warnings)));
 }
 
 Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
@@ -135,13 +126,11 @@ Expected<DiskFile> FatImage::ReadFile(std::string_view name) {
     }
     file.damage = std::move(problems);
     file.storedName = entry->name;
-    std::vector<std::string> recovered;
     for (const std::uint32_t cluster : std::span(chain.clusters).first(used)) {
-        const std::vector<std::string> places =
-            image_->DescribeRecovery(geometry_.ClusterOffset(cluster), clusterBytes);
-        recovered.insert(recovered.end(), places.begin(), places.end());
+        const std::vector<SectorAddress> places =
+            image_->RecoveredSectors(geometry_.ClusterOffset(cluster), clusterBytes);
+        file.recovered.insert(file.recovered.end(), places.begin(), places.end());
     }
-    if (!recovered.empty()) file.recovered = entry->name + ": " + Join(recovered, ", ");
     return file;
 }
 

@@ -31,13 +31,13 @@ public:
     Expected<DiskFile> ReadFile(std::string_view name) override;
     std::string HostPath(std::string_view) override { return {}; }
     const std::string& Location() const override { return location_; }
-    std::string Warning() const override { return warning_; }
+    DiskWarnings Warnings() const override { return warnings_; }
     std::string Form() const override { return image_->Form(); }
     SectorMap Sectors() const override { return image_->Sectors(); }
 
 private:
     FatImage(std::unique_ptr<ImageReader> image, std::string location, const FatGeometry& geometry, FatTable table,
-             std::vector<FatFileEntry> files, std::string warning);
+             std::vector<FatFileEntry> files, DiskWarnings warnings);
 
     // The first `size` bytes held by `clusters`; what cannot be read is noted in `problems`.
     std::vector<std::uint8_t> ReadClusters(std::span<const std::uint32_t> clusters, std::uint32_t size,
@@ -68,7 +68,7 @@ private:
     FatGeometry geometry_;
     FatTable table_;
     std::vector<FatFileEntry> files_;
-    std::string warning_;
+    DiskWarnings warnings_;
 };
 
 } // namespace tembrix

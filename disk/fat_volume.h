@@ -6,6 +6,7 @@
 
 #include "disk/fat_boot_sector.h"
 #include "disk/image_reader.h"
+#include "engine/disk_warning.h"
 #include "engine/expected.h"
 
 namespace tembrix {
@@ -15,8 +16,8 @@ struct FatVolume {
     std::uint64_t offset = 0; // 0 unless it is a partition
     std::uint64_t bytes = 0;  // of the image, from `offset`, that it may use
     FatGeometry geometry;
-    std::vector<std::string> notes; // for the disk's warning
-    std::string partition;          // which one, for people: "partition 1 (type 0x06)"; empty for none
+    DiskWarnings warnings;
+    std::string partition; // which one, for people: "partition 1 (type 0x06)"; empty for none
 };
 
 // Finds the volume: the image's own boot sector; else the first FAT12 or
@@ -24,5 +25,9 @@ struct FatVolume {
 // be read, the standard floppy that its size and media byte say it is.
 // NotADiskImage, without a path, when none of them holds.
 Expected<FatVolume> LocateVolume(ImageReader& image);
+
+// Why a boot sector was not trusted, as the refusals of an image give it and
+// its warning repeats it: "it is all zeros".
+const char* BootSectorFaultText(BootSectorFault fault);
 
 } // namespace tembrix

@@ -50,8 +50,8 @@ public:
     }
     std::string Form() const override { return fmt::format("{}, {}-compressed", image_->Form(), container_); }
     SectorMap Sectors() const override { return image_->Sectors(); }
-    std::vector<std::string> DescribeRecovery(std::uint64_t offset, std::uint64_t size) const override {
-        return image_->DescribeRecovery(offset, size);
+    std::vector<SectorAddress> RecoveredSectors(std::uint64_t offset, std::uint64_t size) const override {
+        return image_->RecoveredSectors(offset, size);
     }
 
 private:

@@ -37,8 +37,8 @@ public:
 
     // The sectors among those that hold `size` bytes from `offset` that no
     // read gave soundly but merging several did, each by its place on the
-    // disk ("cylinder 3 head 1 sector 5"); none for most forms.
-    virtual std::vector<std::string> DescribeRecovery(std::uint64_t /*offset*/, std::uint64_t /*size*/) const {
+    // disk; none for most forms.
+    virtual std::vector<SectorAddress> RecoveredSectors(std::uint64_t /*offset*/, std::uint64_t /*size*/) const {
         return {};
     }
 

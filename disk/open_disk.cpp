@@ -8,7 +8,6 @@
 #include "disk/image_form.h"
 #include "disk/kryoflux_set.h"
 #include "disk/kryoflux_stream.h"
-#include "disk/sector_run_text.h"
 #include "disk/stream_files.h"
 
 namespace tembrix {
@@ -24,13 +23,15 @@ Expected<std::unique_ptr<DiskSource>> OpenSectors(Expected<std::unique_ptr<Image
                                                   const std::string& path) {
     if (!sectors) return Named(sectors.error(), path);
     // A boot sector that was lost says so, not only that its fields are wrong.
-    const std::vector<std::string> bootDamage = SectorRunTexts((*sectors)->DamagedSectors(0, kBootSectorSize));
+    const DamageList bootDamage = (*sectors)->DamagedSectors(0, kBootSectorSize);
     const std::string form = (*sectors)->Form();
     auto image = FatImage::Open(std::move(*sectors), path);
     if (!image) {
         Error error = image.error();
-        if (error.kind == ErrorKind::NotADiskImage && !bootDamage.empty())
-            error.detail += " (" + form + ", its boot sector is damaged: " + bootDamage.front() + ")";
+        if (error.kind == ErrorKind::NotADiskImage && !bootDamage.empty()) {
+            error.context = form;
+            error.damage = {bootDamage.front()};
+        }
         return Fail(std::move(error));
     }
     return std::unique_ptr<DiskSource>(std::move(*image));

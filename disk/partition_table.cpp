@@ -69,22 +69,15 @@ Expected<ChosenPartition> ChooseFatPartition(const std::vector<Partition>& parti
         return Refused(fmt::format("its partition {} starts at byte {}, past the end of the image at byte {}", p.number,
                                    result.offset, imageBytes));
     if (imageBytes - result.offset < result.bytes) {
-        result.notes.push_back(
-            fmt::format("its partition {} runs past the end of the image, which is cut short", p.number));
+        result.warnings.push_back({.kind = DiskWarningKind::PartitionCut, .partition = p.number});
         result.bytes = imageBytes - result.offset;
     }
 
-    std::vector<std::string> others;
+    DiskWarning unread{.kind = DiskWarningKind::PartitionsLeftUnread, .partition = p.number};
     for (const Partition& other : partitions)
         if (other.number != p.number && (IsFat12Or16(other.type) || IsFat32(other.type)))
-            others.push_back(std::to_string(other.number));
-    if (!others.empty()) {
-        const std::string last = others.back();
-        others.pop_back();
-        const std::string named =
-            others.empty() ? "partition " + last : "partitions " + Join(others, ", ") + " and " + last;
-        result.notes.push_back(fmt::format("of its FAT partitions only partition {} is read, not {}", p.number, named));
-    }
+            unread.others.push_back(other.number);
+    if (!unread.others.empty()) result.warnings.push_back(std::move(unread));
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk_warning.h"
 #include "engine/expected.h"
 
 namespace tembrix {
@@ -31,8 +32,8 @@ std::optional<std::vector<Partition>> ReadPartitionTable(std::span<const std::ui
 struct ChosenPartition {
     Partition partition;
     std::uint64_t offset = 0;
-    std::uint64_t bytes = 0;        // cut to what the image holds
-    std::vector<std::string> notes; // other FAT partitions left unread, a partition cut short
+    std::uint64_t bytes = 0; // cut to what the image holds
+    DiskWarnings warnings;   // other FAT partitions left unread, a partition cut short
 };
 
 // The first FAT12 or FAT16 partition (types 0x01, 0x04, 0x06, 0x0E) of an

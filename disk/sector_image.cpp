@@ -165,16 +165,16 @@ SectorMap SectorImage::Sectors() const {
     return map;
 }
 
-std::vector<std::string> SectorImage::DescribeRecovery(std::uint64_t offset, std::uint64_t size) const {
-    std::vector<std::string> places;
+std::vector<SectorAddress> SectorImage::RecoveredSectors(std::uint64_t offset, std::uint64_t size) const {
+    std::vector<SectorAddress> places;
     if (size == 0 || offset >= size_) return places;
     for (std::uint64_t index = offset / sectorBytes_; index <= (std::min(offset + size, size_) - 1) / sectorBytes_;
          ++index) {
         const FoundSector* sector = At(index);
         if (StatusOf(sector) != SectorStatus::Recovered) continue;
         const std::uint64_t track = index / sectorsPerTrack_;
-        places.push_back(fmt::format("cylinder {} head {} sector {}", track / heads_, track % heads_,
-                                     index % sectorsPerTrack_ + kFirstSectorNumber));
+        places.push_back({static_cast<std::uint16_t>(track / heads_), static_cast<std::uint8_t>(track % heads_),
+                          static_cast<std::uint8_t>(index % sectorsPerTrack_ + kFirstSectorNumber)});
     }
     return places;
 }

@@ -74,7 +74,7 @@ public:
     DamageList DamagedSectors(std::uint64_t offset, std::uint64_t size) const override;
     std::string Form() const override { return form_; }
     SectorMap Sectors() const override;
-    std::vector<std::string> DescribeRecovery(std::uint64_t offset, std::uint64_t size) const override;
+    std::vector<SectorAddress> RecoveredSectors(std::uint64_t offset, std::uint64_t size) const override;
 
 private:
     SectorImage() = default;

@@ -68,4 +68,9 @@ constexpr bool FoundOnDisk(DamageKind kind) {
     return kind >= DamageKind::SectorsMarked;
 }
 
+// Whether it is a run of sectors on one track, named by its first.
+constexpr bool IsSectorRun(DamageKind kind) {
+    return kind >= DamageKind::SectorsMissing && kind <= DamageKind::SectorsMisplaced;
+}
+
 } // namespace tembrix

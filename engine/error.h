@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/damage.h"
+
 namespace tembrix {
 
 // What kind of thing went wrong. Each has one way of being said, given the
@@ -45,7 +47,8 @@ struct Error {
     std::string path;    // the file or disk it concerns
     int systemError = 0; // the errno behind it, 0 when none
     std::string detail;  // anything else people need to hear, without the path
-    std::string context; // what else the path belongs to (the disk of a song file)
+    std::string context; // what else the path belongs to (the disk of a song file); an image's form
+    DamageList damage{}; // sectors behind it, by place: an image's damaged boot sector
 };
 
 } // namespace tembrix

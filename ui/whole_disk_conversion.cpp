@@ -81,7 +81,7 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const st
         outcome.unusable = Describe(usable.error());
         return outcome;
     }
-    outcome.warnings = songs->Warnings();
+    outcome.warnings = DescribeWarnings(*songs);
 
     StatusOfSongs shown(status);
     const std::vector<SongOutcome> songOutcomes =

@@ -54,9 +54,8 @@ std::string PageInput::Form() const {
     return disk_ ? disk_->Form() : std::string("song file");
 }
 
-const std::vector<std::string>& PageInput::Warnings() const {
-    static const std::vector<std::string> none;
-    return conversion_ ? conversion_->Warnings() : none;
+std::vector<std::string> PageInput::Warnings() const {
+    return conversion_ ? DescribeWarnings(*conversion_) : std::vector<std::string>{};
 }
 
 std::string PageInput::ArchiveName() const {

@@ -41,7 +41,7 @@ public:
     bool IsDisk() const { return conversion_.has_value(); }
     std::string Form() const;
     // The disk's warnings, in the command line's words.
-    const std::vector<std::string>& Warnings() const;
+    std::vector<std::string> Warnings() const;
     const std::vector<PageSong>& Songs() const { return songs_; }
     // "demo-disk.zip": the archive every song goes into.
     std::string ArchiveName() const;

@@ -21,6 +21,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/partition_table_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tools/directory_writer.h"
 
 namespace tembrix {
 namespace {
@@ -60,7 +61,7 @@ DiskOut ConvertEverySong(DiskSource& disk) {
         ADD_FAILURE() << Describe(conversion.error());
         return out;
     }
-    out.warnings = conversion->Warnings();
+    out.warnings = DescribeWarnings(*conversion);
     NoProgress status;
     for (const UsedSlot& slot : conversion->Songs()) {
         const ConversionResult result = conversion->Convert(status, {}, slot.slotIndex, Destination::Memory());
@@ -201,6 +202,29 @@ TEST(DamagedDisks, AFolderSongWithTheBadSectorTextIsNamedDamagedAndConvertedAsIt
     ASSERT_TRUE(asFile) << Describe(asFile.error());
     EXPECT_EQ(result->midi, asFile->midi);
     EXPECT_NE(result->midi, Undamaged().songs.front().midi);
+}
+
+TEST(DamagedDisks, ADamagedDirectoryFileIsSaidOnALineOfItsOwnAfterTheDisksOwn) {
+    FatImageBuilder builder;
+    builder.AddFile("MC500DIR.TNB", MakeDirectoryFile({{.slotIndex = 0, .name = "Waltz"}}), {2, 3, 4, 5});
+    builder.WriteAt(kSecondFat + 300, {0x42});
+    // The directory file's last sector, which holds no used slot.
+    auto image = FatImage::Open(Faulty(builder.Bytes(), {{builder.ClusterOffset(5) + 512, 1}}), "disk.img");
+    ASSERT_TRUE(image) << ErrorText(image);
+    const Expected<DiskConversion> conversion = DiskConversion::Open(NativePlatform(), **image);
+    ASSERT_TRUE(conversion) << Describe(conversion.error());
+
+    Damage unread{DamageKind::SectorsUnreadable};
+    unread.count = 1;
+    EXPECT_EQ(
+        conversion->Warnings(),
+        (DiskWarnings{{.kind = DiskWarningKind::FatCopiesDiffer, .count = 1},
+                      {.kind = DiskWarningKind::DirectoryFileDamaged, .damage = {unread}, .file = "MC500DIR.TNB"}}));
+    EXPECT_EQ(DescribeWarnings(*conversion),
+              (std::vector<std::string>{"disk.img: its first and second FATs differ in 1 sector; the first is used",
+                                        "disk.img: the directory file is damaged (MC500DIR.TNB: 1 sector could not be "
+                                        "read (zero-filled)); its songs may be missing from the list"}));
+    EXPECT_EQ(conversion->Songs().size(), 1u);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(DemoDisk, FolderAndImageHoldTheSameSongsAndConvert) {
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
     const std::unique_ptr<DiskSource>& folder = *openedFolder;
     const std::unique_ptr<DiskSource>& image = *openedImage;
-    EXPECT_EQ(image->Warning(), "");
+    EXPECT_EQ(WarningText(*image), "");
 
     const std::vector<SongItem> songs = ListSongs(*folder);
     EXPECT_EQ(ListSongs(*image), songs);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "conversion/describe.h"
+#include "disk/disk_source.h"
 #include "engine/expected.h"
 
 namespace tembrix {
@@ -11,6 +12,11 @@ namespace tembrix {
 template <typename T>
 std::string ErrorText(const Expected<T>& result) {
     return result ? std::string() : Describe(result.error());
+}
+
+// The disk's own warnings as a listing of it gives them; empty when none.
+inline std::string WarningText(const DiskSource& disk) {
+    return DescribeDiskWarning(disk.Warnings(), disk.Location());
 }
 
 } // namespace tembrix

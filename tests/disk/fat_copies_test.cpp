@@ -159,7 +159,7 @@ TEST_P(FatCopies, GiveEveryEntryThatOneOfThemHolds) {
                                                               faults.failing, faults.damaged),
                                 "disk.img");
     ASSERT_TRUE(image) << ErrorText(image);
-    EXPECT_EQ((*image)->Warning(), row.warning.empty() ? "" : "disk.img: " + row.warning);
+    EXPECT_EQ(WarningText(**image), row.warning.empty() ? "" : "disk.img: " + row.warning);
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     if (row.fileDamage.empty())

@@ -326,7 +326,7 @@ TEST(FatImage, SkipsEntriesThatAreNotPlainFiles) {
     ASSERT_TRUE(directory.has_value()) << ErrorText(directory);
     EXPECT_EQ(directory->bytes, (Bytes{1, 2, 3}));
     EXPECT_EQ(image.HostPath("mc500dir.tnb"), "");
-    EXPECT_EQ(image.Warning(), "");
+    EXPECT_EQ(WarningText(image), "");
 }
 
 TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector) {
@@ -349,9 +349,9 @@ TEST(FatImage, WarnsWhenTheImageSizeDoesNotMatchItsBootSector) {
         ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
         FatImage& image = **opened;
         if (*c.text == '\0')
-            EXPECT_EQ(image.Warning(), "") << c.label;
+            EXPECT_EQ(WarningText(image), "") << c.label;
         else
-            EXPECT_EQ(image.Warning(), std::string("disk.img: ") + c.text) << c.label;
+            EXPECT_EQ(WarningText(image), std::string("disk.img: ") + c.text) << c.label;
         const auto file = image.ReadFile("tnb00000.sng");
         ASSERT_TRUE(file.has_value()) << c.label;
         EXPECT_EQ(file->bytes, kSong) << c.label;
@@ -365,9 +365,9 @@ TEST(FatImage, WarnsOfUnreadableSectorsInItsFatAndRootDirectory) {
     builder.WriteAt(13 * 512, BadSectorMarker(512)); // the root directory's last sector
     auto image = FatImage::Open(std::make_unique<MemoryImageReader>(builder.Bytes()), "disk.img");
     ASSERT_TRUE(image) << ErrorText(image);
-    EXPECT_EQ((*image)->Warning(), "disk.img: 1 sector of its first FAT could not be read, so the entries there come "
-                                   "from its second FAT; 1 sector of its root directory could not be read, so files "
-                                   "listed there are missing");
+    EXPECT_EQ(WarningText(**image), "disk.img: 1 sector of its first FAT could not be read, so the entries there come "
+                                    "from its second FAT; 1 sector of its root directory could not be read, so files "
+                                    "listed there are missing");
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(file->bytes, kSong);
@@ -389,7 +389,7 @@ TEST(FatImage, ARootDirectorySectorThatCannotBeReadHidesOnlyItsOwnFiles) {
         auto image = FatImage::Open(std::make_unique<FaultyImage>(std::make_unique<MemoryImageReader>(bytes), failing),
                                     "disk.img");
         ASSERT_TRUE(image) << ErrorText(image);
-        EXPECT_EQ((*image)->Warning(),
+        EXPECT_EQ(WarningText(**image),
                   "disk.img: 1 sector of its root directory could not be read, so files listed there are missing");
         EXPECT_EQ(ErrorText((*image)->ReadFile("tnb00010.sng")), "no tnb00010.sng in disk.img");
         const auto last = (*image)->ReadFile("tnb00026.sng");

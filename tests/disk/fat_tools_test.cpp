@@ -90,7 +90,7 @@ TEST_P(FatToolsTest, ImageReadsLikeTheFolderItWasMadeFrom) {
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
     const std::unique_ptr<DiskSource>& fromFolder = *openedFolder;
     const std::unique_ptr<DiskSource>& fromImage = *openedImage;
-    EXPECT_EQ(fromImage->Warning(), "");
+    EXPECT_EQ(WarningText(*fromImage), "");
     EXPECT_EQ(fromImage->Location(), image);
 
     const std::vector<SongItem> songs = ListSongs(*fromFolder);
@@ -143,11 +143,11 @@ TEST_P(StandardFloppyTest, ImageWithoutItsBootSectorReadsAsItsStandardFloppy) {
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
     auto openedImage = OpenDisk(NativePlatform(), image);
     ASSERT_TRUE(openedImage) << ErrorText(openedImage);
-    EXPECT_EQ((*openedImage)->Warning(), image +
-                                             ": its boot sector cannot be read (it is all zeros), so it is read as a "
-                                             "standard " +
-                                             c.name + " floppy, as its size and the media byte " + c.media +
-                                             " of its FAT say");
+    EXPECT_EQ(WarningText(**openedImage), image +
+                                              ": its boot sector cannot be read (it is all zeros), so it is read as a "
+                                              "standard " +
+                                              c.name + " floppy, as its size and the media byte " + c.media +
+                                              " of its FAT say");
     const std::vector<SongItem> songs = ListSongs(**openedFolder);
     ASSERT_GE(songs.size(), 4u);
     EXPECT_EQ(ListSongs(**openedImage), songs);

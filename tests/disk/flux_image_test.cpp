@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "conversion/describe.h"
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
@@ -11,7 +12,6 @@
 #include "disk/image_form.h"
 #include "disk/kryoflux_set.h"
 #include "disk/kryoflux_stream.h"
-#include "disk/sector_run_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
@@ -120,7 +120,7 @@ TEST_P(FluxDecodeTest, ReadsBackAsTheRawImage) {
     ASSERT_TRUE(scp);
     EXPECT_EQ(scp->Form(), c.form);
     EXPECT_TRUE(ReadWhole(*scp) == raw);
-    EXPECT_EQ(SectorRunTexts(scp->DamagedSectors(0, scp->Size())), std::vector<std::string>{});
+    EXPECT_EQ(DescribeSectorRuns(scp->DamagedSectors(0, scp->Size())), std::vector<std::string>{});
     for (const MappedSector& sector : scp->Sectors())
         EXPECT_EQ(sector.status, SectorStatus::Good)
             << int{sector.cylinder} << "/" << int{sector.head} << "/" << int{sector.number};
@@ -196,7 +196,7 @@ TEST_P(RevolutionTest, EachSectorTakesWhatTheRevolutionsAgreeOn) {
         const Bytes read = ReadWhole(*image);
         const bool sound = c.status != SectorStatus::Bad;
         EXPECT_EQ(std::equal(read.begin(), read.end(), raw.begin()), sound);
-        EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())),
+        EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(0, image->Size())),
                   sound ? std::vector<std::string>{} : std::vector<std::string>{"cylinder 1 head 1 sector 5: bad CRC"});
         for (const MappedSector& other : map)
             if (&other != &sector) {
@@ -224,7 +224,7 @@ TEST(FluxDecode, TracksTheQuickLoopLeavesShortAreReadAgainSteadily) {
     const auto image = OpenFormInMemory(WriteScp(flux));
     ASSERT_TRUE(image);
     EXPECT_TRUE(ReadWhole(*image) == raw);
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())), std::vector<std::string>{});
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(0, image->Size())), std::vector<std::string>{});
 }
 
 TEST(FluxDecode, AZipOfAStreamSetReadsAsTheSetItHolds) {
@@ -249,7 +249,7 @@ TEST(FluxRevolutions, SoundCopiesThatDifferAreAConflictNamedAsDamage) {
     ASSERT_TRUE(image);
     const std::size_t at = SectorOffset(2, 0, 3);
     EXPECT_EQ(image->Sectors()[at / 512].status, SectorStatus::Conflict);
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())),
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(0, image->Size())),
               std::vector<std::string>{"cylinder 2 head 0 sector 3: revolutions read it differently"});
     EXPECT_TRUE(ReadWhole(*image) == raw) << "the first revolution's copy is the one read";
 }
@@ -308,7 +308,7 @@ TEST(FluxHostile, ACutScpLosesOnlyTheTracksPastTheCut) {
             }
         if (size == whole.size() * 3 / 4) {
             EXPECT_EQ(image.Size(), raw.size()) << size;
-            const std::vector<std::string> damage = SectorRunTexts(image.DamagedSectors(0, image.Size()));
+            const std::vector<std::string> damage = DescribeSectorRuns(image.DamagedSectors(0, image.Size()));
             EXPECT_EQ(damage, (std::vector<std::string>{"cylinder 3 head 0 sectors 1 to 9: missing",
                                                         "cylinder 3 head 1 sectors 1 to 9: missing"}))
                 << size;
@@ -332,7 +332,7 @@ TEST(FluxHostile, AStreamFileThatBreaksOffLosesOnlyItsOwnTrack) {
     set.push_back({3, 1, [] { return std::optional<Bytes>(); }}); // unreadable, beside a sound copy
     auto opened = OpenKryoFluxSet(std::move(set));
     ASSERT_TRUE(opened) << ErrorText(opened);
-    EXPECT_EQ(SectorRunTexts((*opened)->DamagedSectors(0, (*opened)->Size())),
+    EXPECT_EQ(DescribeSectorRuns((*opened)->DamagedSectors(0, (*opened)->Size())),
               std::vector<std::string>{"cylinder 2 head 1 sectors 1 to 9: missing"});
     EXPECT_FALSE(OpenKryoFluxSet({}));
     EXPECT_EQ(ParseStreamFileName("track00.2.raw"), std::nullopt);
@@ -404,7 +404,7 @@ TEST(FluxDemoDisk, ListsAndConvertsAsTheRawImageDoes) {
         ASSERT_TRUE(opened) << ErrorText(opened);
         DiskSource& form = **opened;
         EXPECT_EQ(form.Form(), c.form);
-        EXPECT_EQ(form.Warning(), "");
+        EXPECT_EQ(WarningText(form), "");
         EXPECT_EQ(ListSongs(form), songs);
         for (const SongItem& song : songs) {
             const std::string name = SongFileName(song.second);

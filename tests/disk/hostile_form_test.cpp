@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "conversion/describe.h"
 #include "disk/compressed_image.h"
 #include "disk/image_form.h"
 #include "disk/imd_image.h"
 #include "disk/sector_image.h"
-#include "disk/sector_run_text.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/zero_padded_image.h"
 #include "tests/support/archive_writer.h"
@@ -59,7 +59,7 @@ std::string Outcome(std::unique_ptr<ImageReader> file) {
     if (!opened) return "refused: " + opened.error().detail;
     ImageReader& image = **opened;
     std::string line = fmt::format("{}, {} bytes", image.Form(), image.Size());
-    for (const std::string& damage : SectorRunTexts(image.DamagedSectors(0, image.Size()))) line += "; " + damage;
+    for (const std::string& damage : DescribeSectorRuns(image.DamagedSectors(0, image.Size()))) line += "; " + damage;
     return line;
 }
 
@@ -386,8 +386,8 @@ TEST(HostileForm, ReadsStopAtTheImageEnd) {
     Bytes last(512);
     EXPECT_TRUE((*image)->ReadAt((*image)->Size() - 512, last));
     EXPECT_FALSE((*image)->ReadAt((*image)->Size() - 511, last));
-    EXPECT_EQ(SectorRunTexts((*image)->DamagedSectors((*image)->Size(), 512)), std::vector<std::string>{});
-    EXPECT_EQ(SectorRunTexts((*image)->DamagedSectors(0, 0)), std::vector<std::string>{});
+    EXPECT_EQ(DescribeSectorRuns((*image)->DamagedSectors((*image)->Size(), 512)), std::vector<std::string>{});
+    EXPECT_EQ(DescribeSectorRuns((*image)->DamagedSectors(0, 0)), std::vector<std::string>{});
 }
 
 } // namespace

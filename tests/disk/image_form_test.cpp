@@ -6,10 +6,10 @@
 
 #include <set>
 
+#include "conversion/describe.h"
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
-#include "disk/sector_run_text.h"
 #include "disk/song_list.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/damage_text.h"
@@ -80,7 +80,7 @@ TEST_P(HfeDecodeTest, DecodesToTheRawImageItWasMadeFrom) {
     const Bytes decoded = ReadWhole(*image);
     for (std::size_t at = 0; at < raw.size(); at += 512)
         ASSERT_TRUE(std::equal(raw.begin() + at, raw.begin() + at + 512, decoded.begin() + at)) << "sector at " << at;
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())), std::vector<std::string>{});
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(0, image->Size())), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HfeDecodeTest, ::testing::ValuesIn(kHfeCases), CaseLabel<HfeCase>);
@@ -127,14 +127,14 @@ TEST_P(FormDamageTest, NamesEachDamagedSectorAndReadsWhatIsLeft) {
 
     const std::string harmed = fmt::format("cylinder 3 head 1 sector 5: {}", c.fault);
     const std::size_t at = SectorOffset(3, 1, 5);
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at, 512)), std::vector<std::string>{harmed});
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at + 511, 2)),
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(at, 512)), std::vector<std::string>{harmed});
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(at + 511, 2)),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sector 6: missing"}));
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at, 3 * 512)),
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(at, 3 * 512)),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing"}));
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(at - 1, 1)), std::vector<std::string>{})
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(at - 1, 1)), std::vector<std::string>{})
         << "the sector before is sound";
-    EXPECT_EQ(SectorRunTexts(image->DamagedSectors(0, image->Size())),
+    EXPECT_EQ(DescribeSectorRuns(image->DamagedSectors(0, image->Size())),
               (std::vector<std::string>{harmed, "cylinder 3 head 1 sectors 6 to 7: missing",
                                         "cylinder 79 head 1 sector 9: missing"}));
 
@@ -177,7 +177,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
     auto opened = OpenDisk(NativePlatform(), work.Write("songs.dat", WriteHfe(tracks)));
     ASSERT_TRUE(opened) << ErrorText(opened);
     DiskSource& disk = **opened;
-    EXPECT_EQ(disk.Warning(), "");
+    EXPECT_EQ(WarningText(disk), "");
 
     const Expected<DiskFile> file = disk.ReadFile("tnb00003.sng");
     ASSERT_TRUE(file) << ErrorText(file);
@@ -297,7 +297,7 @@ TEST(FormDamage, DamageUnderTheFileSystemIsNamedInTheDisksWarning) {
         TempFolder work;
         auto opened = OpenDisk(NativePlatform(), work.Write("disk.hfe", WriteHfe(tracks)));
         ASSERT_TRUE(opened) << c.label << ": " << ErrorText(opened);
-        const std::string warning = (*opened)->Warning();
+        const std::string warning = WarningText(**opened);
         EXPECT_TRUE(warning.ends_with(std::string("its boot sector, FAT or root directory lies in damaged sectors: ") +
                                       c.named))
             << c.label << ": " << warning;
@@ -371,7 +371,7 @@ TEST_P(DemoFormTest, ListsAndConvertsAsTheRawImageDoes) {
     ASSERT_TRUE(openedFolder) << ErrorText(openedFolder);
     DiskSource& form = **openedForm;
     EXPECT_EQ(form.Form(), c.form);
-    EXPECT_EQ(form.Warning(), "");
+    EXPECT_EQ(WarningText(form), "");
 
     const std::vector<SongItem> songs = ListSongs(**openedRaw);
     ASSERT_GE(songs.size(), 4u);

@@ -148,7 +148,7 @@ TEST_P(LostBootSectors, AreStoodInForByTheStandardFloppyOfTheImagesSize) {
         return;
     }
     ASSERT_TRUE(image) << ErrorText(image);
-    EXPECT_EQ((*image)->Warning(), "disk.img: " + row.text);
+    EXPECT_EQ(WarningText(**image), "disk.img: " + row.text);
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(DamageText(*file), "");

@@ -244,7 +244,7 @@ TEST_P(PartitionedImages, ReadTheFirstFatPartitionOrSayWhatTheyHold) {
         return;
     }
     ASSERT_TRUE(image) << ErrorText(image);
-    EXPECT_EQ((*image)->Warning(), row.text.empty() ? "" : "disk.img: " + row.text);
+    EXPECT_EQ(WarningText(**image), row.text.empty() ? "" : "disk.img: " + row.text);
     const auto file = (*image)->ReadFile("tnb00000.sng");
     ASSERT_TRUE(file.has_value()) << ErrorText(file);
     EXPECT_EQ(DamageText(*file), "");

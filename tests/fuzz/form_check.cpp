@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "disk/sector_run_text.h"
 #include "tests/fuzz/midi_check.h"
 #include "tests/fuzz/read_every_song.h"
 
@@ -13,12 +12,13 @@ namespace tembrix {
 void CheckSectors(ImageReader& image) {
     // Only the start: a form may describe a disk far larger than its file.
     std::vector<std::uint8_t> start(static_cast<std::size_t>(std::min<std::uint64_t>(image.Size(), 64 * 1024)));
-    Require(image.ReadAt(0, start) || !SectorRunTexts(image.DamagedSectors(0, start.size())).empty(),
+    Require(image.ReadAt(0, start) || !image.DamagedSectors(0, start.size()).empty(),
             "the sectors of an opened image read, but for the damaged ones");
     std::vector<std::uint8_t> past(1);
     Require(!image.ReadAt(image.Size(), past), "nothing reads past the sectors");
-    for (const std::string& damage : SectorRunTexts(image.DamagedSectors(0, image.Size())))
-        Require(damage.starts_with("cylinder "), "damage names a place on the disk");
+    for (const Damage& damage : image.DamagedSectors(0, image.Size()))
+        Require(IsSectorRun(damage.kind) && damage.sector.number >= 1 && damage.count >= 1,
+                "damage names a run of sectors on the disk");
     const SectorMap map = image.Sectors();
     for (std::size_t i = 0; i < map.size(); ++i) {
         const MappedSector& s = map[i];

@@ -2,6 +2,40 @@
 
 set -l commands list convert info play render help
 
+# The disk of the command line: the first word after the command that is
+# neither an option nor an option's value.
+function __tembrix_disk
+    set -l seen_command
+    set -l value_next
+    for word in (commandline -opc)[2..-1]
+        if set -q value_next[1]
+            set -e value_next
+            continue
+        end
+        switch $word
+            case -o --output --song --report -j --jobs --format --png --soundfont --audio-driver --audio-format --color
+                set value_next 1
+            case '-*'
+            case '*'
+                if set -q seen_command[1]
+                    string replace -r '^~' $HOME -- $word
+                    return
+                end
+                set seen_command 1
+        end
+    end
+end
+
+# --song: the slots and names of the songs on the disk, as `tembrix list` tells them.
+function __tembrix_songs
+    set -l disk (__tembrix_disk)
+    test -n "$disk"; or return
+    set -l program (commandline -opc)[1]
+    $program -q --color=never list $disk 2>/dev/null | while read -l -d \t slot name rest
+        printf '%s\t%s\n' $slot $name $name "slot $slot"
+    end
+end
+
 # Paths only where a command takes one.
 complete -c tembrix -f
 
@@ -26,7 +60,7 @@ complete -c tembrix -n "__fish_seen_subcommand_from info" -l png -r -F -d 'Also 
 complete -c tembrix -n "__fish_seen_subcommand_from info" -l sectors -d 'Map how each sector of a track or flux image was read'
 complete -c tembrix -n "__fish_seen_subcommand_from convert" -s o -l output -r -F -d 'The MIDI file to write (- for standard output); with --all, the folder'
 complete -c tembrix -n "__fish_seen_subcommand_from render" -s o -l output -r -F -d 'The audio file to write, .wav or .flac; with --all, the folder'
-complete -c tembrix -n "__fish_seen_subcommand_from convert info play render" -l song -x -d 'The song of the disk: its slot or its name'
+complete -c tembrix -n "__fish_seen_subcommand_from convert info play render" -l song -x -a '(__tembrix_songs)' -d 'The song of the disk: its slot or its name'
 complete -c tembrix -n "__fish_seen_subcommand_from convert render" -l all -d 'Every song of the disk, one file each'
 complete -c tembrix -n "__fish_seen_subcommand_from convert render" -l force -d 'With --all, replace files already in the folder'
 complete -c tembrix -n "__fish_seen_subcommand_from render" -l audio-format -x -a 'wav flac' -d 'With --all, the kind of file'

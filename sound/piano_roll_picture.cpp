@@ -81,7 +81,7 @@ void DrawBars(RasterImage& image, const PianoRoll& roll, const RollLayout& layou
     for (const RollTempo& tempo : roll.tempos) {
         const int x = layout.X(tempo.tick);
         image.FillRect(x, kTempoRowTop, 2, kRulerTop + kRulerHeight - kTempoRowTop, kTempoMark);
-        tempos.Put(x + 4, fmt::format("{}", std::lround(tempo.Bpm())), kTempoMark);
+        tempos.Put(x + 4, fmt::format("{}", std::lround(tempo.Bpm())), kTempoText);
     }
 }
 

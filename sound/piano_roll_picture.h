@@ -38,6 +38,8 @@ inline constexpr Rgb kBarLine{190, 190, 190};
 inline constexpr Rgb kSignatureLine{90, 90, 90};
 inline constexpr Rgb kRollText{40, 40, 40};
 inline constexpr Rgb kTempoMark{230, 140, 0};
+// Darker than the marks, so that the numbers read on the white.
+inline constexpr Rgb kTempoText{160, 70, 0};
 
 // The keys a piano roll shows, top row to bottom row: its notes' with two
 // to spare on each side, an octave at least (around middle C without notes).

@@ -28,6 +28,7 @@ const QColor BarLine = ToQColor(kBarLine);
 const QColor SignatureLine = ToQColor(kSignatureLine);
 const QColor Text = ToQColor(kRollText);
 const QColor TempoMark = ToQColor(kTempoMark);
+const QColor TempoText = ToQColor(kTempoText);
 const QColor MessageText{110, 110, 110};
 
 // Labels along one row, each left out where it would run into the one before.
@@ -90,6 +91,10 @@ QColor PianoRollView::DamageColour() {
 
 QColor PianoRollView::BackgroundColour() {
     return Background;
+}
+
+QColor PianoRollView::TempoTextColour() {
+    return TempoText;
 }
 
 QFont PianoRollView::LabelFont() const {
@@ -185,7 +190,7 @@ void PianoRollView::DrawRuler(QPainter& painter, const RollGeometry& geometry) c
     for (const RollTempo& tempo : roll_.tempos) {
         const double x = geometry.X(tempo.tick);
         painter.fillRect(QRectF(x, tempoRow.top(), 2, area.top() - tempoRow.top()), TempoMark);
-        tempos.Put(x + 4, QString::number(std::lround(tempo.Bpm())), TempoTextColour);
+        tempos.Put(x + 4, QString::number(std::lround(tempo.Bpm())), TempoText);
     }
 }
 

@@ -44,8 +44,7 @@ public:
     static QColor NoteColour(int track);
     static QColor DamageColour();
     static QColor BackgroundColour();
-    // Darker than the tempo marks, so that the numbers read on the white.
-    static inline const QColor TempoTextColour{160, 70, 0};
+    static QColor TempoTextColour();
     static inline const QColor PositionColour{0, 0, 0};
 
 protected:

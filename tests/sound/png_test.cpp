@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 
 #include "sound/piano_roll.h"
 #include "sound/piano_roll_picture.h"
@@ -80,6 +81,27 @@ TEST(PianoRollPicture, TracksHaveColoursOfTheirOwnAndNoneIsTheDamagesRed) {
         EXPECT_NE(TrackColour(a), kDamageColour);
         for (int b = a + 1; b <= 8; ++b) EXPECT_NE(TrackColour(a), TrackColour(b)) << a << " " << b;
     }
+}
+
+// The window draws a tempo's number darker than its mark, to read on the
+// white; the picture must look the same.
+TEST(PianoRollPicture, ATemposNumberIsInTheTextShadeBesideItsMark) {
+    PianoRoll roll;
+    roll.lengthTicks = 96 * 4 * 8;
+    roll.notes.push_back({1, 0, 60, 100, 0, 96});
+    roll.tempos.push_back({96 * 4, 500000});
+    const RollPicture picture = DrawPianoRoll(roll);
+    const int mark = picture.layout.X(roll.tempos[0].tick);
+    std::set<int> markColumns;
+    int text = 0;
+    for (int y = 0; y < picture.image.Height(); ++y)
+        for (int x = 0; x < picture.image.Width(); ++x) {
+            const Rgb at = picture.image.At(x, y);
+            if (at == kTempoMark) markColumns.insert(x);
+            if (at == kTempoText && x > mark + 1) ++text;
+        }
+    EXPECT_EQ(markColumns, (std::set<int>{mark, mark + 1}));
+    EXPECT_GT(text, 0) << "no number in the text shade right of the mark";
 }
 
 TEST(PianoRollPicture, ALongSongIsSqueezedIntoABoundedWidth) {

@@ -171,7 +171,7 @@ double Contrast(const QColor& a, const QColor& b) {
 
 TEST_F(SongPreview, TheTemposReadAtTheDialogsSizeAndAKeyNamesEachTracksColour) {
     Open({{{0, 1, "Resting"}, BuildSongFile(test::RestingSong())}});
-    EXPECT_GE(Contrast(PianoRollView::TempoTextColour, PianoRollView::BackgroundColour()), 4.5);
+    EXPECT_GE(Contrast(PianoRollView::TempoTextColour(), PianoRollView::BackgroundColour()), 4.5);
     EXPECT_EQ(Preview()->LabelFont().pointSizeF(), dialog->font().pointSizeF());
 
     std::vector<int> tracks;

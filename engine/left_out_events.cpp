@@ -1,12 +1,6 @@
 #include "engine/left_out_events.h"
 
-#include <numeric>
-
 namespace tembrix {
-
-int LeftOutEvents::Total() const {
-    return std::accumulate(perTrack_.begin(), perTrack_.end(), 0);
-}
 
 void LeftOutEvents::AppendTo(DamageList& damage) const {
     for (std::size_t t = 0; t < perTrack_.size(); ++t)

@@ -13,7 +13,6 @@ class LeftOutEvents {
 public:
     // One more left out of instrument track `track` (0 to 7).
     void Count(int track) { ++perTrack_[static_cast<std::size_t>(track)]; }
-    int Total() const;
 
     // One EventsLeftOut for each track that had any, in track order.
     void AppendTo(DamageList& damage) const;

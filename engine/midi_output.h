@@ -75,10 +75,8 @@ public:
     explicit TrackChunk(ByteSink& sink);
 
     void Write(std::span<const std::uint8_t> bytes);
-    // A delta time followed by the event's bytes.
-    void WriteEvent(std::int32_t deltaTime, std::span<const std::uint8_t> bytes);
-    // The same for the first `size` of up to eight bytes that the writers
-    // keep in an array: the events every record makes, in one store or two.
+    // A delta time followed by the first `size` of the event's bytes, which
+    // the writers keep in an array: one store or two.
     template <std::size_t N>
     requires(N <= 8) void WriteEvent(std::int32_t deltaTime, const std::array<std::uint8_t, N>& bytes,
                                      std::size_t size = N) {

@@ -119,7 +119,8 @@ void WriteTracks(ByteSink& sink) {
             const auto key = static_cast<std::uint8_t>(i % 128);
             chunk.WriteEvent(static_cast<std::int32_t>(i % 300), std::array<std::uint8_t, 3>{0x90, key, 0x40},
                              2 + i % 2);
-            if (i % 1000 == 0) chunk.WriteEvent(0x4000, Hex("FF 58 04 04 02 18 08"));
+            if (i % 1000 == 0)
+                chunk.WriteEvent(0x4000, std::array<std::uint8_t, 7>{0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
         }
         chunk.Close();
     }

@@ -39,8 +39,11 @@ TrackRun RunTrack(const std::vector<SongRecord>& records, std::optional<std::uin
     const Bytes body = WithoutEndOfTrack(chunks[1].body);
     const Bytes start = Hex("00 FF 03 07 'Track 1' 00 FF 21 01 00");
     EXPECT_TRUE(std::equal(start.begin(), start.end(), body.begin())) << ToHex(body);
-    return {Bytes(body.begin() + static_cast<std::ptrdiff_t>(start.size()), body.end()), reader.Damaged(),
-            leftOut.Total()};
+    DamageList damage;
+    leftOut.AppendTo(damage);
+    int left = 0;
+    for (const Damage& d : damage) left += static_cast<int>(d.count);
+    return {Bytes(body.begin() + static_cast<std::ptrdiff_t>(start.size()), body.end()), reader.Damaged(), left};
 }
 
 SongRecord Raw(const char* hex) {

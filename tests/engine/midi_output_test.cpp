@@ -69,7 +69,7 @@ TEST(TrackChunk, LengthCountsTheBodyAndEndOfTrackAndSinkEndsAtTheEnd) {
     sink.Write(Hex("AA BB")); // something before, as the header is
     TrackChunk chunk(sink);
     chunk.Write(Hex("00 FF 03 05 'Setup'"));
-    chunk.WriteEvent(0x80, Hex("FF 51 03"));
+    chunk.WriteEvent(0x80, std::array<std::uint8_t, 3>{0xFF, 0x51, 0x03});
     chunk.Close();
     EXPECT_EQ(ToHex(sink.Bytes()),
               ToHex(Hex("AA BB 'MTrk' 00 00 00 12 00 FF 03 05 'Setup' 81 00 FF 51 03 00 FF 2F 00")));

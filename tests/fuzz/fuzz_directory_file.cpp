@@ -1,5 +1,5 @@
 // Any bytes as a directory file: the song list holds only whole slots in use,
-// in slot order, and each gives a song path.
+// in slot order, and each gives a song path; without the file, nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,5 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(BuildSongPath("A", slotIndex).size() == 15, "a song path is A:\\tnb000XX.sng");
         previous = slotIndex;
     }
+
+    // The same list refilled from a disk whose directory file is gone: the
+    // songs listed before go, and the disk is reported missing.
+    MemoryDisk bare;
+    bare.Put(SongFileName(0), std::vector<std::uint8_t>(data, data + size));
+    FillSongList(list, &bare);
+    Require(list.items.empty() && list.messages.size() == 1 && list.resets == 2,
+            "a disk without a directory file lists nothing and is missing");
     return 0;
 }

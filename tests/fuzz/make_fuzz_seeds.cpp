@@ -10,6 +10,7 @@
 
 #include "disk/bounded_inflate.h"
 #include "disk/song_list.h"
+#include "engine/song_layout.h"
 #include "tests/fuzz/fault_map.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/fat_image_builder.h"
@@ -80,7 +81,22 @@ SongSpec NotesDueOutOfOrder() {
     return song;
 }
 
+// Damage a short run seldom meets whole: data bytes of 0x80 and more, a
+// measure list past the file's end, a track whose notes outlast its records
+// with no end record, and the header alone, cut in two.
+SongSpec DamagedRecords() {
+    SongSpec song = EveryRecordKind();
+    song.tracks[2].insert(song.tracks[2].begin(),
+                          {NoteRecord(0, 2, 0x90, 100, 10), ControlChangeRecord(0, 2, 7, 0xC0)});
+    song.tracks[3].pop_back(); // its end record
+    song.measurePlacement.length = 0x7FF0;
+    return song;
+}
+
 void WriteSongs(const fs::path& dir) {
+    Save(dir / "damaged_records.sng", BuildSongFile(DamagedRecords()));
+    const Bytes demo = BuildSongFile(DemoSong());
+    Save(dir / "header_and_a_half.sng", Bytes(demo.begin(), demo.begin() + kSongHeaderSize * 3 / 2));
     Save(dir / "notes_out_of_order.sng", BuildSongFile(NotesDueOutOfOrder()));
     Save(dir / "demo.sng", BuildSongFile(DemoSong()));
     Save(dir / "every_record.sng", BuildSongFile(EveryRecordKind()));
@@ -132,6 +148,10 @@ void WriteImages(const fs::path& dir) {
         Save(dir / "both_fats_lost.img", WithFaultMap(sound, {1, 2}));
         Save(dir / "root_lost.img", WithFaultMap(sound, {3, 4}, {5}));
         Save(dir / "song_lost.img", WithFaultMap(sound, {14}, {15, 16}));
+        // The same volume behind a partition table, as a card holds it, then its boot sector damaged.
+        const Bytes partitioned = WithoutTrailingZeros(MakePartitionedImage({{0x06, 1, 100}}, {image.Bytes()}));
+        Save(dir / "partitioned.img", partitioned);
+        Save(dir / "partitioned_boot_damaged.img", WithFaultMap(partitioned, {}, {1}));
         image.WriteAt(2 * 512 + 3, {0x12}); // the second FAT differs
         image.SetFatEntry(7, 0xFF7);        // the demo song runs into a bad cluster
         image.AddEntry("TNB00005.SNG", 5000, 100);
@@ -212,6 +232,23 @@ void WritePartitionedImages(const fs::path& dir) {
     Save(dir / "not_fat.img", MakePartitionedImage({{0x04, 1, 8}}, {Bytes(512, 0xF6)}));
     Save(dir / "far.img", MakeMasterBootRecord({{0x06, 2048, 120}, {0x0C, 4096, 100}}));
     Save(dir / "fat32_gpt.img", MakeMasterBootRecord({{0x0C, 1, 100}, {0xEE, 1, 0xFFFFFFFF}, {0x05, 200, 10}}));
+    // The partition's boot sector holds the imager's bad-sector text.
+    Save(dir / "boot_marked.img", MakePartitionedImage({{0x01, 1, 120}}, {BadSectorMarker(512)}));
+    // A first sector that is neither table nor boot sector, read as it is and marked damaged.
+    Save(dir / "neither.img", Bytes(1024, 0x41));
+    Save(dir / "linux.img", MakeMasterBootRecord({{0x83, 1, 100}}));
+    Save(dir / "neither_damaged.img", WithFaultMap(Bytes(1024, 0x41), {}, {0}));
+    // A table whose partition ends where a 720K floppy does, its own sector
+    // unreadable: the size then says floppy, and the FAT behind it decides,
+    // first a FAT that is the partition's boot sector, then a floppy's own.
+    const Bytes mbr = MakeMasterBootRecord({{0x01, 1, 1439}});
+    FatImageBuilder floppy;
+    floppy.AddFile("MC500DIR.TNB", MakeDirectoryFile(kSlots), {2, 3});
+    floppy.AddFile("TNB00000.SNG", BuildSongFile(DemoSong()), {4, 5, 6});
+    Bytes table = MakePartitionedImage({{0x01, 1, 1439}}, {floppy.Bytes()});
+    Save(dir / "table_unreadable_floppy_size.img", WithFaultMap(WithoutTrailingZeros(table), {0}));
+    floppy.WriteAt(0, mbr);
+    Save(dir / "floppy_behind_lost_table.img", WithFaultMap(WithoutTrailingZeros(floppy.Bytes()), {0}));
 }
 
 // A disk of 3 cylinders, 2 heads and 4 sectors a track: small enough to
@@ -254,6 +291,7 @@ void WriteSpoiltArchives(const fs::path& dir, const Bytes& raw) {
     Save(dir / "method_9.zip", Patched(Patched(zip, 8, {9}), central + 10, {9}));
     Save(dir / "zip64.zip", Patched(zip, central + 20, {0xFF, 0xFF, 0xFF, 0xFF}));
     Save(dir / "no_local_header.zip", Patched(zip, 0, {0, 0}));
+    Save(dir / "local_header_elsewhere.zip", Patched(zip, central + 42, {1}));
     Save(dir / "wrong_crc.zip",
          Patched(Patched(zip, 14, {0}), central + 16, {static_cast<std::uint8_t>(zip[central + 16] ^ 1)}));
     const std::size_t data = 30 + std::size_t{zip[26]} + zip[27] * 256u + zip[28] + zip[29] * 256u;
@@ -281,6 +319,25 @@ void WriteForms(const fs::path& root) {
         Save(root / "imd" / "mode_6.imd", Patched(imd, track, {6}));
         Save(root / "imd" / "size_code_7.imd", Patched(imd, track + 4, {7}));
         Save(root / "imd" / "record_type_9.imd", Patched(imd, track + 5 + 4, {9}));
+    }
+    {
+        // A sector past the others' last number, and one read twice: with an
+        // error, then soundly.
+        std::vector<FixtureTrack> odd = tracks;
+        odd[0].sectors.push_back({9, 2, Bytes(512, 0x11)});
+        FixtureSector twice = odd[1].sectors[0];
+        odd[1].sectors[0].harm = SectorHarm::DataError;
+        odd[1].sectors.push_back(twice);
+        Save(root / "imd" / "odd_sectors.imd", WriteImd(odd));
+        Save(root / "compressed" / "odd_sectors_imd.zip", Zipped({{"odd.imd", WriteImd(odd)}}));
+        // Sectors of 8 KiB, each a one-byte record, past what a floppy holds.
+        std::vector<FixtureTrack> large;
+        for (std::uint8_t cylinder = 0; cylinder < 9; ++cylinder) {
+            large.push_back({cylinder, 0, {}});
+            for (std::uint8_t number = 1; number <= 120; ++number)
+                large.back().sectors.push_back({number, 6, Bytes(8192, 0xE5)});
+        }
+        Save(root / "imd" / "too_many_bytes.imd", WriteImd(large));
     }
     Save(root / "td0" / "small.td0", WriteTd0(tracks, {.comment = "seed"}));
     Save(root / "td0" / "small_advanced.td0", AdvancedForTheTarget(WriteTd0(tracks, {.advanced = true})));
@@ -329,6 +386,14 @@ void WriteForms(const fs::path& root) {
     Save(root / "compressed" / "damaged.td0.gz", Gzipped(WriteTd0(tracks)));
 }
 
+// The KryoFlux target's input: the length of the file's name, the name, then its bytes.
+Bytes NamedStream(const std::string& name, const Bytes& stream) {
+    Bytes input = {static_cast<std::uint8_t>(name.size())};
+    input.insert(input.end(), name.begin(), name.end());
+    input.insert(input.end(), stream.begin(), stream.end());
+    return input;
+}
+
 // One short track of two small sectors as flux: a whole disk's flux is far
 // past what a fuzzer turns over quickly.
 void WriteFlux(const fs::path& root) {
@@ -338,7 +403,11 @@ void WriteFlux(const fs::path& root) {
     const std::vector<TrackFlux> flux = FluxOfTracks({track}, clean, layout);
     Save(root / "scp" / "one_track.scp", WriteScp(flux));
     Save(root / "scp" / "short_table.scp", WriteScp(flux, {.resolution = 1, .shortTable = true, .footer = true}));
-    Save(root / "kryoflux" / "track00.0.raw", WriteKryoFluxSet(flux).front().second);
+    Save(root / "kryoflux" / "track00.0.raw", NamedStream("track00.0.raw", WriteKryoFluxSet(flux).front().second));
+    // Names a stream file cannot have, and one in capitals that it can.
+    for (const char* name : {"track00.0.RAW", "t.raw", "track0a.0.raw", "track00.2.raw", "track00_0.raw", "00.1.txt"})
+        Save(root / "kryoflux" / (std::string("name_") + name),
+             NamedStream(name, WriteKryoFluxSet(flux).front().second));
     {
         std::vector<ZipEntry> set;
         for (const auto& [name, bytes] : WriteKryoFluxSet(flux)) set.push_back({name, bytes});
@@ -351,7 +420,7 @@ void WriteFlux(const fs::path& root) {
                     {2, 0, 0, 1, 110, 4, FluxHarmKind::Dropout}};
     const std::vector<TrackFlux> damaged = FluxOfTracks({track}, spoilt, layout);
     Save(root / "scp" / "merged.scp", WriteScp(damaged));
-    Save(root / "kryoflux" / "merged00.0.raw", WriteKryoFluxSet(damaged).front().second);
+    Save(root / "kryoflux" / "merged00.0.raw", NamedStream("merged79.1.raw", WriteKryoFluxSet(damaged).front().second));
     // The loop's input: a clock byte (25 ns ticks, the quick loop), then intervals.
     Bytes intervals = {0};
     for (const double ns : flux.front().revolutions.front()) {
@@ -363,11 +432,19 @@ void WriteFlux(const fs::path& root) {
     Bytes gaps = intervals;
     for (int i = 0; i < 6000; ++i) gaps.insert(gaps.end(), {0xFF, 0xFF});
     Save(root / "flux" / "gaps.bin", gaps);
+    // A board's clock out of range, one that is no number, and flux with
+    // a 16-bit overflow but no index to cut it into revolutions.
+    Save(root / "kryoflux" / "clock_5hz.raw",
+         NamedStream("clock00.0.raw", {0x0D, 0x04, 0x05, 0x00, 's', 'c', 'k', '=', '5'}));
+    Save(root / "kryoflux" / "clock_nan.raw",
+         NamedStream("clock00.1.raw", {0x0D, 0x04, 0x05, 0x00, 's', 'c', 'k', '=', 'x'}));
+    Save(root / "kryoflux" / "no_index.raw",
+         NamedStream("flux00.0.raw", {0x0B, 0x10, 0x0C, 0x01, 0x00, 0x20, 0x30, 0x08, 0x0A, 0x00, 0x00}));
     // A stream cut inside a block's header, inside its bytes, and short of its end.
     const Bytes stream = WriteKryoFluxSet(flux).front().second;
     for (const std::size_t cut : {std::size_t{2}, std::size_t{9}, stream.size() - 3})
         Save(root / "kryoflux" / ("cut_at_" + std::to_string(cut) + ".raw"),
-             Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)));
+             NamedStream("cut00.0.raw", Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut))));
 }
 
 // Two bytes of slot number, then names one a line.

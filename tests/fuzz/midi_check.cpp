@@ -38,28 +38,41 @@ bool IsReadableMidiFile(std::span<const std::uint8_t> file) {
     return ReadMidiFile(file, check).empty() && check.inRange;
 }
 
-bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
-    // One track is format 0; more, format 1.
+namespace {
+
+// How many closed track chunks follow a header that declares `declared`
+// (format 0 for one track, else 1), when nothing else follows; -1 otherwise.
+int ClosedTracks(std::span<const std::uint8_t> file, int declared) {
     const std::array<std::uint8_t, 14> header = {'M', 'T',
                                                  'h', 'd',
                                                  0,   0,
                                                  0,   6,
-                                                 0,   static_cast<std::uint8_t>(trackCount == 1 ? 0 : 1),
-                                                 0,   static_cast<std::uint8_t>(trackCount),
+                                                 0,   static_cast<std::uint8_t>(declared == 1 ? 0 : 1),
+                                                 0,   static_cast<std::uint8_t>(declared),
                                                  0,   0x60};
-    if (file.size() < header.size() || !std::equal(header.begin(), header.end(), file.begin())) return false;
+    if (file.size() < header.size() || !std::equal(header.begin(), header.end(), file.begin())) return -1;
     std::size_t at = header.size();
-    for (int track = 0; track < trackCount; ++track) {
-        if (file.size() - at < 8 || !HasType(file.subspan(at), "MTrk")) return false;
+    int tracks = 0;
+    for (; tracks < declared && at < file.size(); ++tracks) {
+        if (file.size() - at < 8 || !HasType(file.subspan(at), "MTrk")) return -1;
         const std::uint64_t length = Be32(file.subspan(at + 4));
         at += 8;
-        if (length < 4 || length > file.size() - at) return false;
+        if (length < 4 || length > file.size() - at) return -1;
         const auto body = file.subspan(at, static_cast<std::size_t>(length));
-        if (body[body.size() - 3] != 0xFF || body[body.size() - 2] != 0x2F || body[body.size() - 1] != 0x00)
-            return false;
+        if (body[body.size() - 3] != 0xFF || body[body.size() - 2] != 0x2F || body[body.size() - 1] != 0x00) return -1;
         at += body.size();
     }
-    return at == file.size();
+    return at == file.size() ? tracks : -1;
+}
+
+} // namespace
+
+bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount) {
+    return ClosedTracks(file, trackCount) == trackCount;
+}
+
+bool IsCutMidiFile(std::span<const std::uint8_t> file, int declared) {
+    return ClosedTracks(file, declared) >= 0;
 }
 
 void Require(bool holds, const char* what) {

@@ -10,6 +10,10 @@ namespace tembrix {
 // End of Track. What the engine writes for every song it completes.
 bool IsWholeMidiFile(std::span<const std::uint8_t> file, int trackCount);
 
+// The same for a conversion stopped on the way: the header declares
+// `declared` tracks, and as many of them as were written follow, each closed.
+bool IsCutMidiFile(std::span<const std::uint8_t> file, int declared);
+
 // True when a reader of Standard MIDI Files reads `file` to its end without
 // a fault and every channel event's data bytes are below 0x80, as strict
 // readers require.

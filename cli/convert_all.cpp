@@ -13,7 +13,6 @@
 #include "conversion/describe.h"
 #include "conversion/disk_batch.h"
 #include "conversion/native_platform.h"
-#include "disk/wording.h"
 
 namespace tembrix {
 
@@ -101,7 +100,7 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
             context.out << DiskSummary(job, options.batch.dryRun) << '\n';
     }
     if (several && !context.Quiet())
-        context.out << fmt::format("total of {}{}: {}{}\n", Plural(jobs.size(), "disk"),
+        context.out << fmt::format("total of {}{}: {}{}\n", DescribeCount(jobs.size(), "disk"),
                                    unread > 0 ? fmt::format(" ({} not read)", unread) : "",
                                    DescribeTally(total, options.batch.dryRun ? "to convert" : "converted"),
                                    interrupted ? ", interrupted" : "");
@@ -119,8 +118,8 @@ int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
     if (interrupted) {
         std::vector<std::string> left;
         if (total.skipped > 0 || unstarted == 0)
-            left.push_back(Plural(static_cast<std::size_t>(total.skipped), "song"));
-        if (unstarted > 0) left.push_back(Plural(unstarted, "disk"));
+            left.push_back(DescribeCount(static_cast<std::size_t>(total.skipped), "song"));
+        if (unstarted > 0) left.push_back(DescribeCount(unstarted, "disk"));
         context.Error(fmt::format("interrupted: {} not converted; the same command again finishes the job",
                                   fmt::join(left, " and ")));
         return InterruptedExitStatus();

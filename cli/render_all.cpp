@@ -11,7 +11,6 @@
 #include "conversion/describe.h"
 #include "conversion/disk_batch.h"
 #include "conversion/native_platform.h"
-#include "disk/wording.h"
 #include "sound/song_synth.h"
 
 namespace tembrix {
@@ -93,7 +92,7 @@ int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std:
                                    interrupted ? ", interrupted" : "");
     if (interrupted) {
         context.Error(fmt::format("interrupted: {} not rendered; the same command again finishes the job",
-                                  Plural(static_cast<std::uint64_t>(tally.skipped), "song")));
+                                  DescribeCount(static_cast<std::uint64_t>(tally.skipped), "song")));
         return InterruptedExitStatus();
     }
     return tally.failed > 0 || tally.kept > 0 ? kExitFailed : kExitOk;

@@ -9,6 +9,7 @@
 #include "conversion/song_conversion.h"
 #include "conversion/song_kind.h"
 #include "disk/song_list.h"
+#include "disk/wording.h"
 #include "engine/song_layout.h"
 
 namespace tembrix {
@@ -51,6 +52,10 @@ std::string NotASongFile(const Error& error) {
 }
 
 } // namespace
+
+std::string DescribeCount(std::uint64_t count, std::string_view thing) {
+    return Plural(count, thing);
+}
 
 std::string DescribeMissingDisk() {
     return std::string(kMissingDiskMessage);

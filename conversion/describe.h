@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,9 @@ std::vector<std::string> DescribeWarnings(const DiskConversion& disk);
 // `made` ("converted", "to convert" in a dry run, "rendered") first: how
 // every front-end sums up a disk's batch.
 std::string DescribeTally(const BatchTally& tally, std::string_view made);
+
+// "1 song", "3 disks": a count as every sum-up says it.
+std::string DescribeCount(std::uint64_t count, std::string_view thing);
 
 // "SONG: format 0 cannot keep Track 1 (port 0) and Track 5 (port 1) apart:
 // both play on channel 4".

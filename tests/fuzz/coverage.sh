@@ -35,7 +35,7 @@ declare -A files=(
   [fuzz_imd_image]="disk/imd_image.cpp disk/sector_image.cpp"
   [fuzz_td0_image]="disk/td0_image.cpp disk/lzhuf.cpp disk/adaptive_huffman.cpp disk/sector_image.cpp"
   [fuzz_compressed_image]="disk/compressed_image.cpp disk/gzip_stream.cpp disk/zip_archive.cpp disk/bounded_inflate.cpp disk/image_form.cpp disk/sector_image.cpp"
-  [fuzz_page_inflater]="web/page_inflater.cpp"
+  [fuzz_page_inflater]="disk/inflater.cpp"
 )
 # A file named here that the tree no longer has would leave the table short
 # without a word.

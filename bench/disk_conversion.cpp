@@ -23,7 +23,7 @@ std::string MidiFileName(int slotIndex) {
 }
 
 std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
-                                       ProgressObserver& progress, StopToken stop) {
+                                       ProgressObserver& progress) {
     const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
     if (!disk) throw std::runtime_error(Describe(disk.error()));
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "disk/big_endian_word.h"
+
 namespace tembrix {
 
 namespace {
@@ -27,8 +29,11 @@ Fit FitOf(std::span<const std::uint32_t> intervals, double cell) {
     Fit fit;
     for (const std::uint32_t interval : intervals) {
         const double runs = interval / cell;
-        const double nearest = std::round(runs);
-        if (nearest < kMinRun || nearest > kMaxRun || std::abs(runs - nearest) > 0.25) continue;
+        // Rounded by truncation, not a library call: where the two differ,
+        // runs lies half a cell off and no nearest count takes it.
+        if (!(runs < kMaxRun + 0.5)) continue;
+        const auto nearest = static_cast<double>(static_cast<std::int64_t>(runs + 0.5));
+        if (nearest < kMinRun || std::abs(runs - nearest) > 0.25) continue;
         ++fit.intervals;
         fit.ticks += interval;
         fit.cells += nearest;
@@ -69,23 +74,21 @@ PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks
         0, gain(gains.period), gain(gains.period / 2), gain(gains.period / 3), gain(gains.period / 4), 0};
     const std::int64_t keep = gain(1 - gains.phase);
 
-    // Room for MFM's runs of up to five cells; longer runs grow it.
+    // Room for MFM's runs of up to five cells a transition and the eight
+    // bytes a store writes; only longer runs need more.
     cells.bytes.resize(intervals.size() * 5 / 8 + 64);
-    std::uint8_t* out = cells.bytes.data();
-    std::uint8_t* end = out + cells.bytes.size() - 8;
-    const auto grow = [&] {
-        const std::size_t used = static_cast<std::size_t>(out - cells.bytes.data());
-        cells.bytes.resize(cells.bytes.size() * 2);
-        out = cells.bytes.data() + used;
-        end = cells.bytes.data() + cells.bytes.size() - 8;
-    };
-    std::uint64_t word = 0; // cells not yet stored, the latest in the lowest bit
+    std::uint8_t* begin = cells.bytes.data();
+    std::uint8_t* out = begin;
+    // Cells not yet stored, the latest in the lowest bit. They are stored
+    // every few transitions, when they cannot yet fill the word.
+    std::uint64_t pending = 0;
     unsigned held = 0;
-    const auto add = [&](unsigned count, std::uint64_t one) {
-        word = word << count | one;
-        held += count;
-        for (; held >= 8; held -= 8) *out++ = static_cast<std::uint8_t>(word >> (held - 8));
+    const auto store = [&] {
+        StoreBe64(out, pending << ((64 - held) & 63));
+        out += held >> 3;
+        held &= 7;
     };
+    constexpr std::ptrdiff_t kBetweenStores = 8; // of up to five cells each
 
     // The period a transition is measured with is the one set two
     // transitions before, so that each adjustment is made while the next
@@ -93,37 +96,69 @@ PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks
     std::int64_t period = nominal;
     std::int64_t next = nominal;
     std::int64_t time = 0; // since the cell boundary before the last transition
-    for (const std::uint32_t interval : intervals) {
-        time += std::int64_t{interval} << kFraction;
-        const std::int64_t half = period >> 1;
-        // Closer to the last transition than half a cell: noise, not a cell.
-        if (time < half) continue;
-        // The nearest whole number of cells, without a division for MFM's runs.
-        const std::int64_t past = time - half;
-        unsigned runs = 1u + (past >= period) + (past >= 2 * period) + (past >= 3 * period) + (past >= 4 * period);
-        std::int64_t error = time - runs * period;
-        const std::int64_t used = period;
-        period = next;
-        if (runs == 5 && past >= 5 * used) [[unlikely]] {
-            const std::int64_t whole = past / used + 1;
-            error = time - whole * used;
-            std::int64_t zeros = std::min<std::int64_t>(whole - 1, kMaxZeroRun);
-            for (; zeros > 32; zeros -= 32) {
-                if (out >= end) grow();
-                add(32, 0);
-            }
-            runs = static_cast<unsigned>(zeros) + 1;
-        } else {
-            next = std::clamp(next + ((error * adjust[runs]) >> kGainBits), low, high);
-        }
-        add(runs, 1);
-        if (static_cast<std::size_t>(out - cells.bytes.data()) * 8 >= kMaxFluxCells) break;
-        if (out >= end) grow();
+    // A run of MFM's lengths: each length its own branch, which the run
+    // before it foretells, so that the chain to the next transition holds
+    // no comparison.
+    const auto settle = [&]<unsigned kRuns>(std::int64_t used) {
+        const std::int64_t error = time - kRuns * used;
+        if constexpr (kRuns < 5) next = std::clamp(next + ((error * adjust[kRuns]) >> kGainBits), low, high);
         time = (error * keep) >> kGainBits;
+        pending = pending << kRuns | 1;
+        held += kRuns;
+    };
+    const std::uint32_t* at = intervals.data();
+    const std::uint32_t* const last = at + intervals.size();
+    while (at != last) {
+        const std::uint32_t* const stop = at + std::min(kBetweenStores, last - at);
+        for (; at != stop; ++at) {
+            time += std::int64_t{*at} << kFraction;
+            const std::int64_t half = period >> 1;
+            // Closer to the last transition than half a cell: noise, not a cell.
+            if (time < half) [[unlikely]]
+                continue;
+            // The nearest whole number of cells, without a division for MFM's runs.
+            const std::int64_t past = time - half;
+            const std::int64_t used = period;
+            period = next;
+            if (past < 3 * used) {
+                if (past >= 2 * used)
+                    settle.template operator()<3>(used);
+                else if (past >= used) [[likely]]
+                    settle.template operator()<2>(used);
+                else
+                    settle.template operator()<1>(used);
+            } else if (past < 4 * used) {
+                settle.template operator()<4>(used);
+            } else if (past < 5 * used) {
+                settle.template operator()<5>(used);
+            } else {
+                const std::int64_t whole = past / used + 1;
+                time = ((time - whole * used) * keep) >> kGainBits;
+                auto zeros = static_cast<unsigned>(std::min<std::int64_t>(whole - 1, kMaxZeroRun));
+                store();
+                const auto stored = static_cast<std::size_t>(out - begin);
+                const std::size_t room = stored + zeros / 8 + static_cast<std::size_t>(last - at) * 5 / 8 + 64;
+                if (room > cells.bytes.size()) {
+                    cells.bytes.resize(std::max(room, cells.bytes.size() * 2));
+                    begin = cells.bytes.data();
+                    out = begin + stored;
+                }
+                for (; zeros > 32; zeros -= 32) {
+                    pending <<= 32;
+                    held += 32;
+                    store();
+                }
+                pending = pending << zeros << 1 | 1;
+                held += zeros + 1;
+                store();
+            }
+        }
+        store();
+        if (static_cast<std::size_t>(out - begin) >= kMaxFluxCells / 8) break;
     }
-    cells.count = static_cast<std::size_t>(out - cells.bytes.data()) * 8 + held;
-    if (held > 0) *out++ = static_cast<std::uint8_t>(word << (8 - held));
-    cells.bytes.resize(static_cast<std::size_t>(out - cells.bytes.data()));
+    cells.count = static_cast<std::size_t>(out - begin) * 8 + held;
+    if (held > 0) *out++ = static_cast<std::uint8_t>(pending << (8 - held));
+    cells.bytes.resize(static_cast<std::size_t>(out - begin));
     if (cells.count > kMaxFluxCells) {
         cells.count = kMaxFluxCells;
         cells.bytes.resize(kMaxFluxCells / 8);

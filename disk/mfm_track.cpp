@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "disk/crc16.h"
 
@@ -40,26 +41,51 @@ const std::array<std::uint8_t, 65536>& SyncRotations() {
     return table;
 }
 
+// The data bits of eight cells, every second one from the second.
+const std::array<std::uint8_t, 256>& DataBitsOfCells() {
+    static const auto table = [] {
+        std::array<std::uint8_t, 256> bits{};
+        for (unsigned cells = 0; cells < 256; ++cells)
+            bits[cells] = static_cast<std::uint8_t>((cells >> 3 & 0x08) | (cells >> 2 & 0x04) | (cells >> 1 & 0x02) |
+                                                    (cells & 0x01));
+        return bits;
+    }();
+    return table;
+}
+
 // The cells of a track laid out twice and a little more, so that a field
 // across the index reads straight on.
 class CircularCells {
 public:
     explicit CircularCells(const PackedCells& cells) : turn_(cells.count) {
-        const std::size_t total = 2 * turn_ + kSlackCells;
-        bytes_.reserve(total / 8 + 16);
-        if (turn_ % 8 == 0) {
-            const auto whole = cells.bytes.begin() + static_cast<std::ptrdiff_t>(turn_ / 8);
-            while (bytes_.size() * 8 < total) bytes_.insert(bytes_.end(), cells.bytes.begin(), whole);
-        } else {
-            PackedCells unrolled;
-            while (unrolled.count < total) {
-                for (std::size_t i = 0; i < turn_ / 8; ++i) unrolled.Append(cells.bytes[i]);
-                unrolled.Append(cells.bytes[turn_ / 8], static_cast<unsigned>(turn_ % 8));
+        // Whole turns, as many as reach past the slack.
+        const std::size_t turns = (2 * turn_ + kSlackCells + turn_ - 1) / turn_;
+        const std::size_t held = turns * turn_;
+        cellsHeld_ = (held + 7) / 8 * 8;
+        bytes_.assign(cellsHeld_ / 8 + 8, 0); // so that any read of 57 cells stays inside
+        const std::size_t whole = turn_ / 8;
+        const unsigned part = turn_ % 8;
+        // Its last cells with those past the turn cleared.
+        const std::uint8_t tail = part == 0 ? 0 : static_cast<std::uint8_t>(cells.bytes[whole] & (0xFF00 >> part));
+        for (std::size_t t = 0; t < turns; ++t) {
+            const std::size_t at = t * turn_;
+            std::uint8_t* to = bytes_.data() + at / 8;
+            const unsigned shift = at % 8;
+            if (shift == 0) {
+                std::memcpy(to, cells.bytes.data(), whole);
+                if (part != 0) to[whole] = tail;
+                continue;
             }
-            bytes_ = std::move(unrolled.bytes);
+            // The first byte already holds the turn before's last cells.
+            for (std::size_t i = 0; i < whole; ++i) {
+                to[i] = static_cast<std::uint8_t>(to[i] | cells.bytes[i] >> shift);
+                to[i + 1] = static_cast<std::uint8_t>(cells.bytes[i] << (8 - shift));
+            }
+            if (part != 0) {
+                to[whole] = static_cast<std::uint8_t>(to[whole] | tail >> shift);
+                to[whole + 1] = static_cast<std::uint8_t>(tail << (8 - shift));
+            }
         }
-        cellsHeld_ = bytes_.size() * 8;
-        bytes_.resize(bytes_.size() + 8, 0); // so that any read of 57 cells stays inside
     }
 
     std::size_t Turn() const { return turn_; }
@@ -78,13 +104,21 @@ public:
     // The byte whose 16 cells start at `at`: every second cell is a data bit.
     std::uint8_t Byte(std::size_t at) const {
         const auto cells = static_cast<unsigned>(Cells(at, 16));
-        return static_cast<std::uint8_t>((cells >> 7 & 0x80) | (cells >> 6 & 0x40) | (cells >> 5 & 0x20) |
-                                         (cells >> 4 & 0x10) | (cells >> 3 & 0x08) | (cells >> 2 & 0x04) |
-                                         (cells >> 1 & 0x02) | (cells & 0x01));
+        const auto& bits = DataBitsOfCells();
+        return static_cast<std::uint8_t>(bits[cells >> 8] << 4 | bits[cells & 0xFF]);
     }
 
+    // A field's bytes: their cells lie at one offset within the stored
+    // bytes, so each needs three of them.
     void Bytes(std::size_t at, std::span<std::uint8_t> out) const {
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = Byte(at + i * kByteCells);
+        const std::uint8_t* b = bytes_.data() + at / 8;
+        const unsigned shift = at % 8;
+        const auto& bits = DataBitsOfCells();
+        for (std::size_t i = 0; i < out.size(); ++i, b += 2) {
+            const auto cells =
+                static_cast<unsigned>((std::uint32_t{b[0]} << 16 | std::uint32_t{b[1]} << 8 | b[2]) >> (8 - shift));
+            out[i] = static_cast<std::uint8_t>(bits[cells >> 8 & 0xFF] << 4 | bits[cells & 0xFF]);
+        }
     }
 
 private:
@@ -94,16 +128,28 @@ private:
 };
 
 // The CRC of a field after its sync and mark, with its own CRC bytes: 0 when sound.
-// CRC-CCITT a byte at a time: a flux image's revolutions check every
-// sector several times over.
+// CRC-CCITT four bytes at a time: a flux image's revolutions check every
+// sector several times over. slice[k][v] is what byte v does to the CRC
+// with k bytes of zeros after it.
 std::uint16_t FastCrc(std::span<const std::uint8_t> bytes, std::uint16_t crc) {
-    static const auto table = [] {
-        std::array<std::uint16_t, 256> entries{};
+    static const auto slice = [] {
+        std::array<std::array<std::uint16_t, 256>, 4> tables{};
         for (unsigned byte = 0; byte < 256; ++byte)
-            entries[byte] = CrcCcitt(std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(byte)}, 0);
-        return entries;
+            tables[0][byte] = CrcCcitt(std::array<std::uint8_t, 1>{static_cast<std::uint8_t>(byte)}, 0);
+        for (unsigned k = 1; k < 4; ++k)
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                const std::uint16_t before = tables[k - 1][byte];
+                tables[k][byte] = static_cast<std::uint16_t>(before << 8 ^ tables[0][before >> 8]);
+            }
+        return tables;
     }();
-    for (const std::uint8_t byte : bytes) crc = static_cast<std::uint16_t>(crc << 8 ^ table[(crc >> 8 ^ byte) & 0xFF]);
+    std::size_t i = 0;
+    for (; i + 4 <= bytes.size(); i += 4) {
+        const unsigned mixed = crc ^ (unsigned{bytes[i]} << 8 | bytes[i + 1]);
+        crc = static_cast<std::uint16_t>(slice[3][mixed >> 8] ^ slice[2][mixed & 0xFF] ^ slice[1][bytes[i + 2]] ^
+                                         slice[0][bytes[i + 3]]);
+    }
+    for (; i < bytes.size(); ++i) crc = static_cast<std::uint16_t>(crc << 8 ^ slice[0][(crc >> 8 ^ bytes[i]) & 0xFF]);
     return crc;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "disk/big_endian_word.h"
 #include "disk/flux_image.h"
 #include "disk/flux_pll.h"
 #include "disk/sector_image.h"
@@ -63,19 +64,49 @@ public:
 private:
     // Big-endian cells; a 0 carries the counter's overflow into the next.
     std::vector<std::uint32_t> Intervals(std::span<const std::uint8_t> bytes) const {
-        std::vector<std::uint32_t> intervals;
-        intervals.reserve(bytes.size() * 8 / cellBits_);
+        const std::size_t width = cellBits_ / 8;
+        std::vector<std::uint32_t> intervals(bytes.size() / width);
+        // Overflows are rare: a plain pass, which the compiler can widen,
+        // and the carrying one only for a revolution that has them.
+        std::uint32_t zeros = 0;
+        if (width == 2) {
+            // Four cells a word; a cell of 0 shows as a borrow into its top bit.
+            constexpr std::uint64_t kOnes = 0x0001000100010001;
+            constexpr std::uint64_t kTops = 0x8000800080008000;
+            std::uint64_t zeroTops = 0;
+            std::size_t i = 0;
+            for (; i + 4 <= intervals.size(); i += 4) {
+                const std::uint64_t word = LoadBe64(bytes.data() + 2 * i);
+                zeroTops |= (word - kOnes) & ~word & kTops;
+                intervals[i] = static_cast<std::uint32_t>(word >> 48);
+                intervals[i + 1] = static_cast<std::uint32_t>(word >> 32 & 0xFFFF);
+                intervals[i + 2] = static_cast<std::uint32_t>(word >> 16 & 0xFFFF);
+                intervals[i + 3] = static_cast<std::uint32_t>(word & 0xFFFF);
+            }
+            zeros = zeroTops != 0;
+            for (; i < intervals.size(); ++i) {
+                intervals[i] = std::uint32_t{bytes[2 * i]} << 8 | bytes[2 * i + 1];
+                zeros |= intervals[i] == 0;
+            }
+        } else {
+            for (std::size_t i = 0; i < intervals.size(); ++i) {
+                intervals[i] = bytes[i];
+                zeros |= intervals[i] == 0;
+            }
+        }
+        if (zeros == 0) return intervals;
+        std::size_t kept = 0;
         std::uint32_t carry = 0;
         const std::uint32_t overflow = 1u << cellBits_;
-        for (std::size_t i = 0; i < bytes.size(); i += cellBits_ / 8) {
-            const std::uint32_t value = cellBits_ == 16 ? std::uint32_t{bytes[i]} << 8 | bytes[i + 1] : bytes[i];
+        for (const std::uint32_t value : intervals) {
             if (value == 0) {
                 carry += overflow;
                 continue;
             }
-            intervals.push_back(value + carry);
+            intervals[kept++] = value + carry;
             carry = 0;
         }
+        intervals.resize(kept);
         return intervals;
     }
 

@@ -73,6 +73,7 @@ PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks
     const std::int64_t adjust[] = {
         0, gain(gains.period), gain(gains.period / 2), gain(gains.period / 3), gain(gains.period / 4), 0};
     const std::int64_t keep = gain(1 - gains.phase);
+    const auto span = static_cast<std::uint64_t>(high - low);
 
     // Room for MFM's runs of up to five cells a transition and the eight
     // bytes a store writes; only longer runs need more.
@@ -101,7 +102,12 @@ PackedCells FluxCells(std::span<const std::uint32_t> intervals, double cellTicks
     // no comparison.
     const auto settle = [&]<unsigned kRuns>(std::int64_t used) {
         const std::int64_t error = time - kRuns * used;
-        if constexpr (kRuns < 5) next = std::clamp(next + ((error * adjust[kRuns]) >> kGainBits), low, high);
+        if constexpr (kRuns < 5) {
+            next += (error * adjust[kRuns]) >> kGainBits;
+            // One unsigned comparison tells both ends of the range.
+            if (static_cast<std::uint64_t>(next - low) > span) [[unlikely]]
+                next = next < low ? low : high;
+        }
         time = (error * keep) >> kGainBits;
         pending = pending << kRuns | 1;
         held += kRuns;

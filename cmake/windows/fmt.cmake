@@ -1,5 +1,0 @@
-if(NOT TARGET fmt::fmt)
-  add_library(fmt::fmt INTERFACE IMPORTED GLOBAL)
-  set_target_properties(fmt::fmt PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${TEMBRIX_WINDOWS_INCLUDE}
-                        INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY)
-endif()

@@ -184,6 +184,33 @@ TEST(DescribeDamage, AListPutsTheDisksFirstAfterTheFileAndEventsLeftOutInOnePhra
               "tnb00002.sng: its cluster chain loops back to cluster 3; 1 sector could not be read (zero-filled)");
 }
 
+TEST(DescribeWarning, EachValueInItsWords) {
+    const struct {
+        DiskWarning warning;
+        const char* text;
+    } cases[] = {
+        {{.kind = DiskWarningKind::BootSectorDamaged, .partition = 2, .partitionType = 0x06},
+         "the image marks the boot sector of its partition 2 (type 0x06) damaged"},
+        {{.kind = DiskWarningKind::PartitionsLeftUnread, .partition = 1, .others = {2, 3, 4}},
+         "of its FAT partitions only partition 1 is read, not partitions 2, 3 and 4"},
+        {{.kind = DiskWarningKind::RootDamaged, .count = 1},
+         "1 sector of its root directory came off the disk damaged, as the image records; the entries there are used "
+         "as read"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DescribeWarning(c.warning), c.text);
+}
+
+TEST(DescribeWarning, ADisksOwnAreOneLineAfterItsLocationAndItsDirectoryFilesAreNotAmongThem) {
+    const DiskWarning cut{.kind = DiskWarningKind::PartitionCut, .partition = 1};
+    const DiskWarning differ{.kind = DiskWarningKind::FatCopiesDiffer, .count = 2};
+    const DiskWarning directory{.kind = DiskWarningKind::DirectoryFileDamaged, .file = "MC500DIR.TNB"};
+    EXPECT_EQ(DescribeDiskWarning({}, "disk.img"), "");
+    EXPECT_EQ(DescribeDiskWarning({directory}, "disk.img"), "");
+    EXPECT_EQ(DescribeDiskWarning({cut, directory, differ}, "disk.img"),
+              "disk.img: its partition 1 runs past the end of the image, which is cut short; its first and second "
+              "FATs differ in 2 sectors; the first is used");
+}
+
 TEST(DescribePortClash, NamesTheSongTheTracksTheirPortsAndTheChannel) {
     EXPECT_EQ(DescribePortClash("a.sng", {9, {{"Track 1", 0}, {"Track 5", 1}}}),
               "a.sng: format 0 cannot keep Track 1 (port 0) and Track 5 (port 1) apart: both play on channel 10");

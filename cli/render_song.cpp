@@ -7,6 +7,7 @@
 #include "cli/play_position.h"
 #include "cli/sound_words.h"
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "sound/song_synth.h"
 
 namespace tembrix {
@@ -18,7 +19,8 @@ int RenderSong(const CliContext& context, const SongInMemory& song, const std::s
         context.Error(SoundMessage(synth.error()));
         return kExitUnusable;
     }
-    const Expected<RenderedAudio> rendered = RenderAudioFile(**synth, path, format, policy, song.guarded, context.stop);
+    const Expected<RenderedAudio> rendered =
+        RenderAudioFile(NativePlatform(), **synth, path, format, policy, song.guarded, context.stop);
     if (!rendered) {
         const Error error = AsWriteOfSong(rendered.error(), song.report.song, song.input);
         context.Error(CliMessage(error));

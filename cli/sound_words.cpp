@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include "conversion/describe.h"
+#include "conversion/native_platform.h"
 #include "sound/audio_drivers.h"
 #include "sound/sound_font.h"
 
@@ -34,7 +35,7 @@ bool SoundLibrariesOpen(const CliContext& context, bool audioFiles) {
 }
 
 std::string ChooseSoundFont(const CliContext& context, const std::string& chosen) {
-    Expected<std::string> font = FindSoundFont(chosen);
+    Expected<std::string> font = FindSoundFont(NativePlatform(), chosen);
     if (!font) {
         context.Error(SoundMessage(font.error()));
         return {};

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 
-#include "conversion/native_platform.h"
 #include "disk/ascii_case.h"
 #include "engine/progress_observer.h"
 #include "engine/stop_token.h"
@@ -122,16 +121,15 @@ Expected<RenderedAudio> RenderAudio(SongSynth& synth, AudioFormat format, StopTo
     return rendered;
 }
 
-Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& path, AudioFormat format,
-                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded,
-                                        StopToken stop) {
+Expected<RenderedAudio> RenderAudioFile(Platform& platform, SongSynth& synth, const std::string& path,
+                                        AudioFormat format, DestinationPolicy policy,
+                                        const std::vector<FileIdentity>& guarded, StopToken stop) {
     // Refused before the work of rendering, as a conversion is.
-    if (Expected<void> usable = DestinationFile::Check(NativePlatform(), path, policy, guarded); !usable)
+    if (Expected<void> usable = DestinationFile::Check(platform, path, policy, guarded); !usable)
         return Fail(usable.error());
     Expected<RenderedAudio> rendered = RenderAudio(synth, format, stop);
     if (!rendered || rendered->cancelled) return rendered;
-    if (Expected<void> written = WriteWholeFile(NativePlatform(), path, policy, rendered->bytes, guarded, stop);
-        !written)
+    if (Expected<void> written = WriteWholeFile(platform, path, policy, rendered->bytes, guarded, stop); !written)
         return Fail(written.error());
     rendered->bytes.clear();
     return rendered;

@@ -34,8 +34,8 @@ Expected<RenderedAudio> RenderAudio(SongSynth& synth, AudioFormat format, StopTo
 // The same, into a file at `path`, written under a temporary name and put in
 // place once whole (DestinationFile, with `policy` and `guarded`). A write
 // that fails leaves what was at `path` as it was (WriteFailed).
-Expected<RenderedAudio> RenderAudioFile(SongSynth& synth, const std::string& path, AudioFormat format,
-                                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded,
-                                        StopToken stop);
+Expected<RenderedAudio> RenderAudioFile(Platform& platform, SongSynth& synth, const std::string& path,
+                                        AudioFormat format, DestinationPolicy policy,
+                                        const std::vector<FileIdentity>& guarded, StopToken stop);
 
 } // namespace tembrix

@@ -1,15 +1,13 @@
 #include "sound/png_file.h"
 
-#include "conversion/native_platform.h"
 #include "engine/byte_sink.h"
 #include "sound/png_encoder.h"
 
 namespace tembrix {
 
-Expected<void> WritePngFile(const std::string& path, const RasterImage& image,
+Expected<void> WritePngFile(Platform& platform, const std::string& path, const RasterImage& image,
                             const std::vector<FileIdentity>& guarded) {
-    Expected<DestinationFile> destination =
-        DestinationFile::Open(NativePlatform(), path, DestinationPolicy::Replace, guarded);
+    Expected<DestinationFile> destination = DestinationFile::Open(platform, path, DestinationPolicy::Replace, guarded);
     if (!destination) return Fail(destination.error());
     FileByteSink sink(destination->File());
     sink.Write(EncodePng(image));

@@ -1,9 +1,5 @@
 #include "sound/sound_font.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include <fmt/format.h>
@@ -19,16 +15,20 @@ Unexpected Unusable(const std::string& path, int systemError, std::string detail
     return Fail({ErrorKind::SoundFontUnusable, path, systemError, std::move(detail)});
 }
 
+// Opened, not only looked at, so that one we may not read is refused here.
+SystemResult<FileInfo> Readable(Platform& platform, const std::string& path) {
+    const SystemResult<std::unique_ptr<OpenFile>> file =
+        platform.OpenForReading(path, {.followLinks = true, .waitForWriter = false});
+    if (!file) return {{}, file.error};
+    return file.value->Info();
+}
+
 // Checked here rather than left to FluidSynth, whose loaders complain on the
 // terminal about a file that is no sound font before they give up.
-Expected<void> CheckSoundFont(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Unusable(path, errno);
-    struct stat info {};
-    const int statError = ::fstat(fd, &info) == 0 ? 0 : errno;
-    ::close(fd);
-    if (statError != 0) return Unusable(path, statError);
-    if (S_ISDIR(info.st_mode)) return Unusable(path, EISDIR);
+Expected<void> CheckSoundFont(Platform& platform, const std::string& path) {
+    const SystemResult<FileInfo> info = Readable(platform, path);
+    if (!info) return Unusable(path, info.error);
+    if (info.value.kind == FileKind::Folder) return Unusable(path, EISDIR);
     Expected<const FluidSynthLibrary*> library = LoadFluidSynth();
     if (!library) return Fail(library.error());
     QuietFluidLog();
@@ -44,13 +44,14 @@ const std::vector<std::string>& DefaultSoundFonts() {
     return fonts;
 }
 
-Expected<std::string> FindSoundFont(const std::string& chosen, const std::vector<std::string>& candidates) {
+Expected<std::string> FindSoundFont(Platform& platform, const std::string& chosen,
+                                    const std::vector<std::string>& candidates) {
     if (!chosen.empty()) {
-        if (Expected<void> checked = CheckSoundFont(chosen); !checked) return Fail(checked.error());
+        if (Expected<void> checked = CheckSoundFont(platform, chosen); !checked) return Fail(checked.error());
         return chosen;
     }
     for (const std::string& candidate : candidates)
-        if (::access(candidate.c_str(), R_OK) == 0) return candidate;
+        if (Readable(platform, candidate)) return candidate;
     return Unusable({}, 0, fmt::format("none of {} is installed", fmt::join(candidates, ", ")));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/expected.h"
+#include "engine/platform_interface.h"
 
 namespace tembrix {
 
@@ -12,9 +13,10 @@ namespace tembrix {
 const std::vector<std::string>& DefaultSoundFonts();
 
 // The sound font to play with: `chosen` when it is given, else the first of
-// `candidates` that is installed. SoundFontUnusable when `chosen` cannot be
-// read or is no SoundFont file, or when no candidate is installed.
-Expected<std::string> FindSoundFont(const std::string& chosen,
+// `candidates` that is installed, as `platform` finds them. SoundFontUnusable
+// when `chosen` cannot be read or is no SoundFont file, or when no candidate
+// is installed. FluidSynth then reads the font by its name.
+Expected<std::string> FindSoundFont(Platform& platform, const std::string& chosen,
                                     const std::vector<std::string>& candidates = DefaultSoundFonts());
 
 } // namespace tembrix

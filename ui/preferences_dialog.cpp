@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include "conversion/native_platform.h"
 #include "disk_location_picker.h"
 #include "drive_location.h"
 #include "settings.h"
@@ -58,7 +59,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner) : TemplateDialog("DEFAULTS_
     if (auto* soundFont = FindControlAs<QLineEdit>(this, SoundFontField)) {
         soundFont->setText(Settings.SoundFont);
         // An empty field plays with what the system has: say which that is.
-        const Expected<std::string> systemFont = FindSoundFont({});
+        const Expected<std::string> systemFont = FindSoundFont(NativePlatform(), {});
         soundFont->setPlaceholderText(systemFont ? QFile::decodeName(systemFont->c_str()) : tr("none installed"));
         ShowWholeTextAsToolTip(soundFont);
     }

@@ -1,5 +1,6 @@
 #include "song_player.h"
 
+#include "conversion/native_platform.h"
 #include "sound/sound_font.h"
 
 namespace tembrix {
@@ -14,7 +15,7 @@ SongPlayer::~SongPlayer() {
 
 Expected<void> SongPlayer::Play(std::span<const std::uint8_t> midi, const std::string& soundFont) {
     Stop();
-    const Expected<std::string> font = FindSoundFont(soundFont);
+    const Expected<std::string> font = FindSoundFont(NativePlatform(), soundFont);
     if (!font) return Fail(font.error());
     Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(midi, *font);
     if (!synth) return Fail(synth.error());

@@ -10,6 +10,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
+#include "engine/memory_platform.h"
 #include "engine/progress_observer.h"
 #include "engine/stop_token.h"
 #include "sound/audio_file.h"
@@ -31,10 +32,11 @@ protected:
     std::string Path(const std::string& name) const { return folder_.PathOf(name); }
 
     Expected<RenderedAudio> Render(const std::string& path, AudioFormat format,
-                                   const std::vector<FileIdentity>& guarded = {}, StopToken stop = {}) {
+                                   const std::vector<FileIdentity>& guarded = {}, StopToken stop = {},
+                                   Platform& platform = NativePlatform()) {
         Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(ConvertedMidi(RestingSong()), kTestSoundFont);
         if (!synth) return Fail(synth.error());
-        return RenderAudioFile(**synth, path, format, DestinationPolicy::Replace, guarded, stop);
+        return RenderAudioFile(platform, **synth, path, format, DestinationPolicy::Replace, guarded, stop);
     }
 
     std::size_t FilesInFolder() const {
@@ -67,6 +69,18 @@ TEST_F(AudioFileTest, WavAndFlacHoldTheSameSixteenBitStereoSamples) {
     sf_close(file);
     EXPECT_EQ(samples, read->samples); // lossless, from the same render
     EXPECT_EQ(FilesInFolder(), 2u);    // no temporary file left behind
+}
+
+TEST_F(AudioFileTest, IsWrittenThroughTheHostsPlatform) {
+    MemoryPlatform memory;
+    memory.AddFolder("/out");
+    ASSERT_TRUE(Render("/out/song.wav", AudioFormat::Wav, {}, {}, memory));
+    Expected<std::unique_ptr<SongSynth>> synth = SongSynth::Open(ConvertedMidi(RestingSong()), kTestSoundFont);
+    ASSERT_TRUE(synth);
+    const Expected<RenderedAudio> inMemory = RenderAudio(**synth, AudioFormat::Wav, {});
+    ASSERT_TRUE(inMemory);
+    EXPECT_EQ(memory.Bytes("/out/song.wav"), inMemory->bytes);
+    EXPECT_EQ(FilesInFolder(), 0u);
 }
 
 TEST_F(AudioFileTest, CtrlCLeavesWhatWasThere) {

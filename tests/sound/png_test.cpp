@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <set>
 
+#include "conversion/native_platform.h"
+#include "engine/memory_platform.h"
 #include "sound/piano_roll.h"
 #include "sound/piano_roll_picture.h"
+#include "sound/png_encoder.h"
 #include "sound/png_file.h"
 #include "tests/sound/midi_bytes.h"
 #include "tests/sound/sound_songs.h"
@@ -59,7 +62,7 @@ TEST(PianoRollPicture, DecodesToItsSizeWithTheNotesInTheirTracksColours) {
 
     const TempFolder folder;
     const std::string path = folder.PathOf("roll.png");
-    ASSERT_TRUE(WritePngFile(path, picture.image, {}));
+    ASSERT_TRUE(WritePngFile(NativePlatform(), path, picture.image, {}));
     std::vector<Point> points;
     std::string expected = std::to_string(picture.image.Width()) + " " + std::to_string(picture.image.Height()) + "\n";
     for (const RollNote& note : roll.notes) {
@@ -74,6 +77,14 @@ TEST(PianoRollPicture, DecodesToItsSizeWithTheNotesInTheirTracksColours) {
     points.push_back({layout.X(roll.damage[0].tick), layout.KeyTop(layout.lowestKey)});
     expected += Colour(kDamageColour);
     EXPECT_EQ(ReadBack(path, points), expected);
+}
+
+TEST(PianoRollPicture, IsWrittenThroughTheHostsPlatform) {
+    const RollPicture picture = DrawPianoRoll(BuildPianoRoll(ConvertedMidi(RestingSong()), {}));
+    MemoryPlatform memory;
+    memory.AddFolder("/out");
+    ASSERT_TRUE(WritePngFile(memory, "/out/roll.png", picture.image, {}));
+    EXPECT_EQ(memory.Bytes("/out/roll.png"), EncodePng(picture.image));
 }
 
 TEST(PianoRollPicture, TracksHaveColoursOfTheirOwnAndNoneIsTheDamagesRed) {

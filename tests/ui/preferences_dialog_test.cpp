@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "conversion/native_platform.h"
 #include "disk_location_picker.h"
 #include "drive_location.h"
 #include "message_box.h"
@@ -328,7 +329,7 @@ TEST_F(Preferences, SoundFontRowShowsTheSettingBrowsesThroughItsQuestionAndOkSto
     // Emptied, the field stands for the system's own font, which it names.
     Open();
     soundFont = Field(PreferencesDialog::SoundFontField);
-    const Expected<std::string> systemFont = FindSoundFont({});
+    const Expected<std::string> systemFont = FindSoundFont(NativePlatform(), {});
     EXPECT_EQ(soundFont->placeholderText(), systemFont ? QString::fromStdString(*systemFont) : "none installed");
     soundFont->clear();
     Click(PreferencesDialog::OkButton);

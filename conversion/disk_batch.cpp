@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <span>
 
 #include "conversion/output_name.h"
 #include "conversion/resumed_file.h"
@@ -91,27 +93,29 @@ void MakeOne(ProgressObserver& progress, StopToken stop, const DiskConversion& s
         outcome.fate = SongFate::Cancelled;
         return;
     }
-    std::optional<std::vector<std::uint8_t>> made = outcome.report.midi;
+    // The MIDI file is written from the report itself, not a copy of it.
+    std::optional<std::vector<std::uint8_t>> other;
     if (makeFile) {
-        Expected<std::optional<std::vector<std::uint8_t>>> other = makeFile(outcome.report);
-        if (!other) {
+        Expected<std::optional<std::vector<std::uint8_t>>> made = makeFile(outcome.report);
+        if (!made) {
             outcome.fate = SongFate::Failed;
-            outcome.error = other.error();
+            outcome.error = made.error();
             return;
         }
-        made = std::move(*other);
+        if (!*made) {
+            outcome.fate = SongFate::Cancelled;
+            return;
+        }
+        other = std::move(*made);
     }
-    if (!made) {
-        outcome.fate = SongFate::Cancelled;
-        return;
-    }
+    const std::span<const std::uint8_t> bytes = other ? std::span<const std::uint8_t>(*other) : outcome.report.midi;
 
     std::vector<FileIdentity> guarded = songs.GuardedFor(slot);
     for (const auto& disk : rules.otherDisks) guarded.insert(guarded.end(), disk.second.begin(), disk.second.end());
     const DestinationPolicy policy =
         rules.replaceDiffering ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew;
     const Expected<Placement> placed =
-        PlaceResumedFile(songs.OnPlatform(), outcome.path, *made, policy, rules.dryRun, guarded, stop, batch);
+        PlaceResumedFile(songs.OnPlatform(), outcome.path, bytes, policy, rules.dryRun, guarded, stop, batch);
     if (!placed) {
         Error error = placed.error();
         if (error.kind == ErrorKind::DestinationIsInput) error.context = songs.Disk().Location();

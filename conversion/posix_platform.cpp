@@ -182,8 +182,9 @@ private:
 
     int LinkUnnamed(const std::string& target, Replacing replacing) {
         const std::string self = fmt::format("/proc/self/fd/{}", Descriptor());
-        if (replacing == Replacing::Never)
-            return Calls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        // A free name takes the file in one step, whether or not it may replace.
+        if (Calls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (replacing == Replacing::Never || errno != EEXIST) return errno;
         // rename() alone replaces in one step: the file needs a name first.
         for (int attempt = 0;; ++attempt) {
             const std::string name = TemporaryPath(folder_);

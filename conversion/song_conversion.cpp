@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -46,10 +47,10 @@ ConversionResult ConvertInto(Platform& platform, ProgressObserver& progress, Sto
                              const Destination& wanted, const std::vector<FileIdentity>& guarded) {
     if (Expected<void> checked = CheckSong(source, size); !checked) return Fail(Named(checked.error(), songName));
     if (wanted.inMemory) {
-        MemoryByteSink sink;
+        MemoryByteSink sink(std::numeric_limits<std::size_t>::max(), ByteSink::Buffering::Held);
         const ConvertResult converted = ConvertSong(progress, stop, source, size, sink, wanted.form, title);
         if (!converted) return Fail(converted.error());
-        return Reported(songName, {}, *converted, sink.Bytes());
+        return Reported(songName, {}, *converted, sink.TakeBytes());
     }
     if (wanted.resumes) {
         ConversionResult inMemory = ConvertInto(platform, progress, stop, source, size, songName, title,

@@ -151,11 +151,15 @@ private:
 
 // Bytes kept in memory. `capacity` lets tests stand in for a full disk: a
 // write that would pass it fails with ENOSPC after storing what fits.
+// Held, the bytes are there once Finish() has pushed them out.
 class MemoryByteSink final : public ByteSink {
 public:
-    explicit MemoryByteSink(std::size_t capacity = std::numeric_limits<std::size_t>::max()) : capacity_(capacity) {}
+    explicit MemoryByteSink(std::size_t capacity = std::numeric_limits<std::size_t>::max(),
+                            Buffering buffering = Buffering::None)
+        : ByteSink(buffering), capacity_(capacity) {}
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
 
 protected:
     int Store(std::uint64_t offset, std::span<const std::uint8_t> bytes) override;

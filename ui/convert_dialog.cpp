@@ -155,8 +155,9 @@ void ConvertDialog::ConvertAllSongs() {
     const QString folder = PickDestinationFolder(this, FindControlAs<QLineEdit>(this, DestinationField)->text());
     if (folder.isEmpty()) return;
     RunConversion([&](StatusDialog& status, StopToken stop) {
-        const WholeDiskOutcome outcome = ConvertWholeDisk(
-            status, stop, LocalPath(ResolveDrivePath(Settings.DriveLetter)), LocalPath(folder), FileForm());
+        const WholeDiskOutcome outcome =
+            ConvertWholeDisk(NativePlatform(), status, stop, LocalPath(ResolveDrivePath(Settings.DriveLetter)),
+                             LocalPath(folder), FileForm());
         return TellWholeDisk(outcome, LocalPath(folder));
     });
 }

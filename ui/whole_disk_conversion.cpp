@@ -7,7 +7,6 @@
 
 #include "conversion/describe.h"
 #include "conversion/disk_batch.h"
-#include "conversion/native_platform.h"
 #include "conversion/opened_disk.h"
 #include "list_song_list.h"
 #include "status_dialog.h"
@@ -59,14 +58,14 @@ void AddSection(std::string& text, const char* heading, const std::vector<std::s
 
 } // namespace
 
-WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const std::string& diskPath,
+WholeDiskOutcome ConvertWholeDisk(Platform& platform, StatusDialog& status, StopToken stop, const std::string& diskPath,
                                   const std::string& folder, const MidiForm& form) {
     WholeDiskOutcome outcome;
     if (diskPath.empty()) {
         outcome.unusable = DescribeMissingDisk();
         return outcome;
     }
-    const Expected<OpenedDisk> disk = OpenedDisk::Open(NativePlatform(), diskPath);
+    const Expected<OpenedDisk> disk = OpenedDisk::Open(platform, diskPath);
     if (!disk) {
         outcome.unusable = Describe(disk.error());
         return outcome;
@@ -77,7 +76,7 @@ WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const st
         return outcome;
     }
     // A folder gone since it was picked is made again, as the command line makes one.
-    if (const Expected<void> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false); !usable) {
+    if (const Expected<void> usable = PrepareBatchFolder(platform, folder, diskPath, false, false); !usable) {
         outcome.unusable = Describe(usable.error());
         return outcome;
     }

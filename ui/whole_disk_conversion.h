@@ -29,8 +29,9 @@ struct WholeDiskOutcome {
 // a file that already holds a song's bytes is left as it is, one that
 // differs is kept. Shows each song on `status` as it begins. `stop` (the
 // dialog's Cancel) stops the song being converted, which leaves nothing
-// under its name, and the run with it.
-WholeDiskOutcome ConvertWholeDisk(StatusDialog& status, StopToken stop, const std::string& diskPath,
+// under its name, and the run with it. The disk's files are flushed
+// together, as the command line's are.
+WholeDiskOutcome ConvertWholeDisk(Platform& platform, StatusDialog& status, StopToken stop, const std::string& diskPath,
                                   const std::string& folder, const MidiForm& form);
 
 // Nothing when every song converted cleanly or was unchanged; otherwise

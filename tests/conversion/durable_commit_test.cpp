@@ -11,56 +11,11 @@
 #include "conversion/song_conversion.h"
 #include "engine/memory_platform.h"
 #include "tests/engine/engine_test_support.h"
-#include "tests/support/forwarding_platform.h"
 #include "tests/support/midi_chunks.h"
+#include "tests/support/recording_platform.h"
 
 namespace tembrix::test {
 namespace {
-
-// Notes the calls that make files durable, in order; before a commit puts
-// `racing` (when set) under the name, as a second run would.
-class RecordingPlatform final : public ForwardingPlatform {
-public:
-    explicit RecordingPlatform(MemoryPlatform& memory) : ForwardingPlatform(memory), memory_(memory) {}
-
-    std::vector<std::string> calls;
-    std::optional<Bytes> racing;
-
-    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override {
-        SystemResult<std::unique_ptr<TemporaryFile>> made = inner_.CreateTemporary(folder);
-        if (made) made.value = std::make_unique<Recorded>(std::move(made.value), *this);
-        return made;
-    }
-    int SyncFolder(const std::string& folder) override {
-        calls.push_back("sync folder " + folder);
-        return inner_.SyncFolder(folder);
-    }
-    int SyncFileSystem(const std::string& folder) override {
-        calls.push_back("sync file system of " + folder);
-        return inner_.SyncFileSystem(folder);
-    }
-
-private:
-    class Recorded final : public ForwardingTemporary {
-    public:
-        Recorded(std::unique_ptr<TemporaryFile> inner, RecordingPlatform& owner)
-            : ForwardingTemporary(std::move(inner)), owner_(owner) {}
-        int SyncData() override {
-            owner_.calls.push_back("sync data");
-            return inner_->SyncData();
-        }
-        int Commit(const std::string& target, Replacing replacing) override {
-            owner_.calls.push_back("commit " + target);
-            if (owner_.racing) owner_.memory_.AddFile(target, *owner_.racing);
-            return inner_->Commit(target, replacing);
-        }
-
-    private:
-        RecordingPlatform& owner_;
-    };
-
-    MemoryPlatform& memory_;
-};
 
 class DurableCommit : public EngineTest {
 protected:
@@ -124,7 +79,8 @@ TEST_F(DurableCommit, ANameFilledMeanwhileWithTheSameBytesIsUnchangedAndWithOthe
     CommitBatch batch(platform_);
     for (const bool same : {true, false}) {
         SCOPED_TRACE(same ? "the same bytes" : "other bytes");
-        platform_.racing = same ? Converted() : AnotherMidiFile();
+        const Bytes racing = same ? Converted() : AnotherMidiFile();
+        platform_.beforeCommit = [&](const std::string& target) { memory_.AddFile(target, racing); };
         const std::string alone = same ? "/out/same.mid" : "/out/other.mid";
         const ConversionResult result = Convert(Destination::Resuming(alone, false));
         if (same) {
@@ -134,7 +90,7 @@ TEST_F(DurableCommit, ANameFilledMeanwhileWithTheSameBytesIsUnchangedAndWithOthe
             ASSERT_FALSE(result);
             EXPECT_EQ(result.error().kind, ErrorKind::DestinationExists);
         }
-        EXPECT_EQ(memory_.Bytes(alone), platform_.racing);
+        EXPECT_EQ(memory_.Bytes(alone), racing);
 
         const std::string batched = alone + ".batched";
         ASSERT_TRUE(Convert(Destination::Resuming(batched, false, false, {}, &batch)));
@@ -142,7 +98,7 @@ TEST_F(DurableCommit, ANameFilledMeanwhileWithTheSameBytesIsUnchangedAndWithOthe
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_EQ(bool(placed[0].result), same);
         EXPECT_EQ(placed[0].unchanged, same);
-        EXPECT_EQ(memory_.Bytes(batched), platform_.racing);
+        EXPECT_EQ(memory_.Bytes(batched), racing);
     }
 }
 

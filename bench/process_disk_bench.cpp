@@ -77,6 +77,8 @@ const ProcessDiskFixture& ProcessDisk() {
                 command->push_back(std::to_string(bytes.size()));
             }
         }
+        // So that its every timed run replaces files, its first one too.
+        RunChild(made.safe);
         return made;
     }();
     return fixture;
@@ -138,10 +140,17 @@ void DiskDurableFloorAsProcess(benchmark::State& state) {
         TimeChildren(state, *disk, disk->durable, disk->durableFolder);
 }
 
-BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->UseRealTime();
-BENCHMARK(DiskDurableFloorAsProcess)->Name("WholeDisk/process/floor, durable")->UseRealTime();
-BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->UseRealTime();
-BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->UseRealTime();
+// One child a repetition, and many repetitions: a flush waits for whatever
+// else the machine has written, so a few runs take many times the rest, and
+// a mean over several runs would carry them into the median.
+void OneChildEachRun(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseRealTime()->Iterations(1)->Repetitions(61);
+}
+
+BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->Apply(OneChildEachRun);
+BENCHMARK(DiskDurableFloorAsProcess)->Name("WholeDisk/process/floor, durable")->Apply(OneChildEachRun);
+BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->Apply(OneChildEachRun);
+BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->Apply(OneChildEachRun);
 
 } // namespace
 } // namespace tembrix

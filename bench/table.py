@@ -1,6 +1,7 @@
 """Prints the benchmarks' JSON output as one table, each conversion beside
 its floor, and the targets with whether they hold. Exits 1 when one does not."""
 import json
+import re
 import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -33,7 +34,7 @@ def load(path):
             sys.exit(f"benchmark {b['run_name']} failed: {b.get('error_message')}")
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = b["run_name"].removesuffix("/real_time")
+        name = re.sub(r"/(iterations|repeats):\d+", "", b["run_name"]).removesuffix("/real_time")
         rows[name] = b
     # Interleaved runs come out shuffled: back into groups, each in the order declared.
     def place(n):
@@ -106,7 +107,11 @@ def main():
         else:
             shown, bound = f"{value:.2f}", f"{limit:g}"
         print(f"{what:46} {bound:>8} {shown:>9}  {'holds' if holds else 'MISSED'}")
-    print(f"\nmedians of {sys.argv[2]} runs each; {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz")
+    # A benchmark may set its own number of runs.
+    own = sorted({(n.split("/")[0] + "/" + n.split("/")[1], b["repetitions"]) for n, b in rows.items()
+                  if b.get("repetitions", 0) != int(sys.argv[2])})
+    others = "".join(f", {group}: {count}" for group, count in own)
+    print(f"\nmedians of {sys.argv[2]} runs each{others}; {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz")
     sys.exit(1 if missed else 0)
 
 

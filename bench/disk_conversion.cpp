@@ -10,6 +10,7 @@
 #include "bench/pinned_output.h"
 #include "bench/temp_folder.h"
 #include "conversion/describe.h"
+#include "conversion/disk_batch.h"
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "disk/disk_source.h"
@@ -17,26 +18,21 @@
 
 namespace tembrix {
 
-std::string MidiFileName(int slotIndex) {
-    const std::string song = SongFileName(slotIndex);
-    return song.substr(0, song.rfind('.')) + ".mid";
-}
-
-std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
-                                       ProgressObserver& progress) {
+std::vector<ConvertedFile> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
+                                                 ProgressObserver& progress) {
     const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
     if (!disk) throw std::runtime_error(Describe(disk.error()));
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     if (!songs) throw std::runtime_error(Describe(songs.error()));
-    std::vector<int> slots;
-    for (const UsedSlot& slot : songs->Songs()) {
-        const std::string destination = folder + "/" + MidiFileName(slot.slotIndex);
-        const ConversionResult result = songs->Convert(progress, {}, slot.slotIndex, {destination});
-        if (!result) throw std::runtime_error(Describe(result.error()));
-        if (result->cancelled || !result->damage.empty()) throw std::runtime_error(DescribeDamage(*result));
-        slots.push_back(slot.slotIndex);
+    BatchObserver unheard;
+    std::vector<ConvertedFile> files;
+    for (const SongOutcome& song :
+         RunDiskBatch(progress, {}, *songs, PlanSongs(songs->Songs()), folder, BatchRules{}, unheard)) {
+        if (song.fate != SongFate::Converted) throw std::runtime_error(song.path + " was not written");
+        if (song.Damaged()) throw std::runtime_error(DescribeDamage(song.report));
+        files.push_back({song.song.slot.slotIndex, song.song.fileName});
     }
-    return slots;
+    return files;
 }
 
 const WholeDiskFixture& WholeDisk() {
@@ -49,12 +45,11 @@ const WholeDiskFixture& WholeDisk() {
         made.imageSize = FileSize(made.imagePath);
         made.outputFolder = output.Path();
         NoProgress silent;
-        made.songSlots = ConvertDiskIntoFolder(made.imagePath, made.outputFolder, silent);
-        if (made.songSlots.size() != kFullDiskSongs)
-            throw std::runtime_error("the disk lists the wrong number of songs");
+        made.files = ConvertDiskIntoFolder(made.imagePath, made.outputFolder, silent);
+        if (made.files.size() != kFullDiskSongs) throw std::runtime_error("the disk lists the wrong number of songs");
         std::uint64_t checksum = Checksum({});
-        for (const int slot : made.songSlots) {
-            made.midiFiles.push_back(ReadWholeFile(output.PathOf(MidiFileName(slot))));
+        for (const ConvertedFile& file : made.files) {
+            made.midiFiles.push_back(ReadWholeFile(output.PathOf(file.name)));
             checksum = Checksum(made.midiFiles.back(), checksum);
         }
         RequirePinned("the full disk", checksum, kWholeDiskChecksum);
@@ -64,9 +59,8 @@ const WholeDiskFixture& WholeDisk() {
 }
 
 bool WholeDiskOutputIntact(const WholeDiskFixture& fixture) {
-    for (std::size_t i = 0; i < fixture.songSlots.size(); ++i)
-        if (ReadWholeFile(fixture.outputFolder + "/" + MidiFileName(fixture.songSlots[i])) != fixture.midiFiles[i])
-            return false;
+    for (std::size_t i = 0; i < fixture.files.size(); ++i)
+        if (ReadWholeFile(fixture.outputFolder + "/" + fixture.files[i].name) != fixture.midiFiles[i]) return false;
     return true;
 }
 

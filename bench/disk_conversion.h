@@ -8,22 +8,25 @@ namespace tembrix {
 
 class ProgressObserver;
 
-// "tnb0000a.mid" for slot 10: the song's own name, as a MIDI file.
-std::string MidiFileName(int slotIndex);
+// One file of a converted disk: the song's slot and the file's name in the folder.
+struct ConvertedFile {
+    int slot = 0;
+    std::string name;
+};
 
 // Converts every song that the directory file of the disk at `diskPath` lists
-// into `folder`, one MIDI file per slot, as the desktop program converts one.
-// Returns the slots converted; throws on any failure or damage.
-std::vector<int> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
-                                       ProgressObserver& progress);
+// into `folder` through the disk batch, as `convert --all` and Convert All
+// do: new files, flushed together. Throws on any failure or damage.
+std::vector<ConvertedFile> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
+                                                 ProgressObserver& progress);
 
 // A full disk image, the folder its songs go to and what they convert to.
 struct WholeDiskFixture {
     std::string imagePath;
     std::uint64_t imageSize = 0;
     std::string outputFolder;
-    std::vector<int> songSlots;
-    std::vector<std::vector<std::uint8_t>> midiFiles; // in the order of `songSlots`
+    std::vector<ConvertedFile> files;
+    std::vector<std::vector<std::uint8_t>> midiFiles; // in the order of `files`
 };
 
 // Made on first use and kept for the run.

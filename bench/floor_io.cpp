@@ -42,6 +42,20 @@ void ReplaceInOneCall(const std::string& path, std::span<const std::uint8_t> byt
     if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot rename over", path);
 }
 
+void ReplaceDurablyInOneCall(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::string temporary = path + ".part";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) Fail("cannot create", temporary);
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put != static_cast<ssize_t>(bytes.size()) || ::fdatasync(fd) != 0) Fail("cannot write and flush", temporary);
+    if (::close(fd) != 0) Fail("cannot close", temporary);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot rename over", path);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || ::fsync(folderFd) != 0) Fail("cannot flush", folder);
+    ::close(folderFd);
+}
+
 void WriteDurablyTogether(const std::string& folder, const std::vector<FileToWrite>& files) {
     std::vector<int> written;
     for (const FileToWrite& file : files) {

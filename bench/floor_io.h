@@ -16,6 +16,10 @@ void WriteInOneCall(const std::string& path, std::span<const std::uint8_t> bytes
 // replacing a file costs when what was there must stay until the new one is whole.
 void ReplaceInOneCall(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The same, made to survive a power cut as one file is: its bytes flushed
+// before the rename, and its folder after.
+void ReplaceDurablyInOneCall(const std::string& path, std::span<const std::uint8_t> bytes);
+
 // Files of one folder made to survive a power cut the cheapest careful way:
 // each written under a temporary name, all flushed in one wait, then each
 // renamed into place, then the folder flushed.

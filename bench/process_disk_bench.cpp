@@ -2,7 +2,6 @@
 // per repetition, against a program that does nothing but the same I/O.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -39,18 +38,11 @@ struct ProcessDiskFixture {
     FolderFiles files;                // what the first conversion wrote
 };
 
-// "07 SONG 008.mid" holds the song of slot 7: the same bytes as the
-// in-process conversion of that slot, whose bytes are pinned.
+// The same names and bytes as the in-process conversion, whose bytes are pinned.
 void RequireSameAsInProcess(const FolderFiles& files, const WholeDiskFixture& disk) {
-    if (files.size() != disk.songSlots.size())
-        throw std::runtime_error("the command line wrote another number of files");
-    for (const auto& [name, bytes] : files) {
-        const int slot = std::stoi(name);
-        const auto at = std::find(disk.songSlots.begin(), disk.songSlots.end(), slot);
-        if (at == disk.songSlots.end() ||
-            disk.midiFiles[static_cast<std::size_t>(at - disk.songSlots.begin())] != bytes)
-            throw std::runtime_error("the command line wrote other bytes for " + name);
-    }
+    FolderFiles inProcess;
+    for (std::size_t i = 0; i < disk.files.size(); ++i) inProcess[disk.files[i].name] = disk.midiFiles[i];
+    if (files != inProcess) throw std::runtime_error("the command line wrote other files than the conversion");
 }
 
 const ProcessDiskFixture& ProcessDisk() {
@@ -93,8 +85,7 @@ bool TimeChildren(benchmark::State& state, const ProcessDiskFixture& disk, const
         for (auto _ : state) {
             if (!emptied.empty()) {
                 state.PauseTiming();
-                for (const auto& entry : std::filesystem::directory_iterator(emptied))
-                    std::filesystem::remove(entry.path());
+                EmptyFolder(emptied);
                 state.ResumeTiming();
             }
             const ChildTimes times = RunChild(command);

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,13 +63,23 @@ void ConvertMaximalSong(benchmark::State& state, NoteOverlap overlap) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files->midiBytes.size()));
 }
 
-void MaximalSongFloor(benchmark::State& state, NoteOverlap overlap) {
+// Durable, the file replaced as the conversion replaces it: through a new
+// file, flushed before its rename, and the folder flushed after.
+void MaximalSongFloor(benchmark::State& state, NoteOverlap overlap, bool durable) {
     const SongFiles* files = Fixture(state, [overlap]() -> const SongFiles& { return Files(overlap); });
     if (files == nullptr) return;
     std::vector<std::uint8_t> input(files->songSize);
-    for (auto _ : state) {
-        ReadInOneCall(files->song, input);
-        WriteInOneCall(files->midi, files->midiBytes);
+    try {
+        for (auto _ : state) {
+            ReadInOneCall(files->song, input);
+            if (durable)
+                ReplaceDurablyInOneCall(files->midi, files->midiBytes);
+            else
+                WriteInOneCall(files->midi, files->midiBytes);
+        }
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files->midiBytes.size()));
 }
@@ -78,7 +89,9 @@ const bool kRegistered = [] {
          {std::pair{NoteOverlap::None, "no overlap"}, std::pair{NoteOverlap::All, "all overlap"}}) {
         const std::string prefix = std::string("MaximalSong/") + label;
         benchmark::RegisterBenchmark((prefix + "/convert").c_str(), ConvertMaximalSong, overlap)->UseRealTime();
-        benchmark::RegisterBenchmark((prefix + "/floor").c_str(), MaximalSongFloor, overlap)->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "/floor, durable").c_str(), MaximalSongFloor, overlap, true)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "/floor").c_str(), MaximalSongFloor, overlap, false)->UseRealTime();
     }
     return true;
 }();

@@ -12,10 +12,11 @@ GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "Whole
 TARGETS = [
     # The conversion flushes its files as the durable floor does: one wait for the disk's files.
     ("whole disk as a process: conversion / durable floor", "WholeDisk/process/convert", "WholeDisk/process/floor, durable", 1.5, "ratio"),
-    ("whole disk: conversion / floor", "WholeDisk/convert", "WholeDisk/floor", 3.0, "ratio"),
+    ("whole disk: conversion / durable floor", "WholeDisk/convert", "WholeDisk/floor, durable", 3.0, "ratio"),
     ("whole disk: Qt pump adds to the conversion", "WholeDisk/convert, Qt pump", "WholeDisk/convert", 1.10, "added"),
-    ("maximal song, no overlap: conversion / floor", "MaximalSong/no overlap/convert", "MaximalSong/no overlap/floor", 3.0, "ratio"),
-    ("maximal song, all overlap: conversion / floor", "MaximalSong/all overlap/convert", "MaximalSong/all overlap/floor", 3.0, "ratio"),
+    # A typed file is flushed on its own; its floor flushes it the same way.
+    ("maximal song, no overlap: conversion / durable floor", "MaximalSong/no overlap/convert", "MaximalSong/no overlap/floor, durable", 3.0, "ratio"),
+    ("maximal song, all overlap: conversion / durable floor", "MaximalSong/all overlap/convert", "MaximalSong/all overlap/floor, durable", 3.0, "ratio"),
     ("maximal song: all overlap / no overlap", "MaximalSong/all overlap/convert", "MaximalSong/no overlap/convert", 1.5, "ratio"),
     # A walk over every pending entry would cost near 1,000 times as much.
     ("due-note walk: depth 10,000 / depth 10", "DueNoteWalk/depth/10000", "DueNoteWalk/depth/10", 10.0, "ratio"),
@@ -93,11 +94,11 @@ def main():
             print(f"{name.split('/')[2] + ' %':>8} " + " ".join(f"{b[c]:>10.0f}" for c in RECOVERY))
 
     print()
-    print(f"{'target':46} {'limit':>8} {'measured':>9}")
+    print(f"{'target':54} {'limit':>8} {'measured':>9}")
     missed = 0
     for what, top, bottom, limit, reading in TARGETS:
         if top not in rows or bottom not in rows:
-            print(f"{what:46} {'':>8} {'not run':>9}")
+            print(f"{what:54} {'':>8} {'not run':>9}")
             continue
         value = nanoseconds(rows[top]) / nanoseconds(rows[bottom])
         holds = value <= limit
@@ -106,7 +107,7 @@ def main():
             shown, bound = f"{(value - 1) * 100:+.1f} %", f"{(limit - 1) * 100:.0f} %"
         else:
             shown, bound = f"{value:.2f}", f"{limit:g}"
-        print(f"{what:46} {bound:>8} {shown:>9}  {'holds' if holds else 'MISSED'}")
+        print(f"{what:54} {bound:>8} {shown:>9}  {'holds' if holds else 'MISSED'}")
     # A benchmark may set its own number of runs.
     own = sorted({(n.split("/")[0] + "/" + n.split("/")[1], b["repetitions"]) for n, b in rows.items()
                   if b.get("repetitions", 0) != int(sys.argv[2])})

@@ -14,6 +14,10 @@ BenchFolder::BenchFolder(const std::string& label) {
     path_ = pattern;
 }
 
+void EmptyFolder(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove(entry.path());
+}
+
 BenchFolder::~BenchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

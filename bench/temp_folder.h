@@ -19,4 +19,7 @@ private:
     std::string path_;
 };
 
+// Removes every file in `folder`, so that what is timed next makes new ones.
+void EmptyFolder(const std::string& folder);
+
 } // namespace tembrix

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/bounded_inflate.h"
+#include "disk/scp_image.h"
 #include "disk/song_list.h"
 #include "engine/song_layout.h"
 #include "tests/fuzz/fault_map.h"
@@ -152,6 +153,11 @@ void WriteImages(const fs::path& dir) {
         const Bytes partitioned = WithoutTrailingZeros(MakePartitionedImage({{0x06, 1, 100}}, {image.Bytes()}));
         Save(dir / "partitioned.img", partitioned);
         Save(dir / "partitioned_boot_damaged.img", WithFaultMap(partitioned, {}, {1}));
+        // Its boot sector holding the imager's bad-sector text.
+        Bytes marked = sound;
+        const Bytes text = BadSectorMarker(512);
+        std::copy(text.begin(), text.end(), marked.begin());
+        Save(dir / "boot_marked.img", marked);
         image.WriteAt(2 * 512 + 3, {0x12}); // the second FAT differs
         image.SetFatEntry(7, 0xFF7);        // the demo song runs into a bad cluster
         image.AddEntry("TNB00005.SNG", 5000, 100);
@@ -330,6 +336,15 @@ void WriteForms(const fs::path& root) {
         odd[1].sectors.push_back(twice);
         Save(root / "imd" / "odd_sectors.imd", WriteImd(odd));
         Save(root / "compressed" / "odd_sectors_imd.zip", Zipped({{"odd.imd", WriteImd(odd)}}));
+        Save(root / "td0" / "odd_sectors.td0", WriteTd0(odd));
+        // A track whose sectors' IDs name another cylinder.
+        std::vector<FixtureTrack> misplaced = tracks;
+        misplaced[1].idCylinder = 2;
+        Save(root / "td0" / "misplaced.td0", WriteTd0(misplaced));
+        Save(root / "hfe" / "misplaced.hfe", WriteHfe(misplaced, {}, layout));
+        // Cut where its track list starts.
+        const Bytes hfe = WriteHfe(tracks, {}, layout);
+        Save(root / "hfe" / "no_track_list.hfe", Bytes(hfe.begin(), hfe.begin() + 512));
         // Sectors of 8 KiB, each a one-byte record, past what a floppy holds.
         std::vector<FixtureTrack> large;
         for (std::uint8_t cylinder = 0; cylinder < 9; ++cylinder) {
@@ -341,6 +356,9 @@ void WriteForms(const fs::path& root) {
     }
     Save(root / "td0" / "small.td0", WriteTd0(tracks, {.comment = "seed"}));
     Save(root / "td0" / "small_advanced.td0", AdvancedForTheTarget(WriteTd0(tracks, {.advanced = true})));
+    // Packed by a Teledisk older than the packing we read.
+    Save(root / "td0" / "old_advanced.td0",
+         Patched(AdvancedForTheTarget(WriteTd0(tracks, {.advanced = true})), 4, {10}));
     {
         // Past 32,768 symbols, so that the packed model is rebuilt.
         std::mt19937 engine(1);
@@ -403,6 +421,10 @@ void WriteFlux(const fs::path& root) {
     const std::vector<TrackFlux> flux = FluxOfTracks({track}, clean, layout);
     Save(root / "scp" / "one_track.scp", WriteScp(flux));
     Save(root / "scp" / "short_table.scp", WriteScp(flux, {.resolution = 1, .shortTable = true, .footer = true}));
+    // Cells of 12 bits, and a header with no track table behind it.
+    const Bytes scp = WriteScp(flux);
+    Save(root / "scp" / "cells_12.scp", Patched(scp, 9, {12}));
+    Save(root / "scp" / "header_only.scp", Bytes(scp.begin(), scp.begin() + kScpHeaderBytes));
     Save(root / "kryoflux" / "track00.0.raw", NamedStream("track00.0.raw", WriteKryoFluxSet(flux).front().second));
     // Names a stream file cannot have, and one in capitals that it can.
     for (const char* name : {"track00.0.RAW", "t.raw", "track0a.0.raw", "track00.2.raw", "track00_0.raw", "00.1.txt"})

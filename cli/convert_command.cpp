@@ -66,7 +66,7 @@ int ConvertOneSongFile(CliContext& context, const std::string& song, const Conve
 int ConvertOneDiskSong(CliContext& context, const OpenedDisk& disk, const ConvertOptions& options) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
-    const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);
+    const std::optional<SongSlot> slot = ChooseDiskSong(context, *songs, options.song);
     if (!slot) return kExitUsage;
     ClearInterrupt();
     InterruptGuard interrupts;

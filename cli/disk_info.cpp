@@ -21,7 +21,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct SongFigures {
-    UsedSlot slot;
+    SongSlot slot;
     std::optional<MidiSummary> midi; // none when the song cannot be converted
     std::string damage;              // or why it cannot be converted
 };
@@ -36,7 +36,7 @@ std::vector<int> TracksUsed(const MidiSummary& midi) {
 
 std::vector<SongFigures> Figures(const CliContext& context, const DiskConversion& songs) {
     std::vector<SongFigures> figures;
-    for (const UsedSlot& slot : songs.Songs()) {
+    for (const SongSlot& slot : songs.Songs()) {
         SongFigures song{slot, {}, {}};
         const ConversionResult result =
             songs.Convert(context.progress, context.stop, slot.slotIndex, Destination::Memory());

@@ -25,25 +25,25 @@ std::optional<int> SlotNumber(const std::string& text) {
     return number;
 }
 
-std::string SlotNumbers(const std::vector<UsedSlot>& slots) {
+std::string SlotNumbers(const std::vector<SongSlot>& slots) {
     std::string list;
-    for (const UsedSlot& slot : slots) list += (list.empty() ? "" : ", ") + std::to_string(slot.slotIndex);
+    for (const SongSlot& slot : slots) list += (list.empty() ? "" : ", ") + std::to_string(slot.slotIndex);
     return list;
 }
 
 template <typename Match>
-std::vector<UsedSlot> Matching(const std::vector<UsedSlot>& slots, Match match) {
-    std::vector<UsedSlot> found;
+std::vector<SongSlot> Matching(const std::vector<SongSlot>& slots, Match match) {
+    std::vector<SongSlot> found;
     std::copy_if(slots.begin(), slots.end(), std::back_inserter(found), match);
     return found;
 }
 
 // What to ask for instead of a name that names no song: the nearest name,
 // else the songs there are, when they are few enough to read in a line.
-std::string NoSuchSong(const std::vector<UsedSlot>& slots, const std::string& choice) {
+std::string NoSuchSong(const std::vector<SongSlot>& slots, const std::string& choice) {
     constexpr std::size_t kFewSongs = 8;
     std::vector<std::string> names;
-    for (const UsedSlot& slot : slots) names.push_back(FoldedSongName(slot.name));
+    for (const SongSlot& slot : slots) names.push_back(FoldedSongName(slot.name));
     const std::string error = "no song is named \"" + PrintableText(choice) + "\"";
     if (const std::optional<std::string> nearest = NearestWord(FoldedSongName(choice), names)) {
         const std::size_t at =
@@ -53,7 +53,7 @@ std::string NoSuchSong(const std::vector<UsedSlot>& slots, const std::string& ch
     if (slots.empty()) return error + "; the disk holds no song";
     if (slots.size() > kFewSongs) return error + "; 'tembrix list DISK' lists its songs";
     std::vector<std::string> songs;
-    for (const UsedSlot& slot : slots)
+    for (const SongSlot& slot : slots)
         songs.push_back(std::to_string(slot.slotIndex) + " \"" + PrintableText(slot.name) + "\"");
     return error + "; its songs are " + fmt::format("{}", fmt::join(songs, ", "));
 }
@@ -70,18 +70,18 @@ std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const Ope
     return std::move(*songs);
 }
 
-std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, const OpenedDisk& disk) {
+std::optional<std::vector<SongSlot>> ReadDiskSongs(const CliContext& context, const OpenedDisk& disk) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return std::nullopt;
     return songs->Songs();
 }
 
-std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error) {
-    const auto exact = Matching(slots, [&](const UsedSlot& slot) { return slot.name == choice; });
+std::optional<SongSlot> ChooseSong(const std::vector<SongSlot>& slots, const std::string& choice, std::string& error) {
+    const auto exact = Matching(slots, [&](const SongSlot& slot) { return slot.name == choice; });
     if (const std::optional<int> number = SlotNumber(choice)) {
-        const auto bySlot = Matching(slots, [&](const UsedSlot& slot) { return slot.slotIndex == *number; });
+        const auto bySlot = Matching(slots, [&](const SongSlot& slot) { return slot.slotIndex == *number; });
         const bool namedToo =
-            std::any_of(exact.begin(), exact.end(), [&](const UsedSlot& slot) { return slot.slotIndex != *number; });
+            std::any_of(exact.begin(), exact.end(), [&](const SongSlot& slot) { return slot.slotIndex != *number; });
         if (!bySlot.empty() && namedToo) {
             error = "\"" + PrintableText(choice) + "\" is both slot " + std::to_string(*number) +
                     " and the name of slot " + SlotNumbers(exact) + "; ask by the other one's name or slot";
@@ -104,10 +104,10 @@ std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std
     return std::nullopt;
 }
 
-std::optional<UsedSlot> ChooseDiskSong(const CliContext& context, const DiskConversion& songs,
+std::optional<SongSlot> ChooseDiskSong(const CliContext& context, const DiskConversion& songs,
                                        const std::string& choice) {
     std::string error;
-    std::optional<UsedSlot> slot = ChooseSong(songs.Songs(), choice, error);
+    std::optional<SongSlot> slot = ChooseSong(songs.Songs(), choice, error);
     if (!slot) context.Error(songs.Location() + ": " + error);
     return slot;
 }

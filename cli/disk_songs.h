@@ -17,16 +17,16 @@ namespace tembrix {
 std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const OpenedDisk& disk);
 
 // The same, for a caller that needs only the list.
-std::optional<std::vector<UsedSlot>> ReadDiskSongs(const CliContext& context, const OpenedDisk& disk);
+std::optional<std::vector<SongSlot>> ReadDiskSongs(const CliContext& context, const OpenedDisk& disk);
 
 // The slot that `choice` names: the decimal number of a used slot, else a
 // song name matched exactly, then ignoring ASCII case. Nothing, with `error`
 // saying why, when it names no song or more than one.
-std::optional<UsedSlot> ChooseSong(const std::vector<UsedSlot>& slots, const std::string& choice, std::string& error);
+std::optional<SongSlot> ChooseSong(const std::vector<SongSlot>& slots, const std::string& choice, std::string& error);
 
 // The song of `songs` that `choice` names; nothing, after saying why, when
 // there is none.
-std::optional<UsedSlot> ChooseDiskSong(const CliContext& context, const DiskConversion& songs,
+std::optional<SongSlot> ChooseDiskSong(const CliContext& context, const DiskConversion& songs,
                                        const std::string& choice);
 
 } // namespace tembrix

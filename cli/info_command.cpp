@@ -70,7 +70,7 @@ int InfoOfSongFile(CliContext& context, const InfoOptions& options) {
 int InfoOfDiskSong(CliContext& context, const OpenedDisk& disk, const InfoOptions& options) {
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, disk);
     if (!songs) return kExitUnusable;
-    const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, options.song);
+    const std::optional<SongSlot> slot = ChooseDiskSong(context, *songs, options.song);
     if (!slot) return kExitUsage;
     SongReport report;
     report.source = disk.Location();

@@ -23,7 +23,7 @@ struct ListOptions {
 };
 
 struct ListedSong {
-    UsedSlot slot;
+    SongSlot slot;
     std::string file;
     std::string damage; // also when the song cannot be read at all
 };
@@ -31,9 +31,9 @@ struct ListedSong {
 // Each song is read too, so that a list warns of the songs that will not
 // convert whole.
 std::vector<ListedSong> CheckSongs(const CliContext& context, const OpenedDisk& disk,
-                                   const std::vector<UsedSlot>& slots) {
+                                   const std::vector<SongSlot>& slots) {
     std::vector<ListedSong> songs;
-    for (const UsedSlot& slot : slots) {
+    for (const SongSlot& slot : slots) {
         ListedSong song{slot, disk.ShownSongFileName(slot.slotIndex), {}};
         if (const Expected<SongFileState> file = disk.CheckSongFile(slot.slotIndex); !file)
             song.damage = fmt::format("cannot be read: {}", Describe(file.error()));

@@ -46,7 +46,7 @@ std::optional<SongInMemory> ConvertNamedSong(CliContext& context, const std::str
     }
     const std::optional<DiskConversion> songs = OpenDiskSongs(context, *opened.disk);
     if (!songs) return std::nullopt;
-    const std::optional<UsedSlot> slot = ChooseDiskSong(context, *songs, *song);
+    const std::optional<SongSlot> slot = ChooseDiskSong(context, *songs, *song);
     if (!slot) {
         status = kExitUsage;
         return std::nullopt;

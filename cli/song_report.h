@@ -16,7 +16,7 @@ namespace tembrix {
 // where the song came from.
 struct SongReport {
     std::string source;           // the song file, or the disk
-    std::optional<UsedSlot> slot; // the song's slot, for a song of a disk
+    std::optional<SongSlot> slot; // the song's slot, for a song of a disk
     std::string file;             // and its song file, as the disk shows it
     std::string form;             // the form of that disk: "folder", "raw image", "HFE v1", ...
     MidiSummary midi;

@@ -27,7 +27,7 @@ const char* StatusWord(SongStatus status);
 struct SongRow {
     std::string disk; // as named on the command line
     std::string form; // as the disk names it: "folder", "HFE v1", ...; empty when it did not open
-    std::optional<UsedSlot> slot;
+    std::optional<SongSlot> slot;
     std::string output; // the MIDI file, written or meant
     SongStatus status = SongStatus::Skipped;
     std::string damage;                // empty when none

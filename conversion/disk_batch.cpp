@@ -147,9 +147,9 @@ void Place(CommitBatch& batch, std::vector<std::size_t>& held, std::vector<SongO
 
 } // namespace
 
-std::vector<PlannedSong> PlanSongs(const std::vector<UsedSlot>& songs, const std::string& extension) {
+std::vector<PlannedSong> PlanSongs(const std::vector<SongSlot>& songs, const std::string& extension) {
     std::vector<std::string> names;
-    for (const UsedSlot& slot : songs) {
+    for (const SongSlot& slot : songs) {
         const std::string name = SafeOutputName(slot.slotIndex, slot.name);
         names.push_back(name.substr(0, name.rfind('.')) + "." + extension);
     }

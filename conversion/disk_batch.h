@@ -15,13 +15,13 @@ namespace tembrix {
 
 // One song of a disk's batch, as planned: its slot and the file it goes to.
 struct PlannedSong {
-    UsedSlot slot;
+    SongSlot slot;
     std::string fileName; // "NNN Name.mid", unique in the folder
 };
 
 // The files of `songs` in their order, each "NNN Name.EXTENSION". Needs no
 // folder: a host without files names its downloads by it too.
-std::vector<PlannedSong> PlanSongs(const std::vector<UsedSlot>& songs, const std::string& extension = "mid");
+std::vector<PlannedSong> PlanSongs(const std::vector<SongSlot>& songs, const std::string& extension = "mid");
 
 // The path of the file `name` in `folder`, as the batch makes it.
 std::string PathInFolder(const std::string& folder, const std::string& name);

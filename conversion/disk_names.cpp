@@ -33,13 +33,13 @@ bool IsSongSlot(int number) {
     return number >= 0 && number < kSlotCount;
 }
 
-std::vector<UsedSlot> SongsNamed(const std::vector<UsedSlot>& songs, std::string_view name) {
-    std::vector<UsedSlot> found;
+std::vector<SongSlot> SongsNamed(const std::vector<SongSlot>& songs, std::string_view name) {
+    std::vector<SongSlot> found;
     std::copy_if(songs.begin(), songs.end(), std::back_inserter(found),
-                 [&](const UsedSlot& song) { return song.name == name; });
+                 [&](const SongSlot& song) { return song.name == name; });
     if (found.empty())
         std::copy_if(songs.begin(), songs.end(), std::back_inserter(found),
-                     [&](const UsedSlot& song) { return EqualsIgnoringAsciiCase(song.name, name); });
+                     [&](const SongSlot& song) { return EqualsIgnoringAsciiCase(song.name, name); });
     return found;
 }
 

@@ -17,7 +17,7 @@ bool IsSongSlot(int number);
 
 // The songs of `songs` named `name` exactly, else ignoring ASCII case: a
 // name off a disk is plain ASCII, whatever the host's locale.
-std::vector<UsedSlot> SongsNamed(const std::vector<UsedSlot>& songs, std::string_view name);
+std::vector<SongSlot> SongsNamed(const std::vector<SongSlot>& songs, std::string_view name);
 
 // A song's name as SongsNamed compares it, for finding the nearest of several.
 std::string FoldedSongName(std::string_view name);

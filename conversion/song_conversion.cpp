@@ -14,6 +14,7 @@
 #include "conversion/song_kind.h"
 #include "conversion/whole_stream.h"
 #include "conversion/zero_sectors.h"
+#include "disk/directory_file.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
@@ -94,10 +95,10 @@ ConversionResult ConvertInto(Platform& platform, ProgressObserver& progress, Sto
 }
 
 // The slot as the directory lists it; one without a name when it does not.
-UsedSlot ListedSlot(const std::vector<UsedSlot>& songs, int slotIndex) {
+SongSlot ListedSlot(const std::vector<SongSlot>& songs, int slotIndex) {
     const auto slot = std::find_if(songs.begin(), songs.end(),
-                                   [slotIndex](const UsedSlot& used) { return used.slotIndex == slotIndex; });
-    return slot != songs.end() ? *slot : UsedSlot{slotIndex, {}};
+                                   [slotIndex](const SongSlot& used) { return used.slotIndex == slotIndex; });
+    return slot != songs.end() ? *slot : SongSlot{slotIndex, {}};
 }
 
 // A song's name without a directory to give one: its file's, less the extension.
@@ -235,7 +236,8 @@ Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& di
         conversion.warnings_.push_back({.kind = DiskWarningKind::DirectoryFileDamaged,
                                         .damage = directory->damage,
                                         .file = directory->storedName});
-    conversion.songs_ = ListUsedSlots(directory->bytes);
+    for (UsedSlot& used : ListUsedSlots(directory->bytes))
+        conversion.songs_.push_back({used.slotIndex, std::move(used.name)});
 
     const auto guard = [&](const std::string& path) {
         for (const FileIdentity& identity : IdentityOf(platform, path)) conversion.guarded_.push_back(identity);
@@ -244,7 +246,7 @@ Expected<DiskConversion> DiskConversion::Open(Platform& platform, DiskSource& di
     conversion.directoryFile_ = IdentityOf(platform, disk.HostPath(kDirectoryFileName));
     conversion.guarded_.insert(conversion.guarded_.end(), conversion.directoryFile_.begin(),
                                conversion.directoryFile_.end());
-    for (const UsedSlot& slot : conversion.songs_) guard(disk.HostPath(SongFileName(slot.slotIndex)));
+    for (const SongSlot& slot : conversion.songs_) guard(disk.HostPath(SongFileName(slot.slotIndex)));
     return conversion;
 }
 
@@ -297,7 +299,7 @@ std::string DiskConversion::SongName(int slotIndex) const {
     return fmt::format("{} {}", disk_->Location(), DescribeSlot(ListedSlot(songs_, slotIndex)));
 }
 
-std::string DescribeSlot(const UsedSlot& slot) {
+std::string DescribeSlot(const SongSlot& slot) {
     if (slot.name.empty()) return fmt::format("slot {} ({})", slot.slotIndex, SongFileName(slot.slotIndex));
     return fmt::format("slot {} \"{}\" ({})", slot.slotIndex, PrintableText(slot.name), SongFileName(slot.slotIndex));
 }

@@ -5,7 +5,6 @@
 
 #include "conversion/commit_batch.h"
 #include "conversion/destination_file.h"
-#include "disk/directory_file.h"
 #include "disk/disk_source.h"
 #include "engine/convert.h"
 #include "engine/expected.h"
@@ -13,6 +12,12 @@
 #include "engine/stop_token.h"
 
 namespace tembrix {
+
+// A song of a disk: its slot in the directory file and its name there.
+struct SongSlot {
+    int slotIndex = 0;
+    std::string name; // the disk's raw bytes, up to the first NUL
+};
 
 // Where a conversion writes, and what it may do to what is there.
 struct Destination {
@@ -103,7 +108,7 @@ public:
     // disk's FileUnreadable when it cannot be read.
     static Expected<DiskConversion> Open(Platform& platform, DiskSource& disk);
 
-    const std::vector<UsedSlot>& Songs() const { return songs_; }
+    const std::vector<SongSlot>& Songs() const { return songs_; }
     // What is wrong with the disk as a whole or its directory file.
     const DiskWarnings& Warnings() const { return warnings_; }
     DiskSource& Disk() const { return *disk_; }
@@ -131,13 +136,13 @@ private:
 
     Platform* platform_;
     DiskSource* disk_;
-    std::vector<UsedSlot> songs_;
+    std::vector<SongSlot> songs_;
     DiskWarnings warnings_;
     std::vector<FileIdentity> guarded_;
     std::vector<FileIdentity> directoryFile_; // on a folder: a song file may be a link to it
 };
 
 // "slot 3 "Waltz" (tnb00003.sng)", the name made safe to print.
-std::string DescribeSlot(const UsedSlot& slot);
+std::string DescribeSlot(const SongSlot& slot);
 
 } // namespace tembrix

@@ -14,6 +14,7 @@ VOCABULARY = {
     "engine/error.h",              # Error: kind, path, errno, detail
     "engine/expected.h",           # Expected<T>
     "engine/damage.h",             # Damage and DamageList
+    "engine/disk_warning.h",       # DiskWarning: what is wrong with a disk as a whole
     "engine/stop_token.h",         # StopSource and StopToken
     "engine/progress_observer.h",  # ProgressObserver
     "engine/midi_form.h",          # MidiForm: format 0, the song's title

@@ -4,9 +4,9 @@
 
 namespace tembrix {
 
-void ShowSongs(QListWidget* list, const std::vector<UsedSlot>& songs) {
+void ShowSongs(QListWidget* list, const std::vector<SongSlot>& songs) {
     list->clear();
-    for (const UsedSlot& song : songs) {
+    for (const SongSlot& song : songs) {
         auto* item = new QListWidgetItem(ListedName(song.name), list);
         item->setData(SlotIndexRole, song.slotIndex);
     }

@@ -14,7 +14,7 @@ namespace tembrix {
 
 // Fills `list` with `songs` in their order, one item per song, its slot
 // index as the item's Qt::UserRole data.
-void ShowSongs(QListWidget* list, const std::vector<UsedSlot>& songs);
+void ShowSongs(QListWidget* list, const std::vector<SongSlot>& songs);
 
 // A song's name from the directory, as the list shows it.
 QString ListedName(std::string_view name);

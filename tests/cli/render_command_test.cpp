@@ -35,7 +35,7 @@ constexpr double kTailLimitSeconds = 10;
 constexpr double kAudible = 0.001;
 
 struct DemoSong {
-    UsedSlot slot;
+    SongSlot slot;
     Bytes midi;
 };
 
@@ -46,7 +46,7 @@ std::vector<DemoSong> DemoSongs() {
     EXPECT_TRUE(songs);
     std::vector<DemoSong> demo;
     NoProgress silent;
-    for (const UsedSlot& slot : songs->Songs()) {
+    for (const SongSlot& slot : songs->Songs()) {
         ConversionResult converted = songs->Convert(silent, {}, slot.slotIndex, Destination::Memory());
         EXPECT_TRUE(converted);
         demo.push_back({slot, converted->midi});

@@ -28,7 +28,7 @@ SongSpec NotesSong(std::uint8_t key) {
 }
 
 TEST(BatchPlan, NamesEachSongOnceWithTheExtensionAsked) {
-    const std::vector<UsedSlot> songs = {{0, "Waltz"}, {3, "a/b"}, {7, ""}, {0, "waltz"}};
+    const std::vector<SongSlot> songs = {{0, "Waltz"}, {3, "a/b"}, {7, ""}, {0, "waltz"}};
     std::vector<std::string> names;
     for (const PlannedSong& song : PlanSongs(songs, "flac")) names.push_back(song.fileName);
     EXPECT_EQ(names,

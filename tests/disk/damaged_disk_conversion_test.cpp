@@ -63,7 +63,7 @@ DiskOut ConvertEverySong(DiskSource& disk) {
     }
     out.warnings = DescribeWarnings(*conversion);
     NoProgress status;
-    for (const UsedSlot& slot : conversion->Songs()) {
+    for (const SongSlot& slot : conversion->Songs()) {
         const ConversionResult result = conversion->Convert(status, {}, slot.slotIndex, Destination::Memory());
         if (!result) {
             ADD_FAILURE() << Describe(result.error());

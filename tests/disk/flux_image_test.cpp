@@ -434,7 +434,7 @@ TEST(FluxDemoDisk, ASongSectorSpoiltAlikeInEveryRevolutionNamesItsSongAndTheSect
     ASSERT_TRUE(songs) << ErrorText(songs);
     const std::string named =
         fmt::format("TNB00003.SNG: cylinder {} head {} sector {}: bad CRC", cylinder, head, number);
-    for (const UsedSlot& slot : songs->Songs()) {
+    for (const SongSlot& slot : songs->Songs()) {
         NoProgress status;
         const ConversionResult result = songs->Convert(status, {}, slot.slotIndex, Destination::Memory());
         ASSERT_TRUE(result) << ErrorText(result);

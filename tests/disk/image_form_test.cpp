@@ -189,7 +189,7 @@ TEST(FormDamage, TheSongInADamagedSectorIsNamedAndConvertsAsFarAsItGoes) {
 
     auto songs = DiskConversion::Open(NativePlatform(), disk);
     ASSERT_TRUE(songs) << ErrorText(songs);
-    for (const UsedSlot& slot : songs->Songs()) {
+    for (const SongSlot& slot : songs->Songs()) {
         NoProgress status;
         const ConversionResult result = songs->Convert(status, {}, slot.slotIndex, Destination::Memory());
         ASSERT_TRUE(result) << ErrorText(result);

@@ -1,5 +1,6 @@
 // Decoding flux: a 2-revolution SCP of a 720K disk beside a loop that only
-// sums its intervals, and how many spoilt sectors each way of reading
+// sums its intervals, for the demo disk (nearly all blank sectors) and for
+// one filled with songs; and how many spoilt sectors each way of reading
 // revolutions gets back.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,9 @@
 #include <stdexcept>
 
 #include "bench/fixture.h"
+#include "bench/floor_io.h"
+#include "bench/full_disk.h"
+#include "bench/temp_folder.h"
 #include "disk/image_form.h"
 #include "tests/support/flux_writer.h"
 
@@ -43,10 +47,32 @@ const Bytes& DemoImage() {
     return raw;
 }
 
+Bytes TwoRevolutionScpOf(const Bytes& image) {
+    return WriteScp(FluxOfTracks(TracksOfRawImage(image, 2, 9), {.revolutions = 2, .jitterNs = 200, .drift = 0.02}));
+}
+
 const Bytes& TwoRevolutionScp() {
-    static const Bytes scp =
-        WriteScp(FluxOfTracks(TracksOfRawImage(DemoImage(), 2, 9), {.revolutions = 2, .jitterNs = 200, .drift = 0.02}));
+    static const Bytes scp = TwoRevolutionScpOf(DemoImage());
     return scp;
+}
+
+// Sectors of song data, whose runs of cells follow no pattern a branch
+// predictor learns, beside the demo disk's blank ones.
+struct FilledDisk {
+    Bytes image;
+    Bytes scp;
+};
+
+const FilledDisk& SongFilledScp() {
+    static const FilledDisk disk = [] {
+        const BenchFolder staging("flux-songs");
+        MakeFullDiskImage(staging.Path(), staging.PathOf("full.img"));
+        FilledDisk made{ReadWholeFile(staging.PathOf("full.img")), {}};
+        if (made.image.size() != 737'280) throw std::runtime_error("the song-filled disk is not a 720K image");
+        made.scp = TwoRevolutionScpOf(made.image);
+        return made;
+    }();
+    return disk;
 }
 
 // Every sector of `file`'s image, read as a conversion would; the sectors
@@ -59,16 +85,22 @@ SectorMap DecodeAll(const Bytes& file, Bytes& sectors) {
     return (*image)->Sectors();
 }
 
-void DecodeScp(benchmark::State& state) {
-    const Bytes* scp = Fixture(state, TwoRevolutionScp);
-    if (scp == nullptr) return;
+void TimeDecoding(benchmark::State& state, const Bytes& scp, const Bytes& image) {
     Bytes sectors;
     for (auto _ : state) {
-        DecodeAll(*scp, sectors);
+        DecodeAll(scp, sectors);
         benchmark::DoNotOptimize(sectors.data());
     }
-    if (sectors != DemoImage()) state.SkipWithError("the SCP decodes to other sectors than its image");
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(scp->size()));
+    if (sectors != image) state.SkipWithError("the SCP decodes to other sectors than its image");
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(scp.size()));
+}
+
+void DecodeScp(benchmark::State& state) {
+    if (const Bytes* scp = Fixture(state, TwoRevolutionScp)) TimeDecoding(state, *scp, DemoImage());
+}
+
+void DecodeSongFilledScp(benchmark::State& state) {
+    if (const FilledDisk* disk = Fixture(state, SongFilledScp)) TimeDecoding(state, disk->scp, disk->image);
 }
 
 std::uint32_t Le32(const Bytes& bytes, std::size_t at) {
@@ -78,10 +110,7 @@ std::uint32_t Le32(const Bytes& bytes, std::size_t at) {
 
 // What any reader of the file must do at least: find each revolution and
 // add up its intervals.
-void SumScpIntervals(benchmark::State& state) {
-    const Bytes* scp = Fixture(state, TwoRevolutionScp);
-    if (scp == nullptr) return;
-    const Bytes& file = *scp;
+void SumIntervals(benchmark::State& state, const Bytes& file) {
     const unsigned revolutions = file[5];
     std::uint64_t total = 0;
     for (auto _ : state) {
@@ -105,8 +134,21 @@ void SumScpIntervals(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
+void SumScpIntervals(benchmark::State& state) {
+    if (const Bytes* scp = Fixture(state, TwoRevolutionScp)) SumIntervals(state, *scp);
+}
+
+void SumSongFilledScpIntervals(benchmark::State& state) {
+    if (const FilledDisk* disk = Fixture(state, SongFilledScp)) SumIntervals(state, disk->scp);
+}
+
 BENCHMARK(DecodeScp)->Name("FluxDecode/decode")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SumScpIntervals)->Name("FluxDecode/floor")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DecodeSongFilledScp)->Name("FluxDecode/song-filled/decode")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SumSongFilledScpIntervals)
+    ->Name("FluxDecode/song-filled/floor")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A 3-revolution SCP of the demo disk in which every seventh sector is
 // spoilt in each revolution with the chance `percent`, at a place of its

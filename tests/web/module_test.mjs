@@ -7,7 +7,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import zlib from 'node:zlib';
 
-import { cliConvert, cliConvertAll, env, forms, inputs, uploads, zipListing } from './web_support.mjs';
+import { cliConvert, cliConvertAll, env, forms, inputs, tempFolder, uploads, zipListing } from './web_support.mjs';
 
 const require = createRequire(import.meta.url);
 const createTembrix = require(path.join(env.site, 'tembrix.js'));
@@ -104,7 +104,7 @@ test('a file that is neither a disk nor a song is said as the command line says 
 });
 
 function writeTemp(name, bytes) {
-  const folder = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'tembrix-bad-'));
+  const folder = tempFolder('bad');
   fs.writeFileSync(path.join(folder, name), bytes);
   return path.join(folder, name);
 }

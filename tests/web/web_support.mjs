@@ -15,15 +15,27 @@ export const env = {
   nodeModules: process.env.TEMBRIX_NODE_MODULES,
 };
 
+// Removed when the process ends: the fixtures alone are tens of megabytes a run.
+const made = [];
+process.on('exit', () => made.forEach((folder) => fs.rmSync(folder, { recursive: true, force: true })));
+
 export function tempFolder(prefix) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `tembrix-${prefix}-`));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `tembrix-${prefix}-`));
+  made.push(folder);
+  return folder;
 }
 
 export const sha = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 
 // Every input the tests give both the page and the command line: the example
-// disks and song, and the generated songs and image forms.
+// disks and song, and the generated songs and image forms, made once a process.
+let fixtures;
 export function inputs() {
+  fixtures ??= makeInputs();
+  return fixtures;
+}
+
+function makeInputs() {
   const examples = path.join(env.source, 'examples');
   const generated = tempFolder('fixtures');
   execFileSync(env.fixtureTool, [path.join(examples, 'demo-disk.img'), generated]);

@@ -38,15 +38,11 @@ public:
         case 0x21:
             if (data.size() == 1) summary.port = data[0];
             break;
-        case 0x51:
-            if (data.size() == 3)
-                summary_.tempos.push_back({tick, static_cast<std::uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
-            break;
-        case 0x58:
-            if (data.size() >= 2) summary_.timeSignatures.push_back({tick, data[0], data[1] < 16 ? 1 << data[1] : 0});
-            break;
         default: break;
         }
+        if (const std::optional<std::uint32_t> tempo = TempoOf(type, data)) summary_.tempos.push_back({tick, *tempo});
+        if (const std::optional<MidiTimeSignature> signature = TimeSignatureOf(type, data))
+            summary_.timeSignatures.push_back({tick, signature->numerator, signature->denominator});
     }
 
     void TrackEnd(int track, std::int64_t tick) override {

@@ -84,6 +84,16 @@ std::string ReadTrack(int track, std::span<const std::uint8_t> body, MidiFileVis
 
 } // namespace
 
+std::optional<std::uint32_t> TempoOf(std::uint8_t type, std::span<const std::uint8_t> data) {
+    if (type != 0x51 || data.size() != 3) return std::nullopt;
+    return std::uint32_t{data[0]} << 16 | std::uint32_t{data[1]} << 8 | data[2];
+}
+
+std::optional<MidiTimeSignature> TimeSignatureOf(std::uint8_t type, std::span<const std::uint8_t> data) {
+    if (type != 0x58 || data.size() < 2) return std::nullopt;
+    return MidiTimeSignature{data[0], data[1] < 16 ? 1 << data[1] : 0};
+}
+
 std::optional<MidiHeader> ReadMidiHeader(ByteCursor& file) {
     if (file.Be32() != kHeaderType || file.Be32() != 6u) return std::nullopt;
     const std::optional<std::uint16_t> format = file.Be16(), declaredTracks = file.Be16(), division = file.Be16();

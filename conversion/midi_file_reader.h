@@ -45,6 +45,17 @@ public:
     virtual void TrackEnd(int track, std::int64_t tick) = 0;
 };
 
+struct MidiTimeSignature {
+    int numerator = 0;
+    int denominator = 0; // 0 when the file's power of two is out of reach
+};
+
+// A Set Tempo meta event's microseconds per quarter note; nothing for
+// another type, or data other than the three bytes it holds.
+std::optional<std::uint32_t> TempoOf(std::uint8_t type, std::span<const std::uint8_t> data);
+// A Time Signature meta event's; nothing for another type or too few bytes.
+std::optional<MidiTimeSignature> TimeSignatureOf(std::uint8_t type, std::span<const std::uint8_t> data);
+
 // Walks `bytes` and returns what is wrong with them, empty when nothing is:
 // the events read before a fault have been visited. One reader for every
 // look inside a converted file (info, the piano roll, playback).

@@ -14,8 +14,6 @@ namespace tembrix {
 namespace {
 
 constexpr std::uint8_t kTrackName = 0x03;
-constexpr std::uint8_t kTempo = 0x51;
-constexpr std::uint8_t kTimeSignature = 0x58;
 
 class RollBuilder final : public MidiFileVisitor {
 public:
@@ -42,10 +40,10 @@ public:
         Named(track);
         if (type == kTrackName && roll_.trackNames[static_cast<std::size_t>(track)].empty())
             roll_.trackNames[static_cast<std::size_t>(track)].assign(data.begin(), data.end());
-        else if (type == kTempo && data.size() == 3)
-            roll_.tempos.push_back({tick, static_cast<std::uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
-        else if (type == kTimeSignature && data.size() >= 2)
-            roll_.timeSignatures.push_back({tick, data[0], data[1] < 16 ? 1 << data[1] : 0});
+        else if (const std::optional<std::uint32_t> tempo = TempoOf(type, data))
+            roll_.tempos.push_back({tick, *tempo});
+        else if (const std::optional<MidiTimeSignature> signature = TimeSignatureOf(type, data))
+            roll_.timeSignatures.push_back({tick, signature->numerator, signature->denominator});
     }
 
     void TrackEnd(int track, std::int64_t tick) override {

@@ -27,6 +27,26 @@ public:
     std::string text;
 };
 
+TEST(MidiMetaEvents, TemposAndTimeSignaturesAreReadOnlyFromTheirTypeAndLength) {
+    EXPECT_EQ(TempoOf(0x51, Hex("07 A1 20")), 500000u);
+    EXPECT_EQ(TempoOf(0x51, Hex("07 A1")), std::nullopt);
+    EXPECT_EQ(TempoOf(0x51, Hex("07 A1 20 00")), std::nullopt);
+    EXPECT_EQ(TempoOf(0x58, Hex("07 A1 20")), std::nullopt);
+
+    const struct {
+        const char* data;
+        int numerator, denominator;
+    } signatures[] = {{"03 02 18 08", 3, 4}, {"06 03", 6, 8}, {"04 0F", 4, 1 << 15}, {"04 10", 4, 0}};
+    for (const auto& row : signatures) {
+        const std::optional<MidiTimeSignature> signature = TimeSignatureOf(0x58, Hex(row.data));
+        ASSERT_TRUE(signature) << row.data;
+        EXPECT_EQ(signature->numerator, row.numerator) << row.data;
+        EXPECT_EQ(signature->denominator, row.denominator) << row.data;
+    }
+    EXPECT_EQ(TimeSignatureOf(0x58, Hex("04")), std::nullopt);
+    EXPECT_EQ(TimeSignatureOf(0x51, Hex("04 02 18 08")), std::nullopt);
+}
+
 constexpr const char* kHeader = "'MThd' 00 00 00 06 00 01 00 01 00 60 ";
 constexpr const char* kCutTrack = "a track ends before its End of Track event";
 

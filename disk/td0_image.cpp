@@ -1,6 +1,7 @@
 #include "disk/td0_image.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -68,7 +69,7 @@ std::optional<std::vector<std::uint8_t>> ExpandBlock(std::uint8_t method, std::s
 bool IsTd0Header(std::span<const std::uint8_t> header) {
     if (header.size() < kTd0HeaderBytes) return false;
     const bool signed_ = (header[0] == 'T' && header[1] == 'D') || (header[0] == 't' && header[1] == 'd');
-    return signed_ && CrcTeledisk(header.first(10)) == (header[10] | header[11] << 8);
+    return signed_ && CrcTeledisk(header.first(10)) == ReadLe16(header, 10);
 }
 
 Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t> file) {
@@ -89,8 +90,8 @@ Expected<std::unique_ptr<ImageReader>> OpenTd0Image(std::span<const std::uint8_t
     ByteCursor in(body);
     if (file[7] & kCommentFollows) {
         const auto header = in.Take(kCommentHeaderBytes);
-        if (!header || !in.Take(static_cast<std::size_t>((*header)[2] | (*header)[3] << 8)))
-            return UnsoundImage("its Teledisk comment runs past its end");
+        const std::optional<std::uint16_t> length = header ? ReadLe16(*header, 2) : std::nullopt;
+        if (!length || !in.Take(*length)) return UnsoundImage("its Teledisk comment runs past its end");
     }
 
     SectorCollector collector;

@@ -66,7 +66,7 @@ public:
         const std::size_t whole = turn_ / 8;
         const unsigned part = turn_ % 8;
         // Its last cells with those past the turn cleared.
-        const std::uint8_t tail = part == 0 ? 0 : static_cast<std::uint8_t>(cells.bytes[whole] & (0xFF00 >> part));
+        const auto tail = static_cast<std::uint8_t>(part == 0 ? 0 : cells.bytes[whole] & (0xFF00 >> part));
         for (std::size_t t = 0; t < turns; ++t) {
             const std::size_t at = t * turn_;
             std::uint8_t* to = bytes_.data() + at / 8;

@@ -24,10 +24,12 @@ std::vector<ConvertedFile> ConvertDiskIntoFolder(const std::string& diskPath, co
     if (!disk) throw std::runtime_error(Describe(disk.error()));
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     if (!songs) throw std::runtime_error(Describe(songs.error()));
+    const Expected<BatchFolder> into = OpenBatchFolder(NativePlatform(), folder, diskPath, false, false);
+    if (!into) throw std::runtime_error(Describe(into.error()));
     BatchObserver unheard;
     std::vector<ConvertedFile> files;
     for (const SongOutcome& song :
-         RunDiskBatch(progress, {}, *songs, PlanSongs(songs->Songs()), folder, BatchRules{}, unheard)) {
+         RunDiskBatch(progress, {}, *songs, PlanSongs(songs->Songs()), *into, BatchRules{}, unheard)) {
         if (song.fate != SongFate::Converted) throw std::runtime_error(song.path + " was not written");
         if (song.Damaged()) throw std::runtime_error(DescribeDamage(song.report));
         files.push_back({song.song.slot.slotIndex, song.song.fileName});

@@ -63,7 +63,8 @@ int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std:
         return kExitUnusable;
     }
     for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
-    if (const Expected<void> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false); !usable) {
+    const Expected<BatchFolder> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false);
+    if (!usable) {
         context.Error(Describe(usable.error()));
         return kExitUnusable;
     }
@@ -83,7 +84,7 @@ int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std:
         const InterruptGuard interrupts;
         RenderWords words(context);
         outcomes = RunDiskBatch(context.progress, context.stop, *songs, PlanSongs(songs->Songs(), ExtensionOf(format)),
-                                folder, BatchRules{force, false}, words, render);
+                                *usable, BatchRules{force, false}, words, render);
     }
     const BatchTally tally = TallyOf(outcomes);
     const bool interrupted = context.stop.StopRequested();

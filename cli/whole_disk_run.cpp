@@ -132,16 +132,17 @@ DiskOutcome ConvertDiskInto(CliContext& context, const DiskTarget& target, const
     if (!songs) return unusable(Describe(songs.error()));
     for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
 
-    if (const Expected<void> folder =
-            PrepareBatchFolder(NativePlatform(), target.folder, target.path, options.dryRun, target.folderOfItsOwn);
-        !folder && !(folder.error().kind == ErrorKind::FolderRefusesFiles &&
-                     AllAlreadyThere(context, *songs, target.folder, options)))
-        return unusable(Describe(folder.error()));
+    const Expected<BatchFolder> folder =
+        OpenBatchFolder(NativePlatform(), target.folder, target.path, options.dryRun, target.folderOfItsOwn);
+    if (!folder) return unusable(Describe(folder.error()));
+    if (const Expected<void> takes = CheckBatchFolderTakesFiles(NativePlatform(), *folder, options.dryRun);
+        !takes && !AllAlreadyThere(context, *songs, target.folder, options))
+        return unusable(Describe(takes.error()));
 
     BatchRules rules{options.force, options.dryRun, options.form, target.otherDisks};
     SongWords words(context, options);
     const std::vector<SongOutcome> songOutcomes =
-        RunDiskBatch(context.progress, context.stop, *songs, PlanSongs(songs->Songs()), target.folder, rules, words);
+        RunDiskBatch(context.progress, context.stop, *songs, PlanSongs(songs->Songs()), *folder, rules, words);
     outcome.tally = TallyOf(songOutcomes);
     for (const SongOutcome& song : songOutcomes) {
         outcome.rows.push_back(RowOf(disk, song, options.measure));

@@ -14,14 +14,16 @@ void CommitBatch::Add(DestinationFile destination, std::vector<std::uint8_t> byt
 std::vector<CommitBatch::Placed> CommitBatch::Commit() {
     std::vector<Held> held = std::move(held_);
     held_.clear();
-    std::vector<std::string> folders;
+    // One of each folder: files put by their paths each hold a handle of their own on it.
+    std::vector<std::shared_ptr<OpenFolder>> folders;
     for (const Held& file : held)
-        if (const std::string folder = file.destination.Folder();
-            std::find(folders.begin(), folders.end(), folder) == folders.end())
+        if (const std::shared_ptr<OpenFolder>& folder = file.destination.Folder();
+            folder && std::none_of(folders.begin(), folders.end(),
+                                   [&](const auto& known) { return known->Path() == folder->Path(); }))
             folders.push_back(folder);
     int flushed = 0;
-    for (const std::string& folder : folders)
-        if (const int error = platform_.SyncFileSystem(folder); flushed == 0) flushed = error;
+    for (const std::shared_ptr<OpenFolder>& folder : folders)
+        if (const int error = folder->SyncFileSystem(); flushed == 0) flushed = error;
     // Without a flush of all at once (or a descriptor to ask for it with,
     // every one held by the batch), each file flushes its own before its rename.
     const bool eachFlushes = flushed == ENOSYS || flushed == EMFILE || flushed == ENFILE;
@@ -40,14 +42,14 @@ std::vector<CommitBatch::Placed> CommitBatch::Commit() {
                    !committed) {
             // Another run of the same conversion may have put these very bytes there.
             if (committed.error().kind == ErrorKind::DestinationExists &&
-                CompareExisting(platform_, destination.Path(), file.bytes, false, {}) == ExistingFile::Same)
+                CompareExisting(*destination.Folder(), destination.Name(), file.bytes, {}) == ExistingFile::Same)
                 outcome.unchanged = true;
             else
                 outcome.result = committed;
         }
         placed.push_back(std::move(outcome));
     }
-    for (const std::string& folder : folders) platform_.SyncFolder(folder);
+    for (const std::shared_ptr<OpenFolder>& folder : folders) folder->Sync();
     return placed;
 }
 

@@ -19,7 +19,7 @@ public:
     // disk's directory has room for 120 songs, so a disk is one wait.
     static constexpr std::size_t kMostHeld = 120;
 
-    explicit CommitBatch(Platform& platform) : platform_(platform) {}
+    CommitBatch() = default;
     CommitBatch(const CommitBatch&) = delete;
     CommitBatch& operator=(const CommitBatch&) = delete;
     ~CommitBatch() = default; // what was never committed is discarded
@@ -45,7 +45,6 @@ private:
         std::vector<std::uint8_t> bytes;
     };
 
-    Platform& platform_;
     std::vector<Held> held_;
 };
 

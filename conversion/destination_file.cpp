@@ -34,14 +34,10 @@ struct Found {
     FileInfo info;
 };
 
-Expected<Found> Examine(Platform& platform, const std::string& path, DestinationPolicy policy,
-                        const std::vector<FileIdentity>& guarded) {
+// `status` is what the name the file goes to holds.
+Expected<Found> Examine(Found found, const SystemResult<FileInfo>& status, const std::string& path,
+                        DestinationPolicy policy, const std::vector<FileIdentity>& guarded) {
     const bool typed = policy == DestinationPolicy::Replace;
-    Found found{path, false, {}};
-    // Where a typed path that is a link really writes: the file it names.
-    if (typed)
-        if (SystemResult<std::string> resolved = platform.Resolve(path); resolved) found.target = resolved.value;
-    const SystemResult<FileInfo> status = platform.Status(found.target, typed);
     found.exists = bool(status);
     if (!found.exists) return found;
     found.info = status.value;
@@ -53,6 +49,16 @@ Expected<Found> Examine(Platform& platform, const std::string& path, Destination
         return Fail({ErrorKind::DestinationNotAFile, path, 0, KindOf(kind)});
     if (policy == DestinationPolicy::CreateNew) return Refused(ErrorKind::DestinationExists, path, EEXIST);
     return found;
+}
+
+Expected<Found> Examine(Platform& platform, const std::string& path, DestinationPolicy policy,
+                        const std::vector<FileIdentity>& guarded) {
+    const bool typed = policy == DestinationPolicy::Replace;
+    Found found{path, false, {}};
+    // Where a typed path that is a link really writes: the file it names.
+    if (typed)
+        if (SystemResult<std::string> resolved = platform.Resolve(path); resolved) found.target = resolved.value;
+    return Examine(found, platform.Status(found.target, typed), path, policy, guarded);
 }
 
 } // namespace
@@ -87,11 +93,19 @@ Expected<void> DestinationFile::Check(Platform& platform, const std::string& pat
     return {};
 }
 
+Expected<void> DestinationFile::CheckIn(OpenFolder& folder, const std::string& name, DestinationPolicy policy,
+                                        const std::vector<FileIdentity>& guarded) {
+    const std::string path = JoinPath(folder.Path(), name);
+    if (Expected<Found> found = Examine({path, false, {}}, folder.Status(name), path, policy, guarded); !found)
+        return Fail(found.error());
+    return {};
+}
+
 Expected<DestinationFile> DestinationFile::Open(Platform& platform, const std::string& path, DestinationPolicy policy,
                                                 const std::vector<FileIdentity>& guarded) {
     Expected<Found> found = Examine(platform, path, policy, guarded);
     if (!found) return Fail(found.error());
-    DestinationFile destination(platform, path, found->target, policy, found->exists);
+    DestinationFile destination(path, policy, found->exists);
     const FileKind kind = found->info.kind;
     const auto straight = [&](SystemResult<std::unique_ptr<OpenFile>> file) -> Expected<DestinationFile> {
         if (!file) return Refused(ErrorKind::DestinationUnavailable, path, file.error);
@@ -108,18 +122,45 @@ Expected<DestinationFile> DestinationFile::Open(Platform& platform, const std::s
     // A device or a pipe the user named: there is nothing to keep.
     if (found->exists && kind != FileKind::Regular && kind != FileKind::Link)
         return straight(platform.OpenForWriting(found->target));
-    SystemResult<std::unique_ptr<TemporaryFile>> temporary = platform.CreateTemporary(FolderOf(found->target));
-    if (!temporary) return Refused(ErrorKind::DestinationUnavailable, path, temporary.error);
-    // A replaced file keeps its permissions.
-    if (found->exists && kind == FileKind::Regular) temporary.value->SetPermissions(found->info.permissions);
-    destination.temporary_ = std::move(temporary.value);
+    SystemResult<std::shared_ptr<OpenFolder>> folder = platform.OpenFolderAt(FolderOf(found->target));
+    if (!folder) return Refused(ErrorKind::DestinationUnavailable, path, folder.error);
+    const bool replacesFile = found->exists && kind == FileKind::Regular;
+    if (Expected<void> made = destination.MakeTemporary(
+            std::move(folder.value), TextOf(PathOf(found->target).filename()), replacesFile ? &found->info : nullptr);
+        !made)
+        return Fail(made.error());
     return destination;
 }
 
+Expected<DestinationFile> DestinationFile::OpenIn(std::shared_ptr<OpenFolder> folder, const std::string& name,
+                                                  DestinationPolicy policy, const std::vector<FileIdentity>& guarded) {
+    const std::string path = JoinPath(folder->Path(), name);
+    Expected<Found> found = Examine({path, false, {}}, folder->Status(name), path, policy, guarded);
+    if (!found) return Fail(found.error());
+    DestinationFile destination(path, policy, found->exists);
+    const bool replacesFile = found->exists && found->info.kind == FileKind::Regular;
+    if (Expected<void> made = destination.MakeTemporary(std::move(folder), name, replacesFile ? &found->info : nullptr);
+        !made)
+        return Fail(made.error());
+    return destination;
+}
+
+Expected<void> DestinationFile::MakeTemporary(std::shared_ptr<OpenFolder> folder, std::string name,
+                                              const FileInfo* replaced) {
+    SystemResult<std::unique_ptr<TemporaryFile>> temporary = folder->CreateTemporary();
+    if (!temporary) return Refused(ErrorKind::DestinationUnavailable, path_, temporary.error);
+    // A replaced file keeps its permissions.
+    if (replaced) temporary.value->SetPermissions(replaced->permissions);
+    temporary_ = std::move(temporary.value);
+    folder_ = std::move(folder);
+    name_ = std::move(name);
+    return {};
+}
+
 DestinationFile::DestinationFile(DestinationFile&& other) noexcept
-    : platform_(other.platform_), straight_(std::move(other.straight_)), temporary_(std::move(other.temporary_)),
-      path_(std::move(other.path_)), target_(std::move(other.target_)), policy_(other.policy_),
-      replaces_(other.replaces_), straightThrough_(other.straightThrough_) {}
+    : straight_(std::move(other.straight_)), temporary_(std::move(other.temporary_)), folder_(std::move(other.folder_)),
+      name_(std::move(other.name_)), path_(std::move(other.path_)), policy_(other.policy_), replaces_(other.replaces_),
+      straightThrough_(other.straightThrough_) {}
 
 DestinationFile::~DestinationFile() {
     Discard();
@@ -130,10 +171,6 @@ int DestinationFile::CloseStraight() {
     const int closed = straight_->Close();
     straight_.reset();
     return closed;
-}
-
-std::string DestinationFile::Folder() const {
-    return FolderOf(target_);
 }
 
 Expected<void> DestinationFile::Commit(Flushing flushing) {
@@ -148,14 +185,14 @@ Expected<void> DestinationFile::Commit(Flushing flushing) {
         return Fail(failure);
     }
     const Replacing replacing = policy_ == DestinationPolicy::CreateNew ? Replacing::Never : Replacing::Allowed;
-    const int error = temporary_->Commit(target_, replacing);
+    const int error = temporary_->Commit(name_, replacing);
     temporary_.reset();
     if (error != 0)
         return Refused(error == EEXIST ? ErrorKind::DestinationExists : ErrorKind::DestinationUnavailable, path_,
                        error);
     // The file is in place either way; a folder that cannot be synced keeps
     // the rename as well as its file system can.
-    if (flushing == Flushing::Here) platform_->SyncFolder(FolderOf(target_));
+    if (flushing == Flushing::Here) folder_->Sync();
     return {};
 }
 

@@ -42,9 +42,15 @@ public:
     // "a named pipe", ...).
     static Expected<DestinationFile> Open(Platform& platform, const std::string& path, DestinationPolicy policy,
                                           const std::vector<FileIdentity>& guarded);
+    // A name of ours (CreateNew or ReplaceNoLinks) in a folder held open,
+    // reached through it alone.
+    static Expected<DestinationFile> OpenIn(std::shared_ptr<OpenFolder> folder, const std::string& name,
+                                            DestinationPolicy policy, const std::vector<FileIdentity>& guarded);
     // The same refusals, creating nothing: for a run that only says what it would do.
     static Expected<void> Check(Platform& platform, const std::string& path, DestinationPolicy policy,
                                 const std::vector<FileIdentity>& guarded);
+    static Expected<void> CheckIn(OpenFolder& folder, const std::string& name, DestinationPolicy policy,
+                                  const std::vector<FileIdentity>& guarded);
 
     DestinationFile(DestinationFile&&) noexcept;
     DestinationFile& operator=(DestinationFile&&) = delete;
@@ -71,8 +77,10 @@ public:
     void Discard();
 
     const std::string& Path() const { return path_; }
-    // The folder the file goes into.
-    std::string Folder() const;
+    // Its name in its folder.
+    const std::string& Name() const { return name_; }
+    // The folder the file goes into; none for a file written straight through.
+    const std::shared_ptr<OpenFolder>& Folder() const { return folder_; }
     bool WritesStraightThrough() const { return straightThrough_; }
     // Whether a file of that name was there before, to be replaced by Commit.
     bool Replaces() const { return replaces_; }
@@ -80,17 +88,18 @@ public:
     std::string WhatFailureLeaves() const;
 
 private:
-    DestinationFile(Platform& platform, std::string path, std::string target, DestinationPolicy policy, bool replaces)
-        : platform_(&platform), path_(std::move(path)), target_(std::move(target)), policy_(policy),
-          replaces_(replaces) {}
+    DestinationFile(std::string path, DestinationPolicy policy, bool replaces)
+        : path_(std::move(path)), policy_(policy), replaces_(replaces) {}
+    // Makes the temporary file in `folder`, to become `name` there.
+    Expected<void> MakeTemporary(std::shared_ptr<OpenFolder> folder, std::string name, const FileInfo* replaced);
     // Closes what is open, keeping the first failure.
     int CloseStraight();
 
-    Platform* platform_;
     std::unique_ptr<OpenFile> straight_;       // a device, a pipe, a descriptor of the host's
     std::unique_ptr<TemporaryFile> temporary_; // until committed or discarded
+    std::shared_ptr<OpenFolder> folder_;       // where the temporary file goes
+    std::string name_;                         // its name there: a link followed, under Replace
     std::string path_;                         // as given, for messages
-    std::string target_;                       // where the file ends up: a link followed, under Replace
     DestinationPolicy policy_;
     bool replaces_;
     bool straightThrough_ = false;

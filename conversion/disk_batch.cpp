@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsKind(Platform& platform, const std::string& path, FileKind kind, bool followLinks = true) {
-    const SystemResult<FileInfo> info = platform.Status(path, followLinks);
+bool IsKind(Platform& platform, const std::string& path, FileKind kind) {
+    const SystemResult<FileInfo> info = platform.Status(path, true);
     return info && info.value.kind == kind;
 }
 
@@ -67,19 +67,21 @@ SongFate FateOf(FileOutcome placed) {
 }
 
 // Another disk's file refused as this disk's would be, named as that disk.
-Error AsInputOfRun(Platform& platform, Error error, const BatchRules& rules, const std::string& path) {
+Error AsInputOfRun(Platform& platform, Error error, const BatchRules& rules, const BatchFolder& folder,
+                   const SongOutcome& outcome) {
     if (error.kind != ErrorKind::DestinationIsInput) return error;
-    const std::vector<FileIdentity> target = IdentityOf(platform, path);
+    const SystemResult<FileInfo> target =
+        folder.open ? folder.open->Status(outcome.song.fileName) : platform.Status(outcome.path, true);
     for (const auto& [location, files] : rules.otherDisks)
-        if (!target.empty() && IsOneOf(target.front(), files)) error.context = location;
+        if (target && IsOneOf(target.value.identity, files)) error.context = location;
     return error;
 }
 
 // Converts, makes and places one song; `outcome` has its plan and path.
 // A file held in `batch` stays Converted with its outcome Held until the
 // batch puts it in place.
-void MakeOne(ProgressObserver& progress, StopToken stop, const DiskConversion& songs, const BatchRules& rules,
-             const SongFileMaker& makeFile, CommitBatch* batch, SongOutcome& outcome) {
+void MakeOne(ProgressObserver& progress, StopToken stop, const DiskConversion& songs, const BatchFolder& folder,
+             const BatchRules& rules, const SongFileMaker& makeFile, CommitBatch* batch, SongOutcome& outcome) {
     const int slot = outcome.song.slot.slotIndex;
     ConversionResult converted = songs.Convert(progress, stop, slot, Destination::Memory(rules.form));
     if (!converted) {
@@ -115,11 +117,13 @@ void MakeOne(ProgressObserver& progress, StopToken stop, const DiskConversion& s
     const DestinationPolicy policy =
         rules.replaceDiffering ? DestinationPolicy::ReplaceNoLinks : DestinationPolicy::CreateNew;
     const Expected<Placement> placed =
-        PlaceResumedFile(songs.OnPlatform(), outcome.path, bytes, policy, rules.dryRun, guarded, stop, batch);
+        folder.open
+            ? PlaceResumedFileIn(folder.open, outcome.song.fileName, bytes, policy, rules.dryRun, guarded, stop, batch)
+            : PlaceResumedFile(songs.OnPlatform(), outcome.path, bytes, policy, rules.dryRun, guarded, stop, batch);
     if (!placed) {
         Error error = placed.error();
         if (error.kind == ErrorKind::DestinationIsInput) error.context = songs.Disk().Location();
-        outcome.error = AsInputOfRun(songs.OnPlatform(), std::move(error), rules, outcome.path);
+        outcome.error = AsInputOfRun(songs.OnPlatform(), std::move(error), rules, folder, outcome);
         outcome.fate = outcome.error->kind == ErrorKind::DestinationDiffers ? SongFate::Kept : SongFate::Failed;
         return;
     }
@@ -210,30 +214,61 @@ std::vector<FileIdentity> DiskFilesAt(Platform& platform, const std::string& pat
     return files;
 }
 
-Expected<void> PrepareBatchFolder(Platform& platform, const std::string& folder, const std::string& diskPath,
-                                  bool dryRun, bool madeForDisk) {
-    if (Expected<void> outside = RefuseFolderInsideDisk(platform, folder, diskPath); !outside) return outside;
-    const auto planted = [&] { return madeForDisk && IsKind(platform, folder, FileKind::Link, false); };
-    if (planted()) return PlantedLink(folder);
-    // The seam makes no folders: the one call it leaves to the library.
+Expected<BatchFolder> OpenBatchFolder(Platform& platform, const std::string& folder, const std::string& diskPath,
+                                      bool dryRun, bool madeForDisk) {
+    if (Expected<void> outside = RefuseFolderInsideDisk(platform, folder, diskPath); !outside)
+        return Fail(outside.error());
+    BatchFolder batch{folder, nullptr};
+    fs::path own = PathOf(folder);
+    if (!own.has_filename()) own = own.parent_path();
+    // Where the folder goes may be a link the user made: followed. The
+    // folder of a disk's own is ours: it never is.
+    const std::string above = !madeForDisk ? folder : own.has_parent_path() ? TextOf(own.parent_path()) : ".";
+    // The seam makes folders one at a time: the ones above are left to the library.
     std::error_code ec;
-    if (!dryRun) fs::create_directories(PathOf(folder), ec);
+    if (!dryRun) fs::create_directories(PathOf(above), ec);
+    SystemResult<std::shared_ptr<OpenFolder>> opened = platform.OpenFolderAt(above);
+    if (opened && madeForDisk) opened = opened.value->Subfolder(TextOf(own.filename()), !dryRun);
+    if (opened) {
+        batch.open = std::move(opened.value);
+        return batch;
+    }
+    if (opened.error == ELOOP && madeForDisk) return PlantedLink(folder);
     // A dry run makes nothing: a folder still missing is fine.
-    if (dryRun && !platform.Status(folder, true)) return {};
-    if (planted()) return PlantedLink(folder);
-    if (!IsKind(platform, folder, FileKind::Folder))
-        return Fail({ErrorKind::FolderUnusable, folder, ec ? ec.value() : ENOTDIR});
-    if (Expected<void> takes = CheckFolderTakesFiles(platform, folder, dryRun); !takes)
-        return Fail({ErrorKind::FolderRefusesFiles, folder, takes.error().systemError});
+    if (dryRun && opened.error == ENOENT) return batch;
+    return Fail({ErrorKind::FolderUnusable, folder, opened.error == ENOENT && ec ? ec.value() : opened.error});
+}
+
+Expected<void> CheckBatchFolderTakesFiles(Platform& platform, const BatchFolder& folder, bool dryRun) {
+    if (!folder.open) return {};
+    int refused = 0;
+    if (dryRun) {
+        refused = platform.MayWriteInto(folder.path);
+    } else {
+        // Made without a name where the file system can: then not even the folder's time changes.
+        SystemResult<std::unique_ptr<TemporaryFile>> temporary = folder.open->CreateTemporary();
+        if (temporary) temporary.value->Discard();
+        refused = temporary.error;
+    }
+    if (refused != 0) return Fail({ErrorKind::FolderRefusesFiles, folder.path, refused});
     return {};
 }
 
+Expected<BatchFolder> PrepareBatchFolder(Platform& platform, const std::string& folder, const std::string& diskPath,
+                                         bool dryRun, bool madeForDisk) {
+    Expected<BatchFolder> opened = OpenBatchFolder(platform, folder, diskPath, dryRun, madeForDisk);
+    if (!opened) return opened;
+    if (Expected<void> takes = CheckBatchFolderTakesFiles(platform, *opened, dryRun); !takes)
+        return Fail(takes.error());
+    return opened;
+}
+
 std::vector<SongOutcome> RunDiskBatch(ProgressObserver& progress, StopToken stop, const DiskConversion& songs,
-                                      const std::vector<PlannedSong>& plan, const std::string& folder,
+                                      const std::vector<PlannedSong>& plan, const BatchFolder& folder,
                                       const BatchRules& rules, BatchObserver& observer, const SongFileMaker& makeFile) {
     // MIDI files are small: a disk's are flushed together. Audio files are
     // not, and each goes in place on its own rather than held in memory.
-    CommitBatch batch(songs.OnPlatform());
+    CommitBatch batch;
     CommitBatch* together = makeFile || rules.dryRun ? nullptr : &batch;
     std::vector<SongOutcome> outcomes(plan.size());
     std::vector<std::size_t> held;
@@ -245,10 +280,10 @@ std::vector<SongOutcome> RunDiskBatch(ProgressObserver& progress, StopToken stop
     for (std::size_t i = 0; i < plan.size(); ++i) {
         SongOutcome& outcome = outcomes[i];
         outcome.song = plan[i];
-        outcome.path = PathInFolder(folder, plan[i].fileName);
+        outcome.path = PathInFolder(folder.path, plan[i].fileName);
         if (stop.StopRequested()) continue;
         observer.SongStarted(i, plan.size(), plan[i]);
-        MakeOne(progress, stop, songs, rules, makeFile, together, outcome);
+        MakeOne(progress, stop, songs, folder, rules, makeFile, together, outcome);
         if (outcome.fate == SongFate::Failed && outcome.error->systemError == EMFILE && !batch.Empty()) {
             // Each held file keeps a descriptor: put them in place, then try again.
             Place(batch, held, outcomes);
@@ -256,7 +291,7 @@ std::vector<SongOutcome> RunDiskBatch(ProgressObserver& progress, StopToken stop
             outcome = SongOutcome();
             outcome.song = plan[i];
             outcome.path = path;
-            MakeOne(progress, stop, songs, rules, makeFile, together, outcome);
+            MakeOne(progress, stop, songs, folder, rules, makeFile, together, outcome);
         }
         if (outcome.report.outcome == FileOutcome::Held && outcome.fate == SongFate::Converted) held.push_back(i);
         if (batch.Full()) Place(batch, held, outcomes);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,19 +98,33 @@ struct BatchRules {
 // or the folder and the files in it. Guarded by every disk of a run.
 std::vector<FileIdentity> DiskFilesAt(Platform& platform, const std::string& path);
 
-// Makes `folder` when missing (not in a dry run) and finds out whether
-// files can be made in it, before the first song. Refuses the disk itself
-// or a folder inside it. A folder the batch made for one disk of several
-// (`madeForDisk`) is never reached through a link planted in its place.
-Expected<void> PrepareBatchFolder(Platform& platform, const std::string& folder, const std::string& diskPath,
-                                  bool dryRun, bool madeForDisk);
+// The folder a disk's songs go to, held open: every song is made, compared
+// and renamed in it, never again by its path.
+struct BatchFolder {
+    std::string path;
+    std::shared_ptr<OpenFolder> open; // none only in a dry run, for a folder not made yet
+};
+
+// Makes `folder` when missing (not in a dry run) and holds it open.
+// Refuses the disk itself or a folder inside it. A folder made for one disk
+// of several (`madeForDisk`) is made and opened in the folder above it
+// without following a link: one planted in its place, before or after, is
+// refused and nothing is written through it. A folder the user named may be a link.
+Expected<BatchFolder> OpenBatchFolder(Platform& platform, const std::string& folder, const std::string& diskPath,
+                                      bool dryRun, bool madeForDisk);
+// Whether files can be made in the folder, found out before the first song
+// (a dry run asks, a real one makes a file and throws it away).
+Expected<void> CheckBatchFolderTakesFiles(Platform& platform, const BatchFolder& folder, bool dryRun);
+// Both, in that order.
+Expected<BatchFolder> PrepareBatchFolder(Platform& platform, const std::string& folder, const std::string& diskPath,
+                                         bool dryRun, bool madeForDisk);
 
 // Converts each song of `songs` into `folder` under its planned name: a
 // file that already holds its bytes is unchanged, one that differs is kept
 // unless the rules replace it. Once `stop` is requested, the song being
 // made is cancelled and the rest are skipped. One outcome per song, in order.
 std::vector<SongOutcome> RunDiskBatch(ProgressObserver& progress, StopToken stop, const DiskConversion& songs,
-                                      const std::vector<PlannedSong>& plan, const std::string& folder,
+                                      const std::vector<PlannedSong>& plan, const BatchFolder& folder,
                                       const BatchRules& rules, BatchObserver& observer,
                                       const SongFileMaker& makeFile = {});
 

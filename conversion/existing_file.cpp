@@ -29,6 +29,20 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(OpenFile& file, std::uint64_t
     return bytes;
 }
 
+// What an opened file holds against `bytes`; what could not be opened is absent or other.
+ExistingFile CompareOpened(SystemResult<std::unique_ptr<OpenFile>> file, std::span<const std::uint8_t> bytes,
+                           const std::vector<FileIdentity>& guarded) {
+    if (!file) return file.error == ENOENT ? ExistingFile::None : ExistingFile::Other;
+    const SystemResult<FileInfo> info = file.value->Info();
+    if (!info || info.value.kind != FileKind::Regular) return ExistingFile::Other;
+    if (IsOneOf(info.value.identity, guarded)) return ExistingFile::Other;
+    if (info.value.size > kMostRead) return ExistingFile::Differs;
+    const std::optional<std::vector<std::uint8_t>> there = ReadWhole(*file.value, info.value.size);
+    if (!there) return ExistingFile::Other;
+    if (std::equal(there->begin(), there->end(), bytes.begin(), bytes.end())) return ExistingFile::Same;
+    return IsCompleteMidiFile(*there) ? ExistingFile::Differs : ExistingFile::Incomplete;
+}
+
 } // namespace
 
 bool IsCompleteMidiFile(std::span<const std::uint8_t> bytes) {
@@ -41,17 +55,13 @@ bool IsCompleteMidiFile(std::span<const std::uint8_t> bytes) {
 
 ExistingFile CompareExisting(Platform& platform, const std::string& path, std::span<const std::uint8_t> bytes,
                              bool followLinks, const std::vector<FileIdentity>& guarded) {
-    SystemResult<std::unique_ptr<OpenFile>> file =
-        platform.OpenForReading(path, {.followLinks = followLinks, .waitForWriter = false});
-    if (!file) return file.error == ENOENT ? ExistingFile::None : ExistingFile::Other;
-    const SystemResult<FileInfo> info = file.value->Info();
-    if (!info || info.value.kind != FileKind::Regular) return ExistingFile::Other;
-    if (IsOneOf(info.value.identity, guarded)) return ExistingFile::Other;
-    if (info.value.size > kMostRead) return ExistingFile::Differs;
-    const std::optional<std::vector<std::uint8_t>> there = ReadWhole(*file.value, info.value.size);
-    if (!there) return ExistingFile::Other;
-    if (std::equal(there->begin(), there->end(), bytes.begin(), bytes.end())) return ExistingFile::Same;
-    return IsCompleteMidiFile(*there) ? ExistingFile::Differs : ExistingFile::Incomplete;
+    return CompareOpened(platform.OpenForReading(path, {.followLinks = followLinks, .waitForWriter = false}), bytes,
+                         guarded);
+}
+
+ExistingFile CompareExisting(OpenFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes,
+                             const std::vector<FileIdentity>& guarded) {
+    return CompareOpened(folder.OpenForReading(name), bytes, guarded);
 }
 
 } // namespace tembrix

@@ -27,5 +27,8 @@ bool IsCompleteMidiFile(std::span<const std::uint8_t> bytes);
 // Links are followed only when `followLinks`, as the destination's policy reads the name.
 ExistingFile CompareExisting(Platform& platform, const std::string& path, std::span<const std::uint8_t> bytes,
                              bool followLinks, const std::vector<FileIdentity>& guarded);
+// `name` in a folder held open, never through a link.
+ExistingFile CompareExisting(OpenFolder& folder, const std::string& name, std::span<const std::uint8_t> bytes,
+                             const std::vector<FileIdentity>& guarded);
 
 } // namespace tembrix

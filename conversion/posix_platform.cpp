@@ -1,6 +1,7 @@
 #include "conversion/posix_platform.h"
 
 #include "conversion/temporary_name.h"
+#include "engine/utf8_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -116,17 +117,33 @@ private:
     const PosixCalls& calls_;
 };
 
-std::string TemporaryPath(const std::string& folder) {
+// A folder's descriptor, shared by the folder and the files made in it,
+// which may outlive it.
+class FolderDescriptor {
+public:
+    explicit FolderDescriptor(int fd) : fd_(fd) {}
+    ~FolderDescriptor() { ::close(fd_); }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+using SharedFolder = std::shared_ptr<const FolderDescriptor>;
+
+std::string NextTemporaryName() {
     static std::atomic<unsigned> counter{0};
-    return fmt::format("{}/{}", folder, TemporaryName(static_cast<std::uint64_t>(::getpid()), counter++));
+    return TemporaryName(static_cast<std::uint64_t>(::getpid()), counter++);
 }
 
 // A name of our own. Created with O_EXCL and mode 0666, so the user's
 // umask decides the mode as for any new file.
-int CreateNamed(const PosixCalls& calls, const std::string& folder, std::string& name) {
+int CreateNamed(const PosixCalls& calls, int folder, std::string& name) {
     for (int attempt = 0;; ++attempt) {
-        name = TemporaryPath(folder);
-        const int fd = calls.open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        name = NextTemporaryName();
+        const int fd = calls.openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
     }
 }
@@ -139,14 +156,19 @@ bool CannotLink(int error) {
 // A file written without a name where the file system can make one
 // (O_TMPFILE), so that a killed run leaves nothing; given a name only at
 // its commit. Elsewhere a hidden name of ours, removed by the next run.
+// Every name is one in its folder's descriptor.
 class PosixTemporary final : public PosixFile, public TemporaryFile {
 public:
-    PosixTemporary(int fd, std::string folder, std::string name, const PosixCalls& calls)
+    PosixTemporary(int fd, SharedFolder folder, std::string name, const PosixCalls& calls)
         : PosixFile(fd, true, calls), folder_(std::move(folder)), name_(std::move(name)) {}
     ~PosixTemporary() override { PosixTemporary::Discard(); }
 
     int Commit(const std::string& target, Replacing replacing) override {
         if (done_) return EBADF;
+        if (target.empty() || target.find('/') != std::string::npos) {
+            Discard();
+            return EINVAL;
+        }
         if (name_.empty()) {
             const int linked = LinkUnnamed(target, replacing);
             if (linked == 0 || !CannotLink(linked)) {
@@ -171,26 +193,28 @@ public:
 
     void Discard() override {
         Close();
-        if (!done_ && !name_.empty()) ::unlink(name_.c_str());
+        if (!done_ && !name_.empty()) ::unlinkat(Folder(), name_.c_str(), 0);
         done_ = true;
     }
 
 private:
-    static int Rename(const std::string& from, const std::string& to) {
-        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    int Folder() const { return folder_->Get(); }
+
+    int Rename(const std::string& from, const std::string& to) const {
+        return ::renameat(Folder(), from.c_str(), Folder(), to.c_str()) == 0 ? 0 : errno;
     }
 
     int LinkUnnamed(const std::string& target, Replacing replacing) {
         const std::string self = fmt::format("/proc/self/fd/{}", Descriptor());
         // A free name takes the file in one step, whether or not it may replace.
-        if (Calls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (Calls().linkat(AT_FDCWD, self.c_str(), Folder(), target.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
         if (replacing == Replacing::Never || errno != EEXIST) return errno;
         // rename() alone replaces in one step: the file needs a name first.
         for (int attempt = 0;; ++attempt) {
-            const std::string name = TemporaryPath(folder_);
-            if (Calls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            const std::string name = NextTemporaryName();
+            if (Calls().linkat(AT_FDCWD, self.c_str(), Folder(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 const int renamed = Rename(name, target);
-                if (renamed != 0) ::unlink(name.c_str());
+                if (renamed != 0) ::unlinkat(Folder(), name.c_str(), 0);
                 return renamed;
             }
             if (errno != EEXIST || attempt == 100) return errno;
@@ -201,7 +225,7 @@ private:
     // bytes copied under a name of ours.
     int GiveName() {
         std::string name;
-        const int named = CreateNamed(Calls(), folder_, name);
+        const int named = CreateNamed(Calls(), Folder(), name);
         if (named < 0) return errno;
         std::uint8_t buffer[64 * 1024];
         int error = 0;
@@ -231,22 +255,105 @@ private:
     // refuse, a hard link can; where neither can, the name is looked at just
     // before an ordinary rename.
     int RenameNoReplace(const std::string& target) {
-        if (Calls().renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        if (Calls().renameat2(Folder(), name_.c_str(), Folder(), target.c_str(), RENAME_NOREPLACE) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-        if (Calls().linkat(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), 0) == 0) {
-            ::unlink(name_.c_str());
+        if (Calls().linkat(Folder(), name_.c_str(), Folder(), target.c_str(), 0) == 0) {
+            ::unlinkat(Folder(), name_.c_str(), 0);
             return 0;
         }
         if (!CannotLink(errno)) return errno;
         struct stat info {};
-        if (::lstat(target.c_str(), &info) == 0) return EEXIST;
+        if (::fstatat(Folder(), target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
         if (errno != ENOENT) return errno;
         return Rename(name_, target);
     }
 
-    std::string folder_;
+    SharedFolder folder_;
     std::string name_; // empty while the file has no name
     bool done_ = false;
+};
+
+// The names in the folder open on `folder`.
+SystemResult<std::vector<std::string>> NamesIn(int folder) {
+    const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return Failed<std::vector<std::string>>(errno);
+    DIR* listing = ::fdopendir(own);
+    if (listing == nullptr) {
+        const int error = errno;
+        ::close(own);
+        return Failed<std::vector<std::string>>(error);
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int error = errno;
+    ::closedir(listing);
+    if (error != 0) return Failed<std::vector<std::string>>(error);
+    return {std::move(names)};
+}
+
+class PosixFolder final : public OpenFolder {
+public:
+    PosixFolder(int fd, std::string path, PosixPlatform& platform)
+        : fd_(std::make_shared<FolderDescriptor>(fd)), path_(std::move(path)), platform_(platform) {}
+
+    const std::string& Path() const override { return path_; }
+
+    SystemResult<FileInfo> Status(const std::string& name) override {
+        struct stat info {};
+        if (::fstatat(fd_->Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return Failed<FileInfo>(errno);
+        return {InfoOf(info)};
+    }
+
+    SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& name) override {
+        const int fd =
+            platform_.Calls().openat(fd_->Get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0);
+        if (fd < 0) return Failed<std::unique_ptr<OpenFile>>(errno);
+        return {std::make_unique<PosixFile>(fd, false, platform_.Calls())};
+    }
+
+    SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) override {
+        if (make && ::mkdirat(fd_->Get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+            return Failed<std::shared_ptr<OpenFolder>>(errno);
+        const int fd =
+            platform_.Calls().openat(fd_->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd < 0) {
+            const int error = errno;
+            const SystemResult<FileInfo> there = Status(name);
+            return Failed<std::shared_ptr<OpenFolder>>(there && there.value.kind == FileKind::Link ? ELOOP : error);
+        }
+        return {std::make_shared<PosixFolder>(fd, JoinPath(path_, name), platform_)};
+    }
+
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary() override {
+        platform_.RemoveDeadTemporaries(fd_->Get(), path_);
+        const PosixCalls& calls = platform_.Calls();
+        // Read and write: a file system that cannot link it copies it under a name.
+        const int unnamed = calls.openat(fd_->Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (unnamed >= 0) return {std::make_unique<PosixTemporary>(unnamed, fd_, std::string(), calls)};
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return Failed<std::unique_ptr<TemporaryFile>>(errno);
+        std::string name;
+        const int fd = CreateNamed(calls, fd_->Get(), name);
+        if (fd < 0) return Failed<std::unique_ptr<TemporaryFile>>(errno);
+        return {std::make_unique<PosixTemporary>(fd, fd_, std::move(name), calls)};
+    }
+
+    int Sync() override {
+        const int error = ::fsync(fd_->Get()) == 0 ? 0 : errno;
+        // Some file systems cannot sync a folder; their renames are as durable as they get.
+        return error == EINVAL || error == EROFS ? 0 : error;
+    }
+
+    int SyncFileSystem() override { return ::syncfs(fd_->Get()) == 0 ? 0 : errno; }
+
+private:
+    SharedFolder fd_;
+    std::string path_;
+    PosixPlatform& platform_;
 };
 
 bool AllDigits(std::string_view text) {
@@ -262,6 +369,10 @@ int PosixCalls::OpenPath(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
 
+int PosixCalls::OpenInFolder(int folder, const char* name, int flags, mode_t mode) {
+    return ::openat(folder, name, flags, mode);
+}
+
 SystemResult<FileInfo> PosixPlatform::Status(const std::string& path, bool followLinks) {
     struct stat info {};
     if ((followLinks ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return Failed<FileInfo>(errno);
@@ -275,18 +386,11 @@ SystemResult<std::string> PosixPlatform::Resolve(const std::string& path) {
 }
 
 SystemResult<std::vector<std::string>> PosixPlatform::ListFolder(const std::string& folder) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return Failed<std::vector<std::string>>(errno);
-    std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    const int error = errno;
-    ::closedir(listing);
-    if (error != 0) return Failed<std::vector<std::string>>(error);
-    return {std::move(names)};
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Failed<std::vector<std::string>>(errno);
+    SystemResult<std::vector<std::string>> names = NamesIn(fd);
+    ::close(fd);
+    return names;
 }
 
 SystemResult<std::unique_ptr<OpenFile>> PosixPlatform::OpenForReading(const std::string& path, ReadOptions options) {
@@ -303,26 +407,19 @@ SystemResult<std::unique_ptr<OpenFile>> PosixPlatform::OpenForWriting(const std:
     return {std::make_unique<PosixFile>(fd, true, calls_)};
 }
 
-SystemResult<std::unique_ptr<TemporaryFile>> PosixPlatform::CreateTemporary(const std::string& folder) {
-    RemoveDeadTemporaries(folder);
-    // Read and write: a file system that cannot link it copies it under a name.
-    const int unnamed = calls_.open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (unnamed >= 0) return {std::make_unique<PosixTemporary>(unnamed, folder, std::string(), calls_)};
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Failed<std::unique_ptr<TemporaryFile>>(errno);
-    std::string name;
-    const int fd = CreateNamed(calls_, folder, name);
-    if (fd < 0) return Failed<std::unique_ptr<TemporaryFile>>(errno);
-    return {std::make_unique<PosixTemporary>(fd, folder, std::move(name), calls_)};
+SystemResult<std::shared_ptr<OpenFolder>> PosixPlatform::OpenFolderAt(const std::string& path) {
+    const int fd = calls_.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return Failed<std::shared_ptr<OpenFolder>>(errno);
+    return {std::make_shared<PosixFolder>(fd, path, *this)};
 }
 
-void PosixPlatform::RemoveDeadTemporaries(const std::string& folder) {
-    if (!swept_.FirstVisit(folder)) return;
+void PosixPlatform::RemoveDeadTemporaries(int folder, const std::string& path) {
+    if (!swept_.FirstVisit(path)) return;
     const auto gone = [](std::uint64_t process) {
         return process <= INT_MAX && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
     };
-    for (const std::string& name :
-         DeadTemporaries(ListFolder(folder).value, static_cast<std::uint64_t>(::getpid()), gone))
-        ::unlink(fmt::format("{}/{}", folder, name).c_str());
+    for (const std::string& name : DeadTemporaries(NamesIn(folder).value, static_cast<std::uint64_t>(::getpid()), gone))
+        ::unlinkat(folder, name.c_str(), 0);
 }
 
 int PosixPlatform::DescriptorNamed(const std::string& path) {
@@ -354,24 +451,6 @@ SystemResult<std::unique_ptr<OpenFile>> PosixPlatform::OpenDescriptor(int descri
 
 int PosixPlatform::MayWriteInto(const std::string& folder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
-int PosixPlatform::SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    // Some file systems cannot sync a folder; their renames are as durable as they get.
-    if (error == EINVAL || error == EROFS) error = 0;
-    ::close(fd);
-    return error;
-}
-
-int PosixPlatform::SyncFileSystem(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
 }
 
 int PosixPlatform::Remove(const std::string& path) {

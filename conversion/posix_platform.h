@@ -16,6 +16,7 @@ namespace tembrix {
 // system would.
 struct PosixCalls {
     int (*open)(const char* path, int flags, mode_t mode) = OpenPath;
+    int (*openat)(int folder, const char* name, int flags, mode_t mode) = OpenInFolder;
     ssize_t (*read)(int fd, void* buffer, std::size_t count) = ::read;
     ssize_t (*write)(int fd, const void* buffer, std::size_t count) = ::write;
     ssize_t (*pread)(int fd, void* buffer, std::size_t count, off_t offset) = ::pread;
@@ -23,6 +24,7 @@ struct PosixCalls {
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags) = ::linkat;
 
     static int OpenPath(const char* path, int flags, mode_t mode);
+    static int OpenInFolder(int folder, const char* name, int flags, mode_t mode);
 };
 
 // The platform of Linux and its kin.
@@ -35,19 +37,19 @@ public:
     SystemResult<std::vector<std::string>> ListFolder(const std::string& folder) override;
     SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& path, ReadOptions options) override;
     SystemResult<std::unique_ptr<OpenFile>> OpenForWriting(const std::string& path) override;
-    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override;
+    SystemResult<std::shared_ptr<OpenFolder>> OpenFolderAt(const std::string& path) override;
     int DescriptorNamed(const std::string& path) override;
     SystemResult<std::unique_ptr<OpenFile>> OpenDescriptor(int descriptor) override;
     int MayWriteInto(const std::string& folder) override;
-    int SyncFolder(const std::string& folder) override;
-    int SyncFileSystem(const std::string& folder) override;
     int Remove(const std::string& path) override;
 
-private:
-    // Temporary files that a killed run of ours left in `folder`, removed
-    // the first time this process makes one there.
-    void RemoveDeadTemporaries(const std::string& folder);
+    // Temporary files that a killed run of ours left in the folder open on
+    // `folder` (known as `path`), removed the first time this process makes
+    // one there.
+    void RemoveDeadTemporaries(int folder, const std::string& path);
+    const PosixCalls& Calls() const { return calls_; }
 
+private:
     PosixCalls calls_;
     SweptFolders swept_;
 };

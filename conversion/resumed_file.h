@@ -25,6 +25,12 @@ struct Placement {
 Expected<Placement> PlaceResumedFile(Platform& platform, const std::string& path, std::span<const std::uint8_t> bytes,
                                      DestinationPolicy policy, bool dryRun, const std::vector<FileIdentity>& guarded,
                                      StopToken stop, CommitBatch* batch = nullptr);
+// The same for `name` in a folder held open, reached through it alone;
+// `policy` is CreateNew or ReplaceNoLinks.
+Expected<Placement> PlaceResumedFileIn(const std::shared_ptr<OpenFolder>& folder, const std::string& name,
+                                       std::span<const std::uint8_t> bytes, DestinationPolicy policy, bool dryRun,
+                                       const std::vector<FileIdentity>& guarded, StopToken stop,
+                                       CommitBatch* batch = nullptr);
 
 // The same for `converted` (a whole conversion held in memory) at the path
 // of the resuming destination `wanted`.

@@ -191,10 +191,6 @@ private:
 
 std::atomic<unsigned> temporaryCounter{0};
 
-std::string TemporaryPath(const std::string& folder) {
-    return fmt::format("{}/{}", folder, TemporaryName(::GetCurrentProcessId(), temporaryCounter++));
-}
-
 // Whether no process `process` runs: a live one, or one we may not look at, keeps its files.
 bool Gone(std::uint64_t process) {
     if (process > MAXDWORD) return false;
@@ -205,42 +201,143 @@ bool Gone(std::uint64_t process) {
     return ::GetLastError() == ERROR_INVALID_PARAMETER;
 }
 
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find_first_of("/\\:") == std::string::npos;
+}
+
 class WindowsTemporary final : public WindowsFile, public TemporaryFile {
 public:
-    WindowsTemporary(HANDLE handle, std::string path) : WindowsFile(handle, true, false), path_(std::move(path)) {}
+    WindowsTemporary(HANDLE handle, std::string folder, std::string name)
+        : WindowsFile(handle, true, false), folder_(std::move(folder)), name_(std::move(name)) {}
     ~WindowsTemporary() override { Discard(); }
     WindowsTemporary(const WindowsTemporary&) = delete;
     WindowsTemporary& operator=(const WindowsTemporary&) = delete;
 
     int Commit(const std::string& target, Replacing replacing) override {
-        if (path_.empty()) return EBADF;
+        if (name_.empty()) return EBADF;
+        if (!IsPlainName(target)) {
+            Discard();
+            return EINVAL;
+        }
         const int closed = WindowsFile::Close();
         if (closed != 0) {
             Discard();
             return closed;
         }
         const DWORD flags = MOVEFILE_WRITE_THROUGH | (replacing == Replacing::Allowed ? MOVEFILE_REPLACE_EXISTING : 0);
-        const int moved = ::MoveFileExW(WideText(path_).c_str(), WideText(target).c_str(), flags) ? 0 : LastErrno();
+        const int moved =
+            ::MoveFileExW(WideText(Own()).c_str(), WideText(folder_ + "/" + target).c_str(), flags) ? 0 : LastErrno();
         if (moved != 0) Discard();
-        path_.clear();
+        name_.clear();
         return moved;
     }
 
     void Discard() override {
-        if (path_.empty()) return;
+        if (name_.empty()) return;
         WindowsFile::Close();
-        ::DeleteFileW(WideText(path_).c_str());
-        path_.clear();
+        ::DeleteFileW(WideText(Own()).c_str());
+        name_.clear();
     }
 
 private:
-    std::string path_;
+    std::string Own() const { return folder_ + "/" + name_; }
+
+    std::string folder_;
+    std::string name_;
 };
 
 HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
     return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          disposition, flags, nullptr);
 }
+
+// A folder's handle, held without FILE_SHARE_DELETE: while it is open the
+// folder cannot be renamed, removed or put a link in place of, nor can a
+// folder above it be renamed.
+HANDLE OpenFolderHandle(const std::wstring& path, bool followLinks) {
+    return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
+// What the opened handle is: 0 for a folder (or a file, when `folder` is
+// false), ELOOP for a link or any other reparse point, else ENOTDIR or EISDIR.
+int KindOfOpened(HANDLE handle, bool folder) {
+    BY_HANDLE_FILE_INFORMATION record{};
+    if (!::GetFileInformationByHandle(handle, &record)) return LastErrno();
+    if (record.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return ELOOP;
+    const bool isFolder = record.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (isFolder == folder) return 0;
+    return folder ? ENOTDIR : EISDIR;
+}
+
+class WindowsFolder final : public OpenFolder {
+public:
+    WindowsFolder(HANDLE handle, std::string path, WindowsPlatform& platform)
+        : handle_(handle), path_(std::move(path)), platform_(platform) {}
+    ~WindowsFolder() override { ::CloseHandle(handle_); }
+    WindowsFolder(const WindowsFolder&) = delete;
+    WindowsFolder& operator=(const WindowsFolder&) = delete;
+
+    const std::string& Path() const override { return path_; }
+
+    SystemResult<FileInfo> Status(const std::string& name) override {
+        if (!IsPlainName(name)) return Failed<FileInfo>(EINVAL);
+        return platform_.Status(At(name), false);
+    }
+
+    SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& name) override {
+        if (!IsPlainName(name)) return Failed<std::unique_ptr<OpenFile>>(EINVAL);
+        const HANDLE handle = OpenHandle(WideText(At(name)), GENERIC_READ, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (handle == INVALID_HANDLE_VALUE) return Failed<std::unique_ptr<OpenFile>>(LastErrno());
+        if (KindOfOpened(handle, false) == ELOOP) {
+            ::CloseHandle(handle);
+            return Failed<std::unique_ptr<OpenFile>>(ELOOP);
+        }
+        return {std::make_unique<WindowsFile>(handle, false, false)};
+    }
+
+    SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) override {
+        if (!IsPlainName(name)) return Failed<std::shared_ptr<OpenFolder>>(EINVAL);
+        const std::wstring wide = WideText(At(name));
+        if (make && !::CreateDirectoryW(wide.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return Failed<std::shared_ptr<OpenFolder>>(LastErrno());
+        const HANDLE handle = OpenFolderHandle(wide, false);
+        if (handle == INVALID_HANDLE_VALUE) return Failed<std::shared_ptr<OpenFolder>>(LastErrno());
+        if (const int kind = KindOfOpened(handle, true); kind != 0) {
+            ::CloseHandle(handle);
+            return Failed<std::shared_ptr<OpenFolder>>(kind);
+        }
+        return {std::make_shared<WindowsFolder>(handle, At(name), platform_)};
+    }
+
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary() override {
+        platform_.RemoveDeadTemporaries(path_);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TemporaryName(::GetCurrentProcessId(), temporaryCounter++);
+            const HANDLE handle = OpenHandle(WideText(At(name)), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL);
+            if (handle != INVALID_HANDLE_VALUE) return {std::make_unique<WindowsTemporary>(handle, path_, name)};
+            if (const int error = LastErrno(); error != EEXIST) return Failed<std::unique_ptr<TemporaryFile>>(error);
+        }
+        return Failed<std::unique_ptr<TemporaryFile>>(EEXIST);
+    }
+
+    int Sync() override {
+        return 0; // each rename was written through by MoveFileExW
+    }
+
+    int SyncFileSystem() override {
+        return ENOSYS; // a volume is flushed only by an administrator: each file flushes its own
+    }
+
+private:
+    std::string At(const std::string& name) const { return path_ + "/" + name; }
+
+    HANDLE handle_;
+    std::string path_;
+    WindowsPlatform& platform_;
+};
 
 } // namespace
 
@@ -341,16 +438,16 @@ void WindowsPlatform::RemoveDeadTemporaries(const std::string& folder) {
         ::DeleteFileW(WideText(folder + "/" + name).c_str());
 }
 
-SystemResult<std::unique_ptr<TemporaryFile>> WindowsPlatform::CreateTemporary(const std::string& folder) {
-    RemoveDeadTemporaries(folder);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string path = TemporaryPath(folder);
-        const HANDLE handle =
-            OpenHandle(WideText(path), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-        if (handle != INVALID_HANDLE_VALUE) return {std::make_unique<WindowsTemporary>(handle, path)};
-        if (const int error = LastErrno(); error != EEXIST) return Failed<std::unique_ptr<TemporaryFile>>(error);
+SystemResult<std::shared_ptr<OpenFolder>> WindowsPlatform::OpenFolderAt(const std::string& path) {
+    const std::wstring wide = WideText(path);
+    if (wide.empty()) return Failed<std::shared_ptr<OpenFolder>>(ENOENT);
+    const HANDLE handle = OpenFolderHandle(wide, true);
+    if (handle == INVALID_HANDLE_VALUE) return Failed<std::shared_ptr<OpenFolder>>(LastErrno());
+    if (const int kind = KindOfOpened(handle, true); kind != 0 && kind != ELOOP) {
+        ::CloseHandle(handle);
+        return Failed<std::shared_ptr<OpenFolder>>(kind);
     }
-    return Failed<std::unique_ptr<TemporaryFile>>(EEXIST);
+    return {std::make_shared<WindowsFolder>(handle, path, *this)};
 }
 
 int WindowsPlatform::DescriptorNamed(const std::string&) {
@@ -372,14 +469,6 @@ int WindowsPlatform::MayWriteInto(const std::string& folder) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return wide.empty() ? ENOENT : LastErrno();
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ENOTDIR;
     return 0; // the folder's access list is only known by trying, which the write then does
-}
-
-int WindowsPlatform::SyncFolder(const std::string&) {
-    return 0; // each rename was written through by MoveFileExW
-}
-
-int WindowsPlatform::SyncFileSystem(const std::string&) {
-    return ENOSYS; // a volume is flushed only by an administrator: each file flushes its own
 }
 
 int WindowsPlatform::Remove(const std::string& path) {

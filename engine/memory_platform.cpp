@@ -98,17 +98,47 @@ public:
                      capacity),
           platform_(platform), folder_(std::move(folder)) {}
 
-    int Commit(const std::string& target, Replacing replacing) override {
+    int Commit(const std::string& name, Replacing replacing) override {
         if (closed_) return EBADF;
         Close();
-        if (ParentKey(Key(target)) != folder_) return EXDEV;
-        return platform_.Place(target, std::move(bytes_), replacing);
+        if (name.empty() || name.find('/') != std::string::npos) return EINVAL;
+        return platform_.Place(folder_ + "/" + name, std::move(bytes_), replacing);
     }
     void Discard() override { Close(); }
 
 private:
     MemoryPlatform& platform_;
     std::string folder_;
+};
+
+// A folder by its name: nothing here can be put in its place.
+class MemoryFolder final : public OpenFolder {
+public:
+    MemoryFolder(MemoryPlatform& platform, std::string key) : platform_(platform), key_(std::move(key)) {}
+
+    const std::string& Path() const override { return key_; }
+    SystemResult<FileInfo> Status(const std::string& name) override { return platform_.Status(At(name), false); }
+    SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& name) override {
+        return platform_.OpenForReading(At(name), {.followLinks = false, .waitForWriter = false});
+    }
+    SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) override {
+        if (make && platform_.MayWriteInto(key_) == 0 && !platform_.Status(At(name), false))
+            platform_.AddFolder(At(name));
+        return platform_.OpenFolderAt(At(name));
+    }
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary() override {
+        if (const int refused = platform_.MayWriteInto(key_); refused != 0)
+            return Failed<std::unique_ptr<TemporaryFile>>(refused);
+        return {std::make_unique<MemoryTemporary>(platform_, key_, platform_.FileCapacity())};
+    }
+    int Sync() override { return platform_.Status(key_, false) ? 0 : ENOENT; }
+    int SyncFileSystem() override { return Sync(); }
+
+private:
+    std::string At(const std::string& name) const { return key_ == "/" ? "/" + name : key_ + "/" + name; }
+
+    MemoryPlatform& platform_;
+    std::string key_;
 };
 
 } // namespace
@@ -196,9 +226,11 @@ SystemResult<std::unique_ptr<OpenFile>> MemoryPlatform::OpenForWriting(const std
     return {std::make_unique<MemoryFile>(node.bytes, FileInfo{node.kind, 0, {1, node.inode}, 0644}, true, capacity_)};
 }
 
-SystemResult<std::unique_ptr<TemporaryFile>> MemoryPlatform::CreateTemporary(const std::string& folder) {
-    if (const int refused = MayWriteInto(folder); refused != 0) return Failed<std::unique_ptr<TemporaryFile>>(refused);
-    return {std::make_unique<MemoryTemporary>(*this, Key(folder), capacity_)};
+SystemResult<std::shared_ptr<OpenFolder>> MemoryPlatform::OpenFolderAt(const std::string& path) {
+    const SystemResult<FileInfo> there = Status(path, true);
+    if (!there) return Failed<std::shared_ptr<OpenFolder>>(there.error);
+    if (there.value.kind != FileKind::Folder) return Failed<std::shared_ptr<OpenFolder>>(ENOTDIR);
+    return {std::make_shared<MemoryFolder>(*this, Key(path))};
 }
 
 SystemResult<std::unique_ptr<OpenFile>> MemoryPlatform::OpenDescriptor(int) {
@@ -211,11 +243,6 @@ int MemoryPlatform::MayWriteInto(const std::string& folder) {
     if (found == nodes_.end()) return ENOENT;
     if (found->second.kind != FileKind::Folder) return ENOTDIR;
     return found->second.readOnly ? EACCES : 0;
-}
-
-int MemoryPlatform::SyncFolder(const std::string& folder) {
-    const std::lock_guard lock(mutex_);
-    return nodes_.contains(Key(folder)) ? 0 : ENOENT;
 }
 
 int MemoryPlatform::Remove(const std::string& path) {

@@ -36,12 +36,10 @@ public:
     SystemResult<std::vector<std::string>> ListFolder(const std::string& folder) override;
     SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& path, ReadOptions options) override;
     SystemResult<std::unique_ptr<OpenFile>> OpenForWriting(const std::string& path) override;
-    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override;
+    SystemResult<std::shared_ptr<OpenFolder>> OpenFolderAt(const std::string& path) override;
     int DescriptorNamed(const std::string&) override { return -1; }
     SystemResult<std::unique_ptr<OpenFile>> OpenDescriptor(int descriptor) override;
     int MayWriteInto(const std::string& folder) override;
-    int SyncFolder(const std::string& folder) override;
-    int SyncFileSystem(const std::string& folder) override { return SyncFolder(folder); }
     int Remove(const std::string& path) override;
 
     struct Node {
@@ -53,6 +51,7 @@ public:
 
     // Puts `bytes` at `target`: a temporary file's commit.
     int Place(const std::string& target, std::shared_ptr<std::vector<std::uint8_t>> bytes, Replacing replacing);
+    std::uint64_t FileCapacity() const { return capacity_; }
 
 private:
     int AddFolderLocked(const std::string& path);

@@ -72,13 +72,41 @@ enum class Replacing { Allowed, Never };
 // or one that its next run in that folder removes.
 class TemporaryFile : public virtual OpenFile {
 public:
-    // Closes the file and puts it under `target`, a name in the folder it
-    // was made in. Under Replacing::Never EEXIST when something is there
-    // (even if it appeared a moment ago), and what is there stays. The
-    // temporary file is gone afterwards, whatever the outcome.
-    virtual int Commit(const std::string& target, Replacing replacing) = 0;
+    // Closes the file and puts it under `name` in the folder it was made in
+    // (a name with a separator is EINVAL). Under Replacing::Never EEXIST
+    // when something is there (even if it appeared a moment ago), and what
+    // is there stays. The temporary file is gone afterwards, whatever the
+    // outcome.
+    virtual int Commit(const std::string& name, Replacing replacing) = 0;
     // Throws it away; also done on destruction when not committed.
     virtual void Discard() = 0;
+};
+
+// A folder held open. Names in it are reached through it, never again
+// through the path it was opened by: a link put in place of that path, or
+// of a folder on the way, once it is open leads nowhere. No call follows a
+// link that is a name in it.
+class OpenFolder {
+public:
+    virtual ~OpenFolder() = default;
+
+    // The path it was opened by, for messages.
+    virtual const std::string& Path() const = 0;
+    // What `name` in it is; a link as such.
+    virtual SystemResult<FileInfo> Status(const std::string& name) = 0;
+    // `name` in it, without waiting for a pipe's writer; ELOOP for a link.
+    virtual SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& name) = 0;
+    // The folder `name` in it, made first when missing and `make` says so;
+    // ELOOP for a link, ENOTDIR for what is not a folder.
+    virtual SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) = 0;
+    // A new file in it with the permissions a new file gets there.
+    virtual SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary() = 0;
+    // Returns once its entries (the names just committed) would survive a power cut.
+    virtual int Sync() = 0;
+    // Returns once every byte written to the file system that holds it
+    // would survive a power cut: one wait for many files. ENOSYS where that
+    // cannot be asked; each file's SyncData then does it.
+    virtual int SyncFileSystem() = 0;
 };
 
 struct ReadOptions {
@@ -103,8 +131,15 @@ public:
                                                                    ReadOptions options = {}) = 0;
     // An existing file, device or pipe, neither created nor truncated.
     virtual SystemResult<std::unique_ptr<OpenFile>> OpenForWriting(const std::string& path) = 0;
-    // A new file in `folder` with the permissions a new file gets there.
-    virtual SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) = 0;
+    // The folder `path` names, held open; through links, as a path the
+    // user gave may well lead through one.
+    virtual SystemResult<std::shared_ptr<OpenFolder>> OpenFolderAt(const std::string& path) = 0;
+    // A new file in the folder `folder` names.
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) {
+        SystemResult<std::shared_ptr<OpenFolder>> opened = OpenFolderAt(folder);
+        if (!opened) return {nullptr, opened.error};
+        return opened.value->CreateTemporary();
+    }
 
     // The descriptor the host gave this process that `path` names (as
     // /dev/stdout or /dev/fd/3 do), or -1 when it names none.
@@ -114,12 +149,6 @@ public:
 
     // Whether this process may make files in `folder`, asked without making one.
     virtual int MayWriteInto(const std::string& folder) = 0;
-    // Returns once `folder`'s entries (the names just committed) would survive a power cut.
-    virtual int SyncFolder(const std::string& folder) = 0;
-    // Returns once every byte written to the file system that holds `folder`
-    // would survive a power cut: one wait for many files. ENOSYS where that
-    // cannot be asked; each file's SyncData then does it.
-    virtual int SyncFileSystem(const std::string& folder) = 0;
     virtual int Remove(const std::string& path) = 0;
 };
 

@@ -76,7 +76,8 @@ WholeDiskOutcome ConvertWholeDisk(Platform& platform, StatusDialog& status, Stop
         return outcome;
     }
     // A folder gone since it was picked is made again, as the command line makes one.
-    if (const Expected<void> usable = PrepareBatchFolder(platform, folder, diskPath, false, false); !usable) {
+    const Expected<BatchFolder> usable = PrepareBatchFolder(platform, folder, diskPath, false, false);
+    if (!usable) {
         outcome.unusable = Describe(usable.error());
         return outcome;
     }
@@ -84,7 +85,7 @@ WholeDiskOutcome ConvertWholeDisk(Platform& platform, StatusDialog& status, Stop
 
     StatusOfSongs shown(status);
     const std::vector<SongOutcome> songOutcomes =
-        RunDiskBatch(status, stop, *songs, PlanSongs(songs->Songs()), folder, BatchRules{false, false, form}, shown);
+        RunDiskBatch(status, stop, *songs, PlanSongs(songs->Songs()), *usable, BatchRules{false, false, form}, shown);
     for (const SongOutcome& song : songOutcomes) Sort(outcome, song);
     outcome.tally = TallyOf(songOutcomes);
     return outcome;

@@ -106,10 +106,16 @@ protected:
     }
 
     std::vector<SongOutcome> Run(const BatchRules& rules, BatchObserver& observer, const SongFileMaker& make = {}) {
+        const Expected<BatchFolder> folder = OpenBatchFolder(NativePlatform(), out_, disk_, rules.dryRun, false);
+        EXPECT_TRUE(folder) << Describe(folder.error());
+        return RunInto(*folder, rules, observer, make);
+    }
+    std::vector<SongOutcome> RunInto(const BatchFolder& folder, const BatchRules& rules, BatchObserver& observer,
+                                     const SongFileMaker& make = {}) {
         const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), *source_);
         EXPECT_TRUE(songs);
         NoProgress progress;
-        return RunDiskBatch(progress, stop_, *songs, PlanSongs(songs->Songs()), out_, rules, observer, make);
+        return RunDiskBatch(progress, stop_, *songs, PlanSongs(songs->Songs()), folder, rules, observer, make);
     }
 
     static std::vector<SongFate> Fates(const std::vector<SongOutcome>& outcomes) {
@@ -231,11 +237,56 @@ TEST_F(DiskBatchTest, TheFolderIsCheckedBeforeTheFirstSong) {
          "refusing to write into " + disk_ + "/../disk/./midi: it is inside the disk " + disk_},
     };
     for (const auto& c : cases) {
-        const Expected<void> usable = PrepareBatchFolder(NativePlatform(), c.folder, disk_, false, c.madeForDisk);
+        const Expected<BatchFolder> usable =
+            PrepareBatchFolder(NativePlatform(), c.folder, disk_, false, c.madeForDisk);
         EXPECT_EQ(usable ? std::string() : Describe(usable.error()), c.said) << c.folder;
     }
     EXPECT_TRUE(fs::is_directory(out_));
     EXPECT_FALSE(fs::exists(disk_ + "/midi")) << "nothing made inside the disk";
+    EXPECT_TRUE(fs::is_empty(folder_.PathOf("elsewhere")));
+}
+
+// Puts a link to `elsewhere` in place of `folder` as the second song begins,
+// the folder itself moved to `moved`.
+class LinkPlanter final : public BatchObserver {
+public:
+    LinkPlanter(std::string folder, std::string moved, std::string elsewhere)
+        : folder_(std::move(folder)), moved_(std::move(moved)), elsewhere_(std::move(elsewhere)) {}
+    void SongStarted(std::size_t index, std::size_t, const PlannedSong&) override {
+        if (index != 1) return;
+        fs::rename(folder_, moved_);
+        fs::create_directory_symlink(elsewhere_, folder_);
+    }
+
+private:
+    std::string folder_, moved_, elsewhere_;
+};
+
+TEST_F(DiskBatchTest, ALinkPlantedWhereTheDisksFolderWasIsNeverWrittenThrough) {
+    fs::create_directory(out_);
+    fs::create_directory(folder_.PathOf("elsewhere"));
+    const std::string own = out_ + "/disk";
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "a dry run" : "a run");
+        const Expected<BatchFolder> folder = PrepareBatchFolder(NativePlatform(), own, disk_, dryRun, true);
+        ASSERT_TRUE(folder) << Describe(folder.error());
+        EXPECT_EQ(bool(folder->open), !dryRun) << "a dry run makes no folder";
+    }
+    const Expected<BatchFolder> folder = PrepareBatchFolder(NativePlatform(), own, disk_, false, true);
+    ASSERT_TRUE(folder) << Describe(folder.error());
+    LinkPlanter planter(own, out_ + "/moved", folder_.PathOf("elsewhere"));
+    const std::vector<SongOutcome> outcomes = RunInto(*folder, {true}, planter);
+    EXPECT_EQ(Fates(outcomes), (std::vector<SongFate>{SongFate::Converted, SongFate::Converted, SongFate::Converted,
+                                                      SongFate::Failed, SongFate::Converted}));
+    EXPECT_TRUE(fs::is_empty(folder_.PathOf("elsewhere"))) << "nothing written through the link";
+    EXPECT_EQ(Names(out_ + "/moved"),
+              (std::set<std::string>{"000 Same.mid", "001 New.mid", "002 Hurt.mid", "004 Mine.mid"}));
+    EXPECT_EQ(ReadFile(out_ + "/moved/004 Mine.mid"), Midi(4));
+
+    // The next run finds the link where its folder goes, and refuses it.
+    const Expected<BatchFolder> again = PrepareBatchFolder(NativePlatform(), own, disk_, false, true);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(Describe(again.error()), "cannot use the folder " + own + ": a link is there, and is not followed");
     EXPECT_TRUE(fs::is_empty(folder_.PathOf("elsewhere")));
 }
 

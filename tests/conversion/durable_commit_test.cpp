@@ -3,6 +3,8 @@
 // another run of the same conversion filled meanwhile counts as done.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,7 @@ TEST_F(DurableCommit, AFileIsFlushedBeforeItsRenameAndItsFolderAfter) {
 
 TEST_F(DurableCommit, ABatchWaitsOnceForAllItsFilesThenRenamesThemAndSyncsTheFolder) {
     memory_.AddFolder("/out");
-    CommitBatch batch(platform_);
+    CommitBatch batch;
     for (const char* name : {"/out/a.mid", "/out/b.mid", "/out/c.mid"}) {
         const ConversionResult held = Convert(Destination::Resuming(name, false, false, {}, &batch));
         ASSERT_TRUE(held) << Describe(held.error());
@@ -76,7 +78,7 @@ TEST_F(DurableCommit, ABatchWaitsOnceForAllItsFilesThenRenamesThemAndSyncsTheFol
 
 TEST_F(DurableCommit, ANameFilledMeanwhileWithTheSameBytesIsUnchangedAndWithOthersKept) {
     memory_.AddFolder("/out");
-    CommitBatch batch(platform_);
+    CommitBatch batch;
     for (const bool same : {true, false}) {
         SCOPED_TRACE(same ? "the same bytes" : "other bytes");
         const Bytes racing = same ? Converted() : AnotherMidiFile();
@@ -99,6 +101,80 @@ TEST_F(DurableCommit, ANameFilledMeanwhileWithTheSameBytesIsUnchangedAndWithOthe
         EXPECT_EQ(bool(placed[0].result), same);
         EXPECT_EQ(placed[0].unchanged, same);
         EXPECT_EQ(memory_.Bytes(batched), racing);
+    }
+}
+
+TEST_F(DurableCommit, AFlushThatFailsPutsNothingInPlaceAndTheOldFileStays) {
+    memory_.AddFolder("/out");
+    platform_.dataSyncFails = EIO;
+    const Bytes old = AnotherMidiFile();
+    const struct {
+        const char* label;
+        Destination destination;
+        bool existing;
+        const char* leaves;
+    } cases[] = {
+        {"typed, over a file", Destination{"/out/typed.mid"}, true, "the file that was there is kept"},
+        {"typed, new", Destination{"/out/new.mid"}, false, "no file was made"},
+        {"ours, replacing a file", Destination::Resuming("/out/ours.mid", true), true,
+         "the file that was there is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.existing) memory_.AddFile(c.destination.path, old);
+        platform_.calls.clear();
+        const ConversionResult result = Convert(c.destination);
+        ASSERT_FALSE(result);
+        // The kind every failed write has: the hosts' exit status and wording follow from it.
+        EXPECT_EQ(result.error().kind, ErrorKind::WriteFailed);
+        EXPECT_EQ(result.error().systemError, EIO);
+        EXPECT_EQ(Describe(result.error()),
+                  "writing " + c.destination.path + " failed: Input/output error; " + c.leaves);
+        EXPECT_EQ(platform_.calls, std::vector<std::string>{"sync data"}) << "no rename after a failed flush";
+        EXPECT_EQ(memory_.Bytes(c.destination.path), c.existing ? std::optional<Bytes>(old) : std::nullopt);
+    }
+    std::vector<std::string> names = memory_.ListFolder("/out").value;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ours.mid", "typed.mid"})) << "no temporary file is left";
+}
+
+TEST_F(DurableCommit, ABatchWhoseFlushFailsRenamesNoneOfItsFiles) {
+    memory_.AddFolder("/out");
+    const Bytes old = AnotherMidiFile();
+    memory_.AddFile("/out/b.mid", old);
+    const struct {
+        const char* label;
+        int fileSystemSyncFails;
+        int dataSyncFails;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"the one wait for all fails", EIO, 0, {"sync file system of /out", "sync folder /out"}},
+        {"no wait for all, and each file's own fails",
+         ENOSYS,
+         EIO,
+         {"sync file system of /out", "sync data", "sync data", "sync folder /out"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        platform_.fileSystemSyncFails = c.fileSystemSyncFails;
+        platform_.dataSyncFails = c.dataSyncFails;
+        CommitBatch batch;
+        for (const char* name : {"/out/a.mid", "/out/b.mid"})
+            ASSERT_TRUE(Convert(Destination::Resuming(name, true, false, {}, &batch)));
+        platform_.calls.clear();
+        const std::vector<CommitBatch::Placed> placed = batch.Commit();
+        ASSERT_EQ(placed.size(), 2u);
+        for (const CommitBatch::Placed& file : placed) {
+            ASSERT_FALSE(file.result) << file.path;
+            EXPECT_EQ(file.result.error().kind, ErrorKind::WriteFailed);
+            EXPECT_EQ(file.result.error().systemError, EIO);
+        }
+        EXPECT_EQ(Describe(placed[1].result.error()),
+                  "writing /out/b.mid failed: Input/output error; the file that was there is kept");
+        EXPECT_EQ(platform_.calls, c.calls);
+        EXPECT_FALSE(memory_.Bytes("/out/a.mid"));
+        EXPECT_EQ(memory_.Bytes("/out/b.mid"), old);
+        EXPECT_EQ(memory_.ListFolder("/out").value, std::vector<std::string>{"b.mid"});
     }
 }
 

@@ -49,7 +49,7 @@ struct Place {
         auto temporary = platform->CreateTemporary(folder);
         ASSERT_TRUE(temporary);
         ASSERT_EQ(temporary.value->Write(bytes).value, bytes.size());
-        ASSERT_EQ(temporary.value->Commit(At(name), Replacing::Allowed), 0);
+        ASSERT_EQ(temporary.value->Commit(name, Replacing::Allowed), 0);
     }
 };
 
@@ -80,7 +80,7 @@ TEST_P(PlatformTest, ATemporaryFileAppearsOnlyWhenCommittedAndNeverReplacesWhenT
     ASSERT_TRUE(refused);
     ASSERT_TRUE(refused.value->Write(kNew));
     EXPECT_TRUE(place.Names() == std::vector<std::string>{"song.mid"}) << "the temporary file shows before its commit";
-    EXPECT_EQ(refused.value->Commit(place.At("song.mid"), Replacing::Never), EEXIST);
+    EXPECT_EQ(refused.value->Commit("song.mid", Replacing::Never), EEXIST);
     EXPECT_EQ(place.Read("song.mid"), kOld);
 
     auto discarded = place.platform->CreateTemporary(place.folder);
@@ -92,7 +92,7 @@ TEST_P(PlatformTest, ATemporaryFileAppearsOnlyWhenCommittedAndNeverReplacesWhenT
     auto fresh = place.platform->CreateTemporary(place.folder);
     ASSERT_TRUE(fresh);
     ASSERT_TRUE(fresh.value->Write(kNew));
-    EXPECT_EQ(fresh.value->Commit(place.At("other.mid"), Replacing::Never), 0);
+    EXPECT_EQ(fresh.value->Commit("other.mid", Replacing::Never), 0);
     EXPECT_EQ(place.Read("other.mid"), kNew);
 
     place.Make("song.mid", kNew);
@@ -120,18 +120,49 @@ TEST_P(PlatformTest, TellsFilesApartByIdentityAndKind) {
     EXPECT_EQ(place.platform->CreateTemporary(place.At("none")).error, ENOENT);
 }
 
+TEST_P(PlatformTest, AnOpenFolderMakesItsFoldersAndCommitsOnlyNamesInItself) {
+    const Place place = GetParam().make();
+    place.Make("a file", kOld);
+    auto folder = place.platform->OpenFolderAt(place.folder);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(place.platform->OpenFolderAt(place.At("a file")).error, ENOTDIR);
+    EXPECT_EQ(folder.value->Subfolder("sub", false).error, ENOENT);
+    EXPECT_EQ(folder.value->Subfolder("a file", true).error, ENOTDIR);
+    auto sub = folder.value->Subfolder("sub", true);
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub.value->Path(), place.At("sub"));
+    EXPECT_TRUE(folder.value->Subfolder("sub", true)) << "one already there is opened";
+
+    auto escaping = sub.value->CreateTemporary();
+    ASSERT_TRUE(escaping);
+    ASSERT_TRUE(escaping.value->Write(kNew));
+    EXPECT_EQ(escaping.value->Commit("../escaped.mid", Replacing::Allowed), EINVAL);
+    auto temporary = sub.value->CreateTemporary();
+    ASSERT_TRUE(temporary);
+    ASSERT_TRUE(temporary.value->Write(kNew));
+    EXPECT_EQ(temporary.value->Commit("song.mid", Replacing::Never), 0);
+    EXPECT_EQ(place.Read("sub/song.mid"), kNew);
+    EXPECT_EQ(sub.value->Status("song.mid").value.size, kNew.size());
+    auto read = sub.value->OpenForReading("song.mid");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read.value->Info().value.identity, sub.value->Status("song.mid").value.identity);
+    EXPECT_EQ(sub.value->OpenForReading("none").error, ENOENT);
+    EXPECT_EQ(place.Names(), (std::vector<std::string>{"a file", "sub"}));
+    EXPECT_EQ(place.platform->ListFolder(place.At("sub")).value, std::vector<std::string>{"song.mid"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformTest,
                          testing::Values(PlaceMaker{"Posix", [] { return PosixPlace(); }},
                                          PlaceMaker{"Memory", MemoryPlace}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // File systems that lack what the POSIX platform would rather use.
-int NoUnnamedFiles(const char* path, int flags, mode_t mode) {
+int NoUnnamedFiles(int folder, const char* name, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    return ::open(path, flags, mode);
+    return ::openat(folder, name, flags, mode);
 }
 int NoRenameFlags(int, const char*, int, const char*, unsigned) {
     errno = EINVAL;
@@ -148,9 +179,9 @@ TEST(PosixPlatform, CommitsWithoutUnnamedFilesRenameFlagsOrHardLinks) {
         PosixCalls calls;
     };
     PosixCalls named, noLinks, bare;
-    named.open = NoUnnamedFiles;
+    named.openat = NoUnnamedFiles;
     noLinks.linkat = NoHardLinks;
-    bare.open = NoUnnamedFiles;
+    bare.openat = NoUnnamedFiles;
     bare.renameat2 = NoRenameFlags;
     bare.linkat = NoHardLinks;
     for (const Case& c : {Case{"named temporaries", named}, Case{"unnamed, but no hard links", noLinks},
@@ -162,17 +193,32 @@ TEST(PosixPlatform, CommitsWithoutUnnamedFilesRenameFlagsOrHardLinks) {
             auto temporary = place.platform->CreateTemporary(place.folder);
             ASSERT_TRUE(temporary);
             ASSERT_TRUE(temporary.value->Write(kNew));
-            const int committed = temporary.value->Commit(place.At("song.mid"), replacing);
+            const int committed = temporary.value->Commit("song.mid", replacing);
             EXPECT_EQ(committed, replacing == Replacing::Never ? EEXIST : 0);
             EXPECT_EQ(place.Read("song.mid"), replacing == Replacing::Never ? kOld : kNew);
         }
         auto fresh = place.platform->CreateTemporary(place.folder);
         ASSERT_TRUE(fresh);
         ASSERT_TRUE(fresh.value->Write(kNew));
-        EXPECT_EQ(fresh.value->Commit(place.At("new.mid"), Replacing::Never), 0);
+        EXPECT_EQ(fresh.value->Commit("new.mid", Replacing::Never), 0);
         EXPECT_EQ(place.Read("new.mid"), kNew);
         EXPECT_EQ(place.Names(), (std::vector<std::string>{"new.mid", "song.mid"}));
     }
+}
+
+TEST(PosixPlatform, AnOpenFolderFollowsNoLinkThatIsANameInIt) {
+    const Place place = PosixPlace();
+    place.Make("song.mid", kOld);
+    ASSERT_EQ(::mkdir(place.At("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(place.At("elsewhere").c_str(), place.At("to a folder").c_str()), 0);
+    ASSERT_EQ(::symlink(place.At("song.mid").c_str(), place.At("to a file").c_str()), 0);
+    auto folder = place.platform->OpenFolderAt(place.folder);
+    ASSERT_TRUE(folder);
+    for (const bool make : {false, true}) EXPECT_EQ(folder.value->Subfolder("to a folder", make).error, ELOOP);
+    EXPECT_EQ(folder.value->OpenForReading("to a file").error, ELOOP);
+    EXPECT_EQ(folder.value->Status("to a file").value.kind, FileKind::Link);
+    EXPECT_TRUE(place.platform->OpenFolderAt(place.At("to a folder"))) << "a path the user gave may be a link";
+    EXPECT_TRUE(place.platform->ListFolder(place.At("elsewhere")).value.empty());
 }
 
 // A process id that no process has: a child's, once it is reaped.
@@ -199,7 +245,7 @@ TEST(PosixPlatform, AKilledRunLeavesNoTemporaryFileOrOneTheNextRunRemoves) {
         EXPECT_TRUE(place.Names().empty()) << "where the file system makes unnamed files";
     }
     PosixCalls named;
-    named.open = NoUnnamedFiles;
+    named.openat = NoUnnamedFiles;
     const Place place = PosixPlace(named);
     const std::string dead = fmt::format(".tembrix-{}-0.part", DeadProcess());
     const std::string alive = fmt::format(".tembrix-{}-0.part", ::getppid());

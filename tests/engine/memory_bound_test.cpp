@@ -107,7 +107,7 @@ TEST(MemoryBound, OneConversionAllocatesUnderOneMebibyteWhateverTheSong) {
     const std::size_t peak = peakBytes - before;
     EXPECT_TRUE(result && result->damage.empty());
     EXPECT_EQ(liveBytes, before) << "a conversion keeps nothing";
-    ASSERT_EQ(temporary.value->Commit(midi, Replacing::Allowed), 0);
+    ASSERT_EQ(temporary.value->Commit("worst.mid", Replacing::Allowed), 0);
     // The output holds all 87,376 notes, so the song did reach every table.
     EXPECT_GT(fs::file_size(midi), 87376u * 8);
     EXPECT_LT(peak, 1u << 20) << peak << " bytes";

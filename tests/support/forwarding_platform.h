@@ -27,16 +27,14 @@ public:
     SystemResult<std::unique_ptr<OpenFile>> OpenForWriting(const std::string& path) override {
         return inner_.OpenForWriting(path);
     }
-    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override {
-        return inner_.CreateTemporary(folder);
+    SystemResult<std::shared_ptr<OpenFolder>> OpenFolderAt(const std::string& path) override {
+        return inner_.OpenFolderAt(path);
     }
     int DescriptorNamed(const std::string& path) override { return inner_.DescriptorNamed(path); }
     SystemResult<std::unique_ptr<OpenFile>> OpenDescriptor(int descriptor) override {
         return inner_.OpenDescriptor(descriptor);
     }
     int MayWriteInto(const std::string& folder) override { return inner_.MayWriteInto(folder); }
-    int SyncFolder(const std::string& folder) override { return inner_.SyncFolder(folder); }
-    int SyncFileSystem(const std::string& folder) override { return inner_.SyncFileSystem(folder); }
     int Remove(const std::string& path) override { return inner_.Remove(path); }
 
 protected:
@@ -66,6 +64,27 @@ public:
 
 protected:
     std::unique_ptr<TemporaryFile> inner_;
+};
+
+// An open folder that hands every call on to another.
+class ForwardingFolder : public OpenFolder {
+public:
+    explicit ForwardingFolder(std::shared_ptr<OpenFolder> inner) : inner_(std::move(inner)) {}
+
+    const std::string& Path() const override { return inner_->Path(); }
+    SystemResult<FileInfo> Status(const std::string& name) override { return inner_->Status(name); }
+    SystemResult<std::unique_ptr<OpenFile>> OpenForReading(const std::string& name) override {
+        return inner_->OpenForReading(name);
+    }
+    SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) override {
+        return inner_->Subfolder(name, make);
+    }
+    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary() override { return inner_->CreateTemporary(); }
+    int Sync() override { return inner_->Sync(); }
+    int SyncFileSystem() override { return inner_->SyncFileSystem(); }
+
+protected:
+    std::shared_ptr<OpenFolder> inner_;
 };
 
 } // namespace tembrix

@@ -13,44 +13,69 @@ namespace tembrix {
 // temporary file's own flush, its commit under a name, the flush of a whole
 // file system and of a folder. `beforeCommit`, when set, runs just before a
 // commit reaches the platform, as a second run putting a file there would.
+// A flush fails with `dataSyncFails` or `fileSystemSyncFails` when set, as
+// a disk's error would make it.
 class RecordingPlatform final : public ForwardingPlatform {
 public:
     explicit RecordingPlatform(Platform& inner) : ForwardingPlatform(inner) {}
 
     std::vector<std::string> calls;
     std::function<void(const std::string& target)> beforeCommit;
+    int dataSyncFails = 0;
+    int fileSystemSyncFails = 0;
 
-    SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary(const std::string& folder) override {
-        SystemResult<std::unique_ptr<TemporaryFile>> made = inner_.CreateTemporary(folder);
-        if (made) made.value = std::make_unique<Recorded>(std::move(made.value), *this);
-        return made;
-    }
-    int SyncFolder(const std::string& folder) override {
-        calls.push_back("sync folder " + folder);
-        return inner_.SyncFolder(folder);
-    }
-    int SyncFileSystem(const std::string& folder) override {
-        calls.push_back("sync file system of " + folder);
-        return inner_.SyncFileSystem(folder);
+    SystemResult<std::shared_ptr<OpenFolder>> OpenFolderAt(const std::string& path) override {
+        SystemResult<std::shared_ptr<OpenFolder>> opened = inner_.OpenFolderAt(path);
+        if (opened) opened.value = std::make_shared<RecordedFolder>(std::move(opened.value), *this);
+        return opened;
     }
 
 private:
-    class Recorded final : public ForwardingTemporary {
+    class RecordedFolder final : public ForwardingFolder {
     public:
-        Recorded(std::unique_ptr<TemporaryFile> inner, RecordingPlatform& owner)
-            : ForwardingTemporary(std::move(inner)), owner_(owner) {}
-        int SyncData() override {
-            owner_.calls.push_back("sync data");
-            return inner_->SyncData();
+        RecordedFolder(std::shared_ptr<OpenFolder> inner, RecordingPlatform& owner)
+            : ForwardingFolder(std::move(inner)), owner_(owner) {}
+        SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) override {
+            SystemResult<std::shared_ptr<OpenFolder>> opened = inner_->Subfolder(name, make);
+            if (opened) opened.value = std::make_shared<RecordedFolder>(std::move(opened.value), owner_);
+            return opened;
         }
-        int Commit(const std::string& target, Replacing replacing) override {
-            owner_.calls.push_back("commit " + target);
-            if (owner_.beforeCommit) owner_.beforeCommit(target);
-            return inner_->Commit(target, replacing);
+        SystemResult<std::unique_ptr<TemporaryFile>> CreateTemporary() override {
+            SystemResult<std::unique_ptr<TemporaryFile>> made = inner_->CreateTemporary();
+            if (made) made.value = std::make_unique<Recorded>(std::move(made.value), owner_, Path());
+            return made;
+        }
+        int Sync() override {
+            owner_.calls.push_back("sync folder " + Path());
+            return inner_->Sync();
+        }
+        int SyncFileSystem() override {
+            owner_.calls.push_back("sync file system of " + Path());
+            return owner_.fileSystemSyncFails != 0 ? owner_.fileSystemSyncFails : inner_->SyncFileSystem();
         }
 
     private:
         RecordingPlatform& owner_;
+    };
+
+    class Recorded final : public ForwardingTemporary {
+    public:
+        Recorded(std::unique_ptr<TemporaryFile> inner, RecordingPlatform& owner, std::string folder)
+            : ForwardingTemporary(std::move(inner)), owner_(owner), folder_(std::move(folder)) {}
+        int SyncData() override {
+            owner_.calls.push_back("sync data");
+            return owner_.dataSyncFails != 0 ? owner_.dataSyncFails : inner_->SyncData();
+        }
+        int Commit(const std::string& name, Replacing replacing) override {
+            const std::string target = folder_ + "/" + name;
+            owner_.calls.push_back("commit " + target);
+            if (owner_.beforeCommit) owner_.beforeCommit(target);
+            return inner_->Commit(name, replacing);
+        }
+
+    private:
+        RecordingPlatform& owner_;
+        std::string folder_;
     };
 };
 

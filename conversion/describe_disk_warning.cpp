@@ -89,7 +89,7 @@ std::string DescribeDiskWarning(const DiskWarnings& warnings, std::string_view l
 }
 
 std::vector<std::string> DescribeWarnings(const DiskConversion& disk) {
-    const std::string& location = disk.Disk().Location();
+    const std::string& location = disk.Location();
     std::vector<std::string> lines;
     if (std::string own = DescribeDiskWarning(disk.Warnings(), location); !own.empty()) lines.push_back(std::move(own));
     for (const DiskWarning& warning : disk.Warnings())

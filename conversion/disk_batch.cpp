@@ -122,7 +122,7 @@ void MakeOne(ProgressObserver& progress, StopToken stop, const DiskConversion& s
             : PlaceResumedFile(songs.OnPlatform(), outcome.path, bytes, policy, rules.dryRun, guarded, stop, batch);
     if (!placed) {
         Error error = placed.error();
-        if (error.kind == ErrorKind::DestinationIsInput) error.context = songs.Disk().Location();
+        if (error.kind == ErrorKind::DestinationIsInput) error.context = songs.Location();
         outcome.error = AsInputOfRun(songs.OnPlatform(), std::move(error), rules, folder, outcome);
         outcome.fate = outcome.error->kind == ErrorKind::DestinationDiffers ? SongFate::Kept : SongFate::Failed;
         return;

@@ -15,6 +15,7 @@
 #include "conversion/whole_stream.h"
 #include "conversion/zero_sectors.h"
 #include "disk/directory_file.h"
+#include "disk/disk_source.h"
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "engine/byte_sink.h"
@@ -293,6 +294,10 @@ std::vector<FileIdentity> DiskConversion::GuardedFor(int slotIndex) const {
     for (const FileIdentity& file : IdentityOf(*platform_, disk_->HostPath(SongFileName(slotIndex))))
         guarded.push_back(file);
     return guarded;
+}
+
+const std::string& DiskConversion::Location() const {
+    return disk_->Location();
 }
 
 std::string DiskConversion::SongName(int slotIndex) const {

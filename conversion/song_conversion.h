@@ -5,13 +5,17 @@
 
 #include "conversion/commit_batch.h"
 #include "conversion/destination_file.h"
-#include "disk/disk_source.h"
-#include "engine/convert.h"
+#include "engine/damage.h"
+#include "engine/disk_warning.h"
 #include "engine/expected.h"
+#include "engine/midi_form.h"
+#include "engine/platform_interface.h"
 #include "engine/progress_observer.h"
 #include "engine/stop_token.h"
 
 namespace tembrix {
+
+class DiskSource;
 
 // A song of a disk: its slot in the directory file and its name there.
 struct SongSlot {
@@ -111,9 +115,8 @@ public:
     const std::vector<SongSlot>& Songs() const { return songs_; }
     // What is wrong with the disk as a whole or its directory file.
     const DiskWarnings& Warnings() const { return warnings_; }
-    DiskSource& Disk() const { return *disk_; }
     // Where the disk is, as messages name it.
-    const std::string& Location() const { return disk_->Location(); }
+    const std::string& Location() const;
     // The disk's files, for another destination to be kept off them too.
     const std::vector<FileIdentity>& Guarded() const { return guarded_; }
     // Those and the song file of `slotIndex`: what nothing made from that

@@ -8,6 +8,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
+#include "disk/disk_source.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/fat_image_builder.h"
 #include "tests/support/file_bytes.h"

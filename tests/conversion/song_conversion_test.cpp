@@ -11,6 +11,7 @@
 
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
+#include "disk/disk_source.h"
 #include "disk/song_list.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/file_bytes.h"

@@ -13,6 +13,7 @@
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
 #include "conversion/song_kind.h"
+#include "disk/disk_source.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/fat_image_builder.h"
 #include "tests/support/folder_names.h"

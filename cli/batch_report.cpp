@@ -1,6 +1,5 @@
 #include "cli/batch_report.h"
 
-#include <filesystem>
 #include <sstream>
 
 #include "cli/disk_text.h"
@@ -119,13 +118,18 @@ Expected<void> WriteBatchReport(const std::string& path, const std::vector<SongR
                          path, disks);
 }
 
-Expected<void> CheckBatchReport(const std::string& path, const std::vector<std::string>& disks) {
+Expected<void> CheckBatchReport(const std::string& path, const std::vector<std::string>& disks,
+                                const std::string& madeFolder) {
     if (Expected<void> usable =
             DestinationFile::Check(NativePlatform(), path, DestinationPolicy::Replace, DiskFiles(disks));
         !usable)
         return NamingTheDisk(std::move(usable), path, disks);
     // What is there already (a file, a pipe, /dev/stdout) takes the report as it is.
     if (!IdentityOf(NativePlatform(), path).empty()) return {};
+    // The run checks the folder it makes before its first song.
+    if (!madeFolder.empty() && IdentityOf(NativePlatform(), FolderOf(path)).empty() &&
+        SamePlace(FolderOf(path), madeFolder))
+        return {};
     if (Expected<void> takes = CheckFolderTakesFiles(NativePlatform(), FolderOf(path), true); !takes)
         return Fail({ErrorKind::DestinationUnavailable, path, takes.error().systemError});
     return {};

@@ -59,7 +59,9 @@ std::string DiskSummary(const DiskJob& job, bool dryRun) {
 
 int ConvertAll(CliContext& context, const ConvertAllOptions& options) {
     if (!options.report.empty())
-        if (const Expected<void> reportable = CheckBatchReport(options.report, options.disks); !reportable) {
+        if (const Expected<void> reportable =
+                CheckBatchReport(options.report, options.disks, options.batch.dryRun ? "" : options.folder);
+            !reportable) {
             context.Error(Describe(reportable.error()));
             return kExitUnusable;
         }

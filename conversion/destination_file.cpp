@@ -68,6 +68,15 @@ std::string FolderOf(const std::string& path) {
     return parent.empty() ? std::string(".") : TextOf(parent);
 }
 
+bool SamePlace(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& path) {
+        std::error_code ec;
+        std::filesystem::path place = std::filesystem::absolute(PathOf(path), ec).lexically_normal();
+        return place.has_filename() ? place : place.parent_path();
+    };
+    return normal(a) == normal(b);
+}
+
 std::vector<FileIdentity> IdentityOf(Platform& platform, const std::string& path) {
     if (path.empty()) return {};
     const SystemResult<FileInfo> status = platform.Status(path, true);

@@ -108,6 +108,10 @@ private:
 // The folder the file `path` is in: "." for a bare name.
 std::string FolderOf(const std::string& path);
 
+// Whether two paths name one place, as written, for places that need not be
+// there yet ("songs", "./songs/" and its absolute path are one).
+bool SamePlace(const std::string& a, const std::string& b);
+
 // Whether files can be made in `folder`: a file is made there and removed
 // again (one without a name where the file system allows, so that not even
 // the folder's time changes), or, when `createNothing`, the platform is asked.

@@ -488,5 +488,18 @@ TEST_F(Box, AReportThatCannotBeWrittenIsRefusedBeforeTheFirstSong) {
     EXPECT_EQ(Run(Args({"--report", disks_[0].path + ".json"})), 0) << Err();
 }
 
+// The run makes its output folder, so a report may go into it on the first run.
+TEST_F(Box, AReportInTheOutputFolderTheRunMakesIsWritten) {
+    EXPECT_EQ(Run(Args({"--report", out_ + "/report.csv", "--dry-run"})), 3) << "a dry run makes no folder";
+    EXPECT_TRUE(Contains(Err(), "error: cannot create " + out_ + "/report.csv: ")) << Err();
+    EXPECT_FALSE(fs::exists(out_));
+    const std::string dotted = Path(".") + "/out/./report.csv";
+    EXPECT_EQ(Run(Args({"--report", dotted})), 0) << Err();
+    EXPECT_EQ(Names(out_).size(), 4u) << "three disks' folders and the report";
+    const Bytes report = ReadFile(out_ + "/report.csv");
+    EXPECT_TRUE(Contains(std::string(report.begin(), report.end()), "disk1/000 First.mid,converted,"));
+    EXPECT_EQ(Run(Args({"--report", Path("out/disk9/report.csv")})), 3) << "only the folder the run makes";
+}
+
 } // namespace
 } // namespace tembrix

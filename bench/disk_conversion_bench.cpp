@@ -6,6 +6,7 @@
 
 #include "bench/disk_conversion.h"
 #include "bench/floor_io.h"
+#include "bench/single_runs.h"
 #include "bench/temp_folder.h"
 #include "bench/whole_disk_bench.h"
 #include "engine/progress_observer.h"
@@ -47,8 +48,8 @@ void DiskFloor(benchmark::State& state, bool durable) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk->files.size()));
 }
 
-BENCHMARK(ConvertDisk)->Name("WholeDisk/convert")->UseRealTime();
-BENCHMARK_CAPTURE(DiskFloor, durable, true)->Name("WholeDisk/floor, durable")->UseRealTime();
+BENCHMARK(ConvertDisk)->Name("WholeDisk/convert")->Apply(OneRunEachRepetition);
+BENCHMARK_CAPTURE(DiskFloor, durable, true)->Name("WholeDisk/floor, durable")->Apply(OneRunEachRepetition);
 BENCHMARK_CAPTURE(DiskFloor, plain, false)->Name("WholeDisk/floor")->UseRealTime();
 
 } // namespace

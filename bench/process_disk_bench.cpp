@@ -13,6 +13,7 @@
 #include "bench/disk_conversion.h"
 #include "bench/fixture.h"
 #include "bench/floor_io.h"
+#include "bench/single_runs.h"
 #include "bench/temp_folder.h"
 
 namespace tembrix {
@@ -131,17 +132,10 @@ void DiskDurableFloorAsProcess(benchmark::State& state) {
         TimeChildren(state, *disk, disk->durable, disk->durableFolder);
 }
 
-// One child a repetition, and many repetitions: a flush waits for whatever
-// else the machine has written, so a few runs take many times the rest, and
-// a mean over several runs would carry them into the median.
-void OneChildEachRun(benchmark::internal::Benchmark* benchmark) {
-    benchmark->UseRealTime()->Iterations(1)->Repetitions(61);
-}
-
-BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->Apply(OneChildEachRun);
-BENCHMARK(DiskDurableFloorAsProcess)->Name("WholeDisk/process/floor, durable")->Apply(OneChildEachRun);
-BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->Apply(OneChildEachRun);
-BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->Apply(OneChildEachRun);
+BENCHMARK(ConvertDiskAsProcess)->Name("WholeDisk/process/convert")->Apply(OneRunEachRepetition);
+BENCHMARK(DiskDurableFloorAsProcess)->Name("WholeDisk/process/floor, durable")->Apply(OneRunEachRepetition);
+BENCHMARK(DiskFloorAsProcess)->Name("WholeDisk/process/floor")->Apply(OneRunEachRepetition);
+BENCHMARK(DiskFloorReplacingAsProcess)->Name("WholeDisk/process/floor, replacing")->Apply(OneRunEachRepetition);
 
 } // namespace
 } // namespace tembrix

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/single_runs.h"
 #include "bench/whole_disk_bench.h"
 #include "qt_pump.h"
 
@@ -15,7 +16,7 @@ void ConvertDiskWithQtPump(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(pump.Runs()), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(ConvertDiskWithQtPump)->Name("WholeDisk/convert, Qt pump")->UseRealTime();
+BENCHMARK(ConvertDiskWithQtPump)->Name("WholeDisk/convert, Qt pump")->Apply(OneRunEachRepetition);
 
 } // namespace
 } // namespace tembrix

@@ -9,6 +9,7 @@
 #include "bench/floor_io.h"
 #include "bench/maximal_song.h"
 #include "bench/pinned_output.h"
+#include "bench/single_runs.h"
 #include "bench/temp_folder.h"
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
@@ -88,9 +89,10 @@ const bool kRegistered = [] {
     for (const auto& [overlap, label] :
          {std::pair{NoteOverlap::None, "no overlap"}, std::pair{NoteOverlap::All, "all overlap"}}) {
         const std::string prefix = std::string("MaximalSong/") + label;
-        benchmark::RegisterBenchmark((prefix + "/convert").c_str(), ConvertMaximalSong, overlap)->UseRealTime();
+        benchmark::RegisterBenchmark((prefix + "/convert").c_str(), ConvertMaximalSong, overlap)
+            ->Apply(OneRunEachRepetition);
         benchmark::RegisterBenchmark((prefix + "/floor, durable").c_str(), MaximalSongFloor, overlap, true)
-            ->UseRealTime();
+            ->Apply(OneRunEachRepetition);
         benchmark::RegisterBenchmark((prefix + "/floor").c_str(), MaximalSongFloor, overlap, false)->UseRealTime();
     }
     return true;

@@ -109,9 +109,8 @@ def main():
             shown, bound = f"{value:.2f}", f"{limit:g}"
         print(f"{what:54} {bound:>8} {shown:>9}  {'holds' if holds else 'MISSED'}")
     # A benchmark may set its own number of runs.
-    own = sorted({(n.split("/")[0] + "/" + n.split("/")[1], b["repetitions"]) for n, b in rows.items()
-                  if b.get("repetitions", 0) != int(sys.argv[2])})
-    others = "".join(f", {group}: {count}" for group, count in own)
+    counts = [b["repetitions"] for b in rows.values() if b.get("repetitions", 0) != int(sys.argv[2])]
+    others = "".join(f", {counts.count(c)} rows {c} each" for c in sorted(set(counts)))
     print(f"\nmedians of {sys.argv[2]} runs each{others}; {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz")
     sys.exit(1 if missed else 0)
 

@@ -37,6 +37,20 @@ std::vector<ConvertedFile> ConvertDiskIntoFolder(const std::string& diskPath, co
     return files;
 }
 
+std::vector<std::vector<std::uint8_t>> ConvertDiskInMemory(const std::string& diskPath, ProgressObserver& progress) {
+    const Expected<std::unique_ptr<DiskSource>> disk = OpenDisk(NativePlatform(), diskPath);
+    if (!disk) throw std::runtime_error(Describe(disk.error()));
+    const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
+    if (!songs) throw std::runtime_error(Describe(songs.error()));
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const UsedSlot& slot : songs->Songs()) {
+        ConversionResult result = songs->Convert(progress, {}, slot.slotIndex, Destination::Memory());
+        if (!result) throw std::runtime_error(Describe(result.error()));
+        files.push_back(std::move(result->midi));
+    }
+    return files;
+}
+
 const WholeDiskFixture& WholeDisk() {
     static const BenchFolder staging("disk-files");
     static const BenchFolder output("disk-midi");

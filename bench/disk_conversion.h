@@ -20,6 +20,11 @@ struct ConvertedFile {
 std::vector<ConvertedFile> ConvertDiskIntoFolder(const std::string& diskPath, const std::string& folder,
                                                  ProgressObserver& progress);
 
+// Converts the same songs into memory alone, and returns their files in
+// the disk's order: what a pump adds shows there without the file system's
+// scatter.
+std::vector<std::vector<std::uint8_t>> ConvertDiskInMemory(const std::string& diskPath, ProgressObserver& progress);
+
 // A full disk image, the folder its songs go to and what they convert to.
 struct WholeDiskFixture {
     std::string imagePath;

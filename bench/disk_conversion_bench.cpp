@@ -19,6 +19,11 @@ void ConvertDisk(benchmark::State& state) {
     TimeWholeDiskConversion(state, silent);
 }
 
+void ConvertIntoMemory(benchmark::State& state) {
+    NoProgress silent;
+    TimeWholeDiskInMemory(state, silent);
+}
+
 // New files into an emptied folder, as the conversion makes them; durable,
 // flushed together before their renames and the folder after, as it flushes them.
 void DiskFloor(benchmark::State& state, bool durable) {
@@ -51,6 +56,7 @@ void DiskFloor(benchmark::State& state, bool durable) {
 BENCHMARK(ConvertDisk)->Name("WholeDisk/convert")->Apply(OneRunEachRepetition);
 BENCHMARK_CAPTURE(DiskFloor, durable, true)->Name("WholeDisk/floor, durable")->Apply(OneRunEachRepetition);
 BENCHMARK_CAPTURE(DiskFloor, plain, false)->Name("WholeDisk/floor")->UseRealTime();
+BENCHMARK(ConvertIntoMemory)->Name("WholeDisk/in memory")->UseRealTime();
 
 } // namespace
 } // namespace tembrix

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "bench/single_runs.h"
 #include "bench/whole_disk_bench.h"
 #include "qt_pump.h"
 
@@ -8,15 +7,16 @@ namespace tembrix {
 namespace {
 
 // The desktop program's pump in place of the no-op one; the benchmark's main
-// runs a QApplication, as the desktop program does.
+// runs a QApplication, as the desktop program does. In memory, as what the
+// file system costs is the same with either pump and only scatters the ratio.
 void ConvertDiskWithQtPump(benchmark::State& state) {
     QtMessagePump pump;
-    TimeWholeDiskConversion(state, pump);
+    TimeWholeDiskInMemory(state, pump);
     state.counters["Qt runs"] =
         benchmark::Counter(static_cast<double>(pump.Runs()), benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(ConvertDiskWithQtPump)->Name("WholeDisk/convert, Qt pump")->Apply(OneRunEachRepetition);
+BENCHMARK(ConvertDiskWithQtPump)->Name("WholeDisk/in memory, Qt pump")->UseRealTime();
 
 } // namespace
 } // namespace tembrix

@@ -8,12 +8,14 @@ UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 GROUPS = ["WriteDeltaTime", "QueueNoteOff", "DueNoteWalk", "MaximalSong", "WholeDisk", "FluxDecode", "FluxRecovery"]
 
-# (what, numerator, denominator, limit, how the value reads)
+# (what, numerator, denominator, limit, how the value reads); "added to" is
+# the numerator's time over the denominator's as a share of a third row's.
 TARGETS = [
     # The conversion flushes its files as the durable floor does: one wait for the disk's files.
     ("whole disk as a process: conversion / durable floor", "WholeDisk/process/convert", "WholeDisk/process/floor, durable", 1.5, "ratio"),
     ("whole disk: conversion / durable floor", "WholeDisk/convert", "WholeDisk/floor, durable", 3.0, "ratio"),
-    ("whole disk: Qt pump adds to the conversion", "WholeDisk/convert, Qt pump", "WholeDisk/convert", 1.10, "added"),
+    # The pump's time, measured where the file system cannot scatter it, against the conversion into files.
+    ("whole disk: Qt pump adds to the conversion", "WholeDisk/in memory, Qt pump", "WholeDisk/in memory", 1.10, ("added to", "WholeDisk/convert")),
     # A typed file is flushed on its own; its floor flushes it the same way.
     ("maximal song, no overlap: conversion / durable floor", "MaximalSong/no overlap/convert", "MaximalSong/no overlap/floor, durable", 3.0, "ratio"),
     ("maximal song, all overlap: conversion / durable floor", "MaximalSong/all overlap/convert", "MaximalSong/all overlap/floor, durable", 3.0, "ratio"),
@@ -72,6 +74,9 @@ def per_item(b):
 
 
 def floor_of(name, rows):
+    # Converted into memory, it writes no files to set beside a floor's.
+    if "in memory" in name:
+        return None
     prefix = name.rsplit("/", 1)[0]
     floor = prefix + "/floor"
     return floor if floor in rows and floor != name and name.startswith(prefix + "/") else None
@@ -97,13 +102,14 @@ def main():
     print(f"{'target':54} {'limit':>8} {'measured':>9}")
     missed = 0
     for what, top, bottom, limit, reading in TARGETS:
-        if top not in rows or bottom not in rows:
+        of = reading[1] if isinstance(reading, tuple) else bottom
+        if top not in rows or bottom not in rows or of not in rows:
             print(f"{what:54} {'':>8} {'not run':>9}")
             continue
-        value = nanoseconds(rows[top]) / nanoseconds(rows[bottom])
+        value = 1 + (nanoseconds(rows[top]) - nanoseconds(rows[bottom])) / nanoseconds(rows[of])
         holds = value <= limit
         missed += not holds
-        if reading == "added":
+        if reading != "ratio":
             shown, bound = f"{(value - 1) * 100:+.1f} %", f"{(limit - 1) * 100:.0f} %"
         else:
             shown, bound = f"{value:.2f}", f"{limit:g}"

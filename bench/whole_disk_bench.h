@@ -30,4 +30,20 @@ inline void TimeWholeDiskConversion(benchmark::State& state, ProgressObserver& p
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk->files.size()));
 }
 
+// Times converting the whole disk into memory with `progress` as the pump,
+// and checks that every file came out as before.
+inline void TimeWholeDiskInMemory(benchmark::State& state, ProgressObserver& progress) {
+    const WholeDiskFixture* disk = Fixture(state, WholeDisk);
+    if (disk == nullptr) return;
+    bool same = true;
+    try {
+        for (auto _ : state) same = ConvertDiskInMemory(disk->imagePath, progress) == disk->midiFiles && same;
+    } catch (const std::exception& failure) {
+        state.SkipWithError(failure.what());
+        return;
+    }
+    if (!same) state.SkipWithError("the MIDI files changed");
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(disk->files.size()));
+}
+
 } // namespace tembrix

@@ -60,13 +60,23 @@ std::string NoSuchSong(const std::vector<SongSlot>& slots, const std::string& ch
 
 } // namespace
 
-std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const OpenedDisk& disk) {
+Expected<DiskConversion> DiskSongs(const CliContext& context, const OpenedDisk& disk) {
     Expected<DiskConversion> songs = disk.Songs();
+    if (!songs) {
+        if (const std::string own = DescribeDiskWarning(disk.Warnings(), disk.Location()); !own.empty())
+            context.Warning(own);
+        return songs;
+    }
+    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
+    return songs;
+}
+
+std::optional<DiskConversion> OpenDiskSongs(const CliContext& context, const OpenedDisk& disk) {
+    Expected<DiskConversion> songs = DiskSongs(context, disk);
     if (!songs) {
         context.Error(Describe(songs.error()));
         return std::nullopt;
     }
-    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
     return std::move(*songs);
 }
 

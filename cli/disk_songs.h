@@ -10,6 +10,13 @@
 
 namespace tembrix {
 
+// The songs of `disk`, ready to convert, with the disk's own warnings and
+// damage to the directory file said as warnings. When it has none, the
+// disk's own warnings are said all the same (a root directory that could not
+// be read is why a directory file is not found) and its error is returned
+// for the caller to say.
+Expected<DiskConversion> DiskSongs(const CliContext& context, const OpenedDisk& disk);
+
 // The songs of `disk`, ready to convert. When the disk has none, says
 // "Cannot locate MRC format disk" with the disk's location and returns
 // nothing. The disk's own warnings and damage to the directory file are

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/conversion_words.h"
+#include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/interrupt_guard.h"
 #include "cli/play_position.h"
@@ -57,12 +58,8 @@ int RenderWholeDisk(CliContext& context, const std::string& diskPath, const std:
         context.Error(Describe(input.error));
         return kExitUnusable;
     }
-    const Expected<DiskConversion> songs = input.disk->Songs();
-    if (!songs) {
-        context.Error(Describe(songs.error()));
-        return kExitUnusable;
-    }
-    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
+    const std::optional<DiskConversion> songs = OpenDiskSongs(context, *input.disk);
+    if (!songs) return kExitUnusable;
     const Expected<BatchFolder> usable = PrepareBatchFolder(NativePlatform(), folder, diskPath, false, false);
     if (!usable) {
         context.Error(Describe(usable.error()));

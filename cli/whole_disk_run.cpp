@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli/conversion_words.h"
+#include "cli/disk_songs.h"
 #include "cli/input_kind.h"
 #include "cli/midi_summary.h"
 #include "cli/progress_line.h"
@@ -128,9 +129,8 @@ DiskOutcome ConvertDiskInto(CliContext& context, const DiskTarget& target, const
     Input input = OpenInput(target.path, true);
     if (!input.disk) return unusable(Describe(input.error));
     disk.form = input.disk->Form();
-    const Expected<DiskConversion> songs = input.disk->Songs();
+    const Expected<DiskConversion> songs = DiskSongs(context, *input.disk);
     if (!songs) return unusable(Describe(songs.error()));
-    for (const std::string& warning : DescribeWarnings(*songs)) context.Warning(warning);
 
     const Expected<BatchFolder> folder =
         OpenBatchFolder(NativePlatform(), target.folder, target.path, options.dryRun, target.folderOfItsOwn);

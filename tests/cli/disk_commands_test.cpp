@@ -11,6 +11,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/cli/test_disk.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/hfe_writer.h"
 #include "tests/support/partition_table_writer.h"
 
 namespace tembrix {
@@ -302,6 +303,25 @@ TEST_P(DiskCommands, VerboseSaysMoreOnStandardErrorOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, DiskCommands, ::testing::Values(Holder::Folder, Holder::Image), HolderName);
+
+// A directory file lost with the root directory sector that listed it: the
+// lost sector is said as well, since it is why no song can be found.
+TEST_F(CliTest, ADiskWhoseDirectoryFileWasLostWithItsRootSectorSaysWhy) {
+    std::vector<FixtureTrack> tracks = TracksOfRawImage(ReadFile(TEMBRIX_SOURCE_DIR "/examples/demo-disk.img"), 2, 9);
+    SectorOf(tracks, 0, 0, 8).harm = SectorHarm::Removed; // the root directory's first sector
+    const std::string disk = folder_.Write("lost.hfe", WriteHfe(tracks));
+    const std::string lost = "tembrix: warning: " + disk + ": 1 sector of its root directory could not be read";
+    const std::string missing = "tembrix: error: " + disk + ": Cannot locate MRC format disk";
+    const std::vector<std::vector<std::string>> commands = {{"list", disk},
+                                                            {"info", disk},
+                                                            {"convert", disk, "--song", "0", "-o", Path("x.mid")},
+                                                            {"convert", disk, "--all", "-o", Path("out")}};
+    for (const std::vector<std::string>& command : commands) {
+        EXPECT_EQ(Run(command), 3) << command[0];
+        EXPECT_TRUE(Contains(Err(), lost)) << Err();
+        EXPECT_LT(Err().find(lost), Err().find(missing)) << Err();
+    }
+}
 
 // The form comes from the content: an HFE named .img is read as HFE.
 TEST_F(CliTest, InfoNamesTheFormItRead) {

@@ -43,7 +43,7 @@ std::vector<std::vector<std::uint8_t>> ConvertDiskInMemory(const std::string& di
     const Expected<DiskConversion> songs = DiskConversion::Open(NativePlatform(), **disk);
     if (!songs) throw std::runtime_error(Describe(songs.error()));
     std::vector<std::vector<std::uint8_t>> files;
-    for (const UsedSlot& slot : songs->Songs()) {
+    for (const SongSlot& slot : songs->Songs()) {
         ConversionResult result = songs->Convert(progress, {}, slot.slotIndex, Destination::Memory());
         if (!result) throw std::runtime_error(Describe(result.error()));
         files.push_back(std::move(result->midi));

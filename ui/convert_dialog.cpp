@@ -118,7 +118,7 @@ void ConvertDialog::ChangeDisk() {
     {
         // The preview is of the song selected at the end, once.
         const QSignalBlocker quiet(songs);
-        ShowSongs(songs, listed ? listed->Songs() : std::vector<SongSlot>{});
+        FillSongList(songs, listed ? listed->Songs() : std::vector<SongSlot>{});
         if (!listed) ShowMessageBox(this, QString::fromStdString(DescribeMissingDisk()), QString(), MessageIcon::Stop);
 
         const bool any = songs->count() > 0;

@@ -4,7 +4,7 @@
 
 namespace tembrix {
 
-void ShowSongs(QListWidget* list, const std::vector<SongSlot>& songs) {
+void FillSongList(QListWidget* list, const std::vector<SongSlot>& songs) {
     list->clear();
     for (const SongSlot& song : songs) {
         auto* item = new QListWidgetItem(ListedName(song.name), list);

@@ -12,9 +12,9 @@ class QListWidget;
 
 namespace tembrix {
 
-// Fills `list` with `songs` in their order, one item per song, its slot
-// index as the item's Qt::UserRole data.
-void ShowSongs(QListWidget* list, const std::vector<SongSlot>& songs);
+// Empties `list`, then fills it with `songs` in their order, one item per
+// song, its slot index as the item's Qt::UserRole data.
+void FillSongList(QListWidget* list, const std::vector<SongSlot>& songs);
 
 // A song's name from the directory, as the list shows it.
 QString ListedName(std::string_view name);

@@ -6,7 +6,7 @@
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
 #include "conversion/song_conversion.h"
-#include "disk/song_list.h"
+#include "disk/directory_file.h"
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
 #include "engine/convert.h"
@@ -18,10 +18,14 @@
 namespace tembrix {
 
 std::vector<SongItem> ListSongs(DiskSource& disk) {
-    RecordingSongList list;
-    FillSongList(list, &disk);
-    EXPECT_TRUE(list.messages.empty()) << disk.Location();
-    return list.items;
+    const Expected<DiskFile> directory = disk.ReadFile(kDirectoryFileName);
+    if (!directory) {
+        ADD_FAILURE() << disk.Location() << ": " << Describe(directory.error());
+        return {};
+    }
+    std::vector<SongItem> songs;
+    for (UsedSlot& slot : ListUsedSlots(directory->bytes)) songs.emplace_back(std::move(slot.name), slot.slotIndex);
+    return songs;
 }
 
 std::vector<std::uint8_t> ReadSound(DiskSource& disk, const std::string& name) {

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/disk_source.h"
-#include "tests/disk/recording_song_list.h"
 
 namespace tembrix {
 
-// What FillSongList shows for `disk`.
+using SongItem = std::pair<std::string, int>; // name, slotIndex
+
+// The songs of `disk`'s directory file, recording a failure when it has none.
 std::vector<SongItem> ListSongs(DiskSource& disk);
 
 // The bytes of `name` on `disk`, recording a failure when it cannot be read

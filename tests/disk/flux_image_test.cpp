@@ -12,6 +12,7 @@
 #include "disk/image_form.h"
 #include "disk/kryoflux_set.h"
 #include "disk/kryoflux_stream.h"
+#include "disk/song_list.h"
 #include "tests/disk/case_label.h"
 #include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"

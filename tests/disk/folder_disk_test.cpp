@@ -6,8 +6,8 @@
 #include "disk/folder_disk.h"
 #include "disk/song_list.h"
 #include "tests/disk/damage_text.h"
+#include "tests/disk/disk_compare.h"
 #include "tests/disk/error_text.h"
-#include "tests/disk/recording_song_list.h"
 #include "tests/support/fat_image_builder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/directory_writer.h"
@@ -33,9 +33,7 @@ TEST(FolderDisk, FindsFilesWhateverTheCaseOfTheirStoredNames) {
     folder.Write("Tnb0000A.sng", {0x0A});
     FolderDisk disk(NativePlatform(), folder.Path());
 
-    RecordingSongList list;
-    FillSongList(list, &disk);
-    EXPECT_EQ(list.items, (std::vector<SongItem>{{"First", 0}, {"Tenth", 10}}));
+    EXPECT_EQ(ListSongs(disk), (std::vector<SongItem>{{"First", 0}, {"Tenth", 10}}));
     EXPECT_EQ(Read(disk, SongFileName(0)), Bytes{0x00});
     EXPECT_EQ(Read(disk, SongFileName(10)), Bytes{0x0A});
     EXPECT_EQ(disk.HostPath("tnb0000a.sng"), folder.PathOf("Tnb0000A.sng"));
@@ -70,10 +68,6 @@ TEST(FolderDisk, MissingOrUnreadableFilesAreErrorsThatNameThem) {
     const auto folderFile = disk.ReadFile("tnb00003.sng");
     ASSERT_FALSE(folderFile);
     EXPECT_EQ(ErrorText(folderFile), "cannot read " + folder.PathOf("tnb00003.sng") + ": not a regular file");
-
-    RecordingSongList list;
-    FillSongList(list, &disk);
-    EXPECT_EQ(list.messages.size(), 1u);
 }
 
 TEST(FolderDisk, ReadsEmptyFiles) {

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "disk/directory_file.h"
 #include "disk/song_list.h"
 #include "tests/disk/case_label.h"
-#include "tests/disk/memory_disk.h"
-#include "tests/disk/recording_song_list.h"
 #include "tools/directory_writer.h"
 
 namespace tembrix {
 namespace {
+
+using SongItem = std::pair<std::string, int>; // name, slotIndex
 
 std::vector<std::uint8_t> CutTo(std::vector<std::uint8_t> bytes, std::size_t size) {
     bytes.resize(size);
@@ -25,9 +27,8 @@ const std::vector<std::uint8_t> kThreeSongs = MakeDirectoryFile({
 
 struct ListCase {
     const char* label;
-    std::optional<std::vector<std::uint8_t>> directory; // nothing: no directory file on the disk
+    std::vector<std::uint8_t> directory;
     std::vector<SongItem> expected;
-    bool missingDisk = false;
 };
 
 void PrintTo(const ListCase& row, std::ostream* out) {
@@ -55,7 +56,6 @@ const ListCase kListCases[] = {
      {{"\xB1\xB2 \x7F~", 9}}},
     {"the last slot is read", MakeDirectoryFile({{.slotIndex = 119, .name = "Last"}}), {{"Last", 119}}},
     {"all slots free", MakeDirectoryFile({}), {}},
-    {"no directory file", std::nullopt, {}, true},
     // A slot is listed only when the file holds it whole; the others are
     // neither guessed at nor reported.
     {"cut inside slot 5's name", CutTo(kThreeSongs, kSlotsOffset + 5 * kSlotSize + 20), {{"Intro", 0}, {"Verse", 2}}},
@@ -67,68 +67,26 @@ const ListCase kListCases[] = {
     {"empty file", std::vector<std::uint8_t>{}, {}},
 };
 
-class FillSongListTest : public ::testing::TestWithParam<ListCase> {};
+class ListUsedSlotsTest : public ::testing::TestWithParam<ListCase> {};
 
-TEST_P(FillSongListTest, ListsUsedSlotsInOrder) {
+TEST_P(ListUsedSlotsTest, ListsUsedSlotsInOrder) {
     const ListCase& c = GetParam();
-    MemoryDisk disk;
-    if (c.directory) disk.Put("MC500DIR.TNB", *c.directory);
-    RecordingSongList list;
-    list.items = {{"stale", 42}};
-
-    FillSongList(list, &disk);
-
-    EXPECT_EQ(list.resets, 1);
-    EXPECT_EQ(list.items, c.expected);
-    if (c.missingDisk)
-        EXPECT_EQ(list.messages, std::vector<std::string>{"Cannot locate MRC format disk"});
-    else
-        EXPECT_TRUE(list.messages.empty());
+    std::vector<SongItem> listed;
+    for (const UsedSlot& slot : ListUsedSlots(c.directory)) listed.emplace_back(slot.name, slot.slotIndex);
+    EXPECT_EQ(listed, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directories, FillSongListTest, ::testing::ValuesIn(kListCases), CaseLabel<ListCase>);
+INSTANTIATE_TEST_SUITE_P(Directories, ListUsedSlotsTest, ::testing::ValuesIn(kListCases), CaseLabel<ListCase>);
 
-TEST(FillSongList, MissingDiskAfterOneWithSongsEmptiesTheListAndReportsOnce) {
-    MemoryDisk withSongs;
-    withSongs.Put("mc500dir.tnb", kThreeSongs);
-    MemoryDisk withoutDirectory;
-    withoutDirectory.Put("tnb00000.sng", {1, 2, 3});
-    RecordingSongList list;
-
-    FillSongList(list, &withSongs);
-    ASSERT_EQ(list.items.size(), 3u);
-    FillSongList(list, &withoutDirectory);
-    EXPECT_TRUE(list.items.empty());
-    EXPECT_EQ(list.messages.size(), 1u);
-    FillSongList(list, nullptr);
-    EXPECT_TRUE(list.items.empty());
-    EXPECT_EQ(list.messages.size(), 2u);
-    EXPECT_EQ(list.resets, 3);
-}
-
-TEST(FillSongList, SecondItemBuildsThePathOfSlotTwo) {
-    MemoryDisk disk;
-    disk.Put("mc500dir.tnb", kThreeSongs);
-    RecordingSongList list;
-    FillSongList(list, &disk);
-    ASSERT_EQ(list.items.size(), 3u);
-    EXPECT_EQ(BuildSongPath("A", list.items[1].second), "A:\\tnb00002.sng");
-}
-
-TEST(BuildSongPath, FormatsTheSlotAsTwoLowerCaseHexDigits) {
+TEST(SongFileName, FormatsTheSlotAsTwoLowerCaseHexDigits) {
     const struct {
-        const char* drive;
         int slotIndex;
-        const char* path;
+        const char* name;
     } cases[] = {
-        {"A", 0, "A:\\tnb00000.sng"},  {"A", 9, "A:\\tnb00009.sng"},  {"A", 10, "A:\\tnb0000a.sng"},
-        {"A", 31, "A:\\tnb0001f.sng"}, {"B", 64, "B:\\tnb00040.sng"}, {"A", 119, "A:\\tnb00077.sng"},
-        {"", 1, ":\\tnb00001.sng"},
+        {0, "tnb00000.sng"},  {9, "tnb00009.sng"},  {10, "tnb0000a.sng"},
+        {31, "tnb0001f.sng"}, {64, "tnb00040.sng"}, {119, "tnb00077.sng"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(BuildSongPath(c.drive, c.slotIndex), c.path) << c.drive << " " << c.slotIndex;
-        EXPECT_EQ(SongFileName(c.slotIndex), std::string(c.path).substr(std::string(c.drive).size() + 2));
-    }
+    for (const auto& c : cases) EXPECT_EQ(SongFileName(c.slotIndex), c.name) << c.slotIndex;
 }
 
 } // namespace

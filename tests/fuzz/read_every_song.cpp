@@ -6,7 +6,6 @@
 #include "engine/byte_sink.h"
 #include "engine/byte_source.h"
 #include "engine/convert.h"
-#include "tests/disk/recording_song_list.h"
 #include "tests/fuzz/midi_check.h"
 
 namespace tembrix {
@@ -19,8 +18,9 @@ void ReadEverySong(std::unique_ptr<ImageReader> image) {
         return;
     }
     FatImage& disk = **opened;
-    RecordingSongList list;
-    FillSongList(list, &disk);
+    if (const Expected<DiskFile> directory = disk.ReadFile(kDirectoryFileName))
+        for (const UsedSlot& slot : ListUsedSlots(directory->bytes))
+            Require(slot.slotIndex >= 0 && slot.slotIndex < kSlotCount, "a listed slot is one of the disk's");
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const Expected<DiskFile> file = disk.ReadFile(SongFileName(slot));
         if (!file) {

@@ -21,7 +21,7 @@ DEB_PACKAGES   := debhelper dpkg-dev lintian
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 zip libcli11-dev libfmt-dev \
                     nlohmann-json3-dev
 
-.PHONY: all build-deps deps demo test build web bench bench-web screenshots test-sanitize test-thread fuzz fuzz-coverage install uninstall deb windows windows-zip test-windows clean
+.PHONY: all build-deps deps demo test build web bench bench-build bench-web screenshots test-sanitize test-thread fuzz fuzz-coverage install uninstall deb windows windows-zip test-windows clean
 
 all: build
 
@@ -137,11 +137,14 @@ fuzz-coverage: deps
 	cmake --build $(FUZZ_COV_BUILD) -j $(JOBS) --target fuzz
 	bash tests/fuzz/coverage.sh $(FUZZ_COV_BUILD) $(FUZZ_BUILD)
 
-bench: deps
+bench: bench-build
+	@bash bench/run.sh $(BUILD)
+
+# The benchmarks built but not run: CI builds them so that they cannot rot.
+bench-build: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMBRIX_BUILD_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
-	@bash bench/run.sh $(BUILD)
 
 # The page beside the command line on the demo disk, in one run: its time
 # whole and its conversion's against their targets, and the site's size.

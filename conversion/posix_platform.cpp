@@ -318,8 +318,11 @@ public:
     SystemResult<std::shared_ptr<OpenFolder>> Subfolder(const std::string& name, bool make) override {
         if (make && ::mkdirat(fd_->Get(), name.c_str(), 0777) != 0 && errno != EEXIST)
             return Failed<std::shared_ptr<OpenFolder>>(errno);
-        const int fd =
-            platform_.Calls().openat(fd_->Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        const auto open = [&](int how) {
+            return platform_.Calls().openat(fd_->Get(), name.c_str(), how | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+        };
+        int fd = open(O_RDONLY);
+        if (fd < 0 && errno == EACCES) fd = open(O_PATH);
         if (fd < 0) {
             const int error = errno;
             const SystemResult<FileInfo> there = Status(name);
@@ -344,11 +347,16 @@ public:
 
     int Sync() override {
         const int error = ::fsync(fd_->Get()) == 0 ? 0 : errno;
-        // Some file systems cannot sync a folder; their renames are as durable as they get.
-        return error == EINVAL || error == EROFS ? 0 : error;
+        // Some file systems cannot sync a folder, nor can a folder we may not
+        // read be; their renames are as durable as they get.
+        return error == EINVAL || error == EROFS || error == EBADF ? 0 : error;
     }
 
-    int SyncFileSystem() override { return ::syncfs(fd_->Get()) == 0 ? 0 : errno; }
+    int SyncFileSystem() override {
+        if (::syncfs(fd_->Get()) == 0) return 0;
+        // A folder we may not read cannot ask: each file flushes its own.
+        return errno == EBADF ? ENOSYS : errno;
+    }
 
 private:
     SharedFolder fd_;
@@ -408,7 +416,9 @@ SystemResult<std::unique_ptr<OpenFile>> PosixPlatform::OpenForWriting(const std:
 }
 
 SystemResult<std::shared_ptr<OpenFolder>> PosixPlatform::OpenFolderAt(const std::string& path) {
-    const int fd = calls_.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    int fd = calls_.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    // A folder one may write into but not read (mode 0300) is held only to find names in.
+    if (fd < 0 && errno == EACCES) fd = calls_.open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return Failed<std::shared_ptr<OpenFolder>>(errno);
     return {std::make_shared<PosixFolder>(fd, path, *this)};
 }

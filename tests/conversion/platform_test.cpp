@@ -221,6 +221,41 @@ TEST(PosixPlatform, AnOpenFolderFollowsNoLinkThatIsANameInIt) {
     EXPECT_TRUE(place.platform->ListFolder(place.At("elsewhere")).value.empty());
 }
 
+// A folder that may be written into but not read, as mode 0300 makes one for
+// anyone but root: opened as a folder only to find names in.
+int FolderUnreadable(const char* path, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) && !(flags & O_PATH) && (flags & O_TMPFILE) != O_TMPFILE) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+int FolderUnreadableIn(int folder, const char* name, int flags, mode_t mode) {
+    if ((flags & O_DIRECTORY) && !(flags & O_PATH) && (flags & O_TMPFILE) != O_TMPFILE) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::openat(folder, name, flags, mode);
+}
+
+TEST(PosixPlatform, AFolderThatMayNotBeReadStillTakesFilesThroughItsHandle) {
+    PosixCalls calls;
+    calls.open = FolderUnreadable;
+    calls.openat = FolderUnreadableIn;
+    const Place place = PosixPlace(calls);
+    auto folder = place.platform->OpenFolderAt(place.folder);
+    ASSERT_TRUE(folder);
+    auto sub = folder.value->Subfolder("sub", true);
+    ASSERT_TRUE(sub);
+    auto temporary = sub.value->CreateTemporary();
+    ASSERT_TRUE(temporary);
+    ASSERT_TRUE(temporary.value->Write(kNew));
+    EXPECT_EQ(temporary.value->Commit("song.mid", Replacing::Never), 0);
+    EXPECT_EQ(place.Read("sub/song.mid"), kNew);
+    EXPECT_EQ(sub.value->Sync(), 0);
+    EXPECT_EQ(sub.value->SyncFileSystem(), ENOSYS) << "each file then flushes its own";
+}
+
 // A process id that no process has: a child's, once it is reaped.
 pid_t DeadProcess() {
     const pid_t child = ::fork();

@@ -46,6 +46,20 @@ Expected<void> RefuseFolderInsideDisk(Platform& platform, const std::string& fol
     return Fail(std::move(error));
 }
 
+// `path` opened, with the folders missing on the way made one at a time
+// from the nearest one that is there, each made folder opened unfollowed.
+SystemResult<std::shared_ptr<OpenFolder>> OpenFolderMaking(Platform& platform, const std::string& path, bool make) {
+    SystemResult<std::shared_ptr<OpenFolder>> opened = platform.OpenFolderAt(path);
+    if (opened || !make || opened.error != ENOENT) return opened;
+    fs::path at = PathOf(path);
+    if (!at.has_filename() && at.has_parent_path()) at = at.parent_path();
+    const fs::path parent = at.has_parent_path() ? at.parent_path() : fs::path(".");
+    if (!at.has_filename() || at.filename() == ".." || parent == at) return opened;
+    SystemResult<std::shared_ptr<OpenFolder>> above = OpenFolderMaking(platform, TextOf(parent), make);
+    if (!above || at.filename() == ".") return above;
+    return above.value->Subfolder(TextOf(at.filename()), true);
+}
+
 Unexpected PlantedLink(const std::string& folder) {
     return Fail({ErrorKind::FolderUnusable, folder, 0, "a link is there, and is not followed"});
 }
@@ -224,10 +238,7 @@ Expected<BatchFolder> OpenBatchFolder(Platform& platform, const std::string& fol
     // Where the folder goes may be a link the user made: followed. The
     // folder of a disk's own is ours: it never is.
     const std::string above = !madeForDisk ? folder : own.has_parent_path() ? TextOf(own.parent_path()) : ".";
-    // The seam makes folders one at a time: the ones above are left to the library.
-    std::error_code ec;
-    if (!dryRun) fs::create_directories(PathOf(above), ec);
-    SystemResult<std::shared_ptr<OpenFolder>> opened = platform.OpenFolderAt(above);
+    SystemResult<std::shared_ptr<OpenFolder>> opened = OpenFolderMaking(platform, above, !dryRun);
     if (opened && madeForDisk) opened = opened.value->Subfolder(TextOf(own.filename()), !dryRun);
     if (opened) {
         batch.open = std::move(opened.value);
@@ -236,7 +247,7 @@ Expected<BatchFolder> OpenBatchFolder(Platform& platform, const std::string& fol
     if (opened.error == ELOOP && madeForDisk) return PlantedLink(folder);
     // A dry run makes nothing: a folder still missing is fine.
     if (dryRun && opened.error == ENOENT) return batch;
-    return Fail({ErrorKind::FolderUnusable, folder, opened.error == ENOENT && ec ? ec.value() : opened.error});
+    return Fail({ErrorKind::FolderUnusable, folder, opened.error});
 }
 
 Expected<void> CheckBatchFolderTakesFiles(Platform& platform, const BatchFolder& folder, bool dryRun) {

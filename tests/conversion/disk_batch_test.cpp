@@ -9,6 +9,7 @@
 #include "conversion/describe.h"
 #include "conversion/native_platform.h"
 #include "disk/disk_source.h"
+#include "engine/memory_platform.h"
 #include "tests/engine/engine_test_support.h"
 #include "tests/support/fat_image_builder.h"
 #include "tests/support/file_bytes.h"
@@ -245,6 +246,25 @@ TEST_F(DiskBatchTest, TheFolderIsCheckedBeforeTheFirstSong) {
     EXPECT_TRUE(fs::is_directory(out_));
     EXPECT_FALSE(fs::exists(disk_ + "/midi")) << "nothing made inside the disk";
     EXPECT_TRUE(fs::is_empty(folder_.PathOf("elsewhere")));
+}
+
+TEST(BatchFolder, FoldersOnTheWayAreMadeThroughThePlatformItWasGiven) {
+    const std::string nowhere = "/tembrix-held-in-memory";
+    ASSERT_FALSE(fs::exists(nowhere));
+    MemoryPlatform memory;
+    memory.AddFolder(nowhere);
+    for (const bool madeForDisk : {false, true}) {
+        const std::string folder = nowhere + (madeForDisk ? "/box/songs/disk" : "/out/midi/");
+        const Expected<BatchFolder> made = PrepareBatchFolder(memory, folder, "/disks/one.img", false, madeForDisk);
+        ASSERT_TRUE(made) << Describe(made.error());
+        EXPECT_TRUE(made->open);
+        const SystemResult<FileInfo> there = memory.Status(folder, false);
+        EXPECT_TRUE(there && there.value.kind == FileKind::Folder) << folder;
+    }
+    memory.SetReadOnly(nowhere, true);
+    const Expected<BatchFolder> refused = PrepareBatchFolder(memory, nowhere + "/new/midi", "/d.img", false, false);
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(fs::exists(nowhere)) << "the system's own file system is never touched";
 }
 
 // Puts a link to `elsewhere` in place of `folder` as the second song begins,

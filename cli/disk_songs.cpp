@@ -104,7 +104,7 @@ std::optional<SongSlot> ChooseSong(const std::vector<SongSlot>& slots, const std
             return std::nullopt;
         }
     }
-    const auto named = SongsNamed(slots, choice);
+    const auto named = exact.empty() ? SongsNamed(slots, choice) : exact;
     if (named.size() == 1) return named.front();
     if (named.empty())
         error = NoSuchSong(slots, choice);
